@@ -1,0 +1,79 @@
+#include "adapter/driver_channel.h"
+
+#include <cstring>
+
+namespace {
+const DriverTransport* transport = nullptr;
+
+const DriverTransport* Transport() {
+  if (!transport) transport = PlatformDriverTransport();
+  return transport;
+}
+
+IoctlControlBlock Block(uint32_t operation, uint32_t argument) {
+  IoctlControlBlock block;
+  block.operation = operation;
+  block.argument = argument;
+  return block;
+}
+
+void PutWord(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+uint32_t GetWord(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+}  // namespace
+
+void EncodeControlBlock(const IoctlControlBlock& block, uint8_t out[kControlBlockSize]) {
+  PutWord(out, block.operation);
+  PutWord(out + 4, block.argument);
+  PutWord(out + 8, block.reserved1);
+  PutWord(out + 12, block.reserved2);
+}
+
+void DecodeControlBlock(const uint8_t in[kControlBlockSize], IoctlControlBlock* block) {
+  block->operation = GetWord(in);
+  block->argument = GetWord(in + 4);
+  block->reserved1 = GetWord(in + 8);
+  block->reserved2 = GetWord(in + 12);
+}
+
+void SetDriverTransport(const DriverTransport* t) { transport = t; }
+
+int VxD_Open(const char* path) { return Transport()->open(path); }
+
+int VxD_Close() { return Transport()->close(); }
+
+int IoctlExchange(const IoctlControlBlock& block, void* output, uint32_t outputLength, uint32_t* byteCount) {
+  uint32_t ignored = 0;
+  return Transport()->exchange(block, output, outputLength, byteCount ? byteCount : &ignored);
+}
+
+int IDI_Register() { return IoctlExchange(Block(kOpRegister, 0), nullptr, 0, nullptr); }
+
+int IDI_GetHandles(uint8_t* descriptors, uint32_t* count) {
+  uint32_t bytes = 0;
+  int status = IoctlExchange(Block(kOpGetHandles, 0), descriptors, 640, &bytes);
+  if (bytes > 640) bytes = 640;
+  *count = bytes / 8;
+  return status;
+}
+
+int IDI_GetAdapterName(uint32_t handle, char* name) {
+  return IoctlExchange(Block(kOpGetAdapterName, handle), name, 32, nullptr);
+}
+
+int IDI_SendRequest(uint32_t handle, const uint8_t* requestBlock, uint32_t length) {
+  // The request travels in the output-direction buffer; the driver only reads it.
+  return IoctlExchange(Block(kOpSendRequest, handle & 0xFF), const_cast<uint8_t*>(requestBlock), length, nullptr);
+}
+
+int IDI_GetLastRC(uint32_t handle, uint8_t* record) {
+  return IoctlExchange(Block(kOpGetLastRc, handle), record, 4, nullptr);
+}

@@ -1,0 +1,64 @@
+// The driver channel: the one IDI device, the control block that every driver
+// request carries, the six driver operations and the exit path.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kIdiControlCode = 0x80010406u;
+constexpr const char* kIdiDevicePath = "\\\\.\\Orvel_IdiIoctl";
+constexpr int kStatusPending = 997;  // the request is pending (ERROR_IO_PENDING)
+
+enum IdiOperation : uint32_t {
+  kOpRegister = 0,
+  kOpGetHandles = 1,
+  kOpGetAdapterName = 2,
+  kOpSendRequest = 3,
+  kOpQueueRead = 4,
+  kOpGetLastRc = 5,
+};
+
+// The 16-byte input block of every driver request: four little-endian words.
+struct IoctlControlBlock {
+  uint32_t operation = 0;
+  uint32_t argument = 0;
+  uint32_t reserved1 = 0;
+  uint32_t reserved2 = 0;
+};
+constexpr uint32_t kControlBlockSize = 16;
+
+void EncodeControlBlock(const IoctlControlBlock& block, uint8_t out[kControlBlockSize]);
+void DecodeControlBlock(const uint8_t in[kControlBlockSize], IoctlControlBlock* block);
+
+// How the platform carries a request to the driver. The Windows layer issues
+// DeviceIoControl on the device; the POSIX layer speaks to idisim on a socket;
+// tests install their own.
+struct DriverTransport {
+  int (*open)(const char* path);  // 0 when open, 1 when the device cannot be opened
+  int (*close)();                 // 0, or the system's error code
+  // One synchronous request; returns 0 or the system's error code.
+  int (*exchange)(const IoctlControlBlock& block, void* output, uint32_t outputLength, uint32_t* byteCount);
+  // Starts the read of queue slot `slot` into output; returns kStatusPending,
+  // 0 when it completed at once, or the system's error code.
+  int (*startRead)(uint32_t slot, const IoctlControlBlock& block, void* output, uint32_t outputLength);
+  // Waits for the read of the slot; 0 when it completed, nonzero when it failed
+  // or the device was closed.
+  int (*waitRead)(uint32_t slot, uint32_t* byteCount);
+};
+
+void SetDriverTransport(const DriverTransport* transport);
+const DriverTransport* PlatformDriverTransport();  // the platform's own
+
+int VxD_Open(const char* path);
+int VxD_Close();
+int IoctlExchange(const IoctlControlBlock& block, void* output, uint32_t outputLength, uint32_t* byteCount);
+
+int IDI_Register();
+int IDI_GetHandles(uint8_t* descriptors /* 640 bytes */, uint32_t* count);
+int IDI_GetAdapterName(uint32_t handle, char* name /* 32 bytes */);
+int IDI_SendRequest(uint32_t handle, const uint8_t* requestBlock, uint32_t length);
+int IDI_QueueRead(uint32_t argument, uint32_t slot);
+int IDI_GetLastRC(uint32_t handle, uint8_t* record /* 4 bytes */);
+
+// Ends the process: closes the device, the MessageThread's handle and every
+// open file. Never returns.
+[[noreturn]] void ExitProgram(int code);

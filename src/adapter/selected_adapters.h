@@ -1,0 +1,14 @@
+// The adapters chosen for tracing: one handle per row. The row number indexes
+// every per-adapter table.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kMaxAdapters = 80;
+
+struct SelectedAdaptersTable {
+  uint32_t handle[kMaxAdapters] = {};
+  uint16_t count = 0;
+};
+
+extern SelectedAdaptersTable selectedAdapters;

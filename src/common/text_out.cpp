@@ -1,0 +1,111 @@
+#include "common/text_out.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+uint32_t Room(const TextOut& out) { return kTextOutCapacity - out.length; }
+
+void WriteDirect(TextOut& out, const char* text, size_t n) {
+  if (!out.file || n == 0) return;
+  if (fwrite(text, 1, n, out.file) != n && out.error == 0) out.error = errno ? errno : EIO;
+}
+
+}  // namespace
+
+int TextFlush(TextOut& out) {
+  if (out.file && out.length) WriteDirect(out, out.buffer, out.length);
+  if (out.file) out.length = 0;
+  return out.error;
+}
+
+void TextPut(TextOut& out, const char* text, size_t n) {
+  if (n > Room(out)) {
+    TextFlush(out);
+    if (n > Room(out)) {
+      if (out.file) {
+        WriteDirect(out, text, n);
+        return;
+      }
+      n = Room(out);
+    }
+  }
+  std::memcpy(out.buffer + out.length, text, n);
+  out.length += static_cast<uint32_t>(n);
+}
+
+void TextPuts(TextOut& out, const char* text) { TextPut(out, text, std::strlen(text)); }
+
+void TextChar(TextOut& out, char c) {
+  if (Room(out) == 0) TextFlush(out);
+  if (Room(out) == 0) return;
+  out.buffer[out.length++] = c;
+}
+
+void TextRepeat(TextOut& out, char c, uint32_t count) {
+  while (count) {
+    if (Room(out) == 0) TextFlush(out);
+    uint32_t room = Room(out);
+    if (room == 0) return;
+    uint32_t n = count < room ? count : room;
+    std::memset(out.buffer + out.length, c, n);
+    out.length += n;
+    count -= n;
+  }
+}
+
+void TextVPrintf(TextOut& out, const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int n = vsnprintf(out.buffer + out.length, Room(out), format, args);
+  if (n >= 0 && static_cast<uint32_t>(n) >= Room(out)) {
+    TextFlush(out);
+    n = vsnprintf(out.buffer + out.length, Room(out), format, again);
+    // Without a file a text that does not fit is cut at the capacity.
+    if (n >= 0 && static_cast<uint32_t>(n) >= Room(out)) n = static_cast<int>(Room(out)) - 1;
+  }
+  va_end(again);
+  if (n > 0) out.length += static_cast<uint32_t>(n);
+}
+
+void TextPrintf(TextOut& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  TextVPrintf(out, format, args);
+  va_end(args);
+}
+
+namespace {
+
+void Hex(TextOut& out, uint32_t value, uint32_t digits, const char* alphabet) {
+  char text[8];
+  uint32_t n = 0;
+  do {
+    text[n++] = alphabet[value & 0xF];
+    value >>= 4;
+  } while (value && n < 8);
+  while (n < digits && n < 8) text[n++] = '0';
+  char ordered[8];
+  for (uint32_t i = 0; i < n; ++i) ordered[i] = text[n - 1 - i];
+  TextPut(out, ordered, n);
+}
+
+}  // namespace
+
+void TextHexUpper(TextOut& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789ABCDEF"); }
+
+void TextHexLower(TextOut& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789abcdef"); }
+
+void TextUnsigned(TextOut& out, uint32_t value, uint32_t minDigits) {
+  char text[10];
+  uint32_t n = 0;
+  do {
+    text[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value);
+  while (n < minDigits && n < 10) text[n++] = '0';
+  char ordered[10];
+  for (uint32_t i = 0; i < n; ++i) ordered[i] = text[n - 1 - i];
+  TextPut(out, ordered, n);
+}

@@ -1,0 +1,29 @@
+// One trace entry as an adapter delivers it, and the one entry point of trace
+// decoding.
+#pragma once
+
+#include <cstdint>
+
+#include "common/byte_view.h"
+#include "common/text_out.h"
+
+constexpr uint32_t kIndicationBufferSize = 3008;
+constexpr uint32_t kTraceEntryOffset = 8;  // where the entry starts in an indication buffer
+constexpr uint32_t kMaxEntrySpan = 3000;
+
+// The stored span of an entry: entryLength + 8, rounded up to a multiple of 4,
+// at most 3000 bytes.
+uint32_t TraceEntrySpan(ByteView entry);
+
+// Prints the line of one entry of the adapter in `row` on the TraceStream.
+void PrintTraceEntry(uint32_t row, ByteView entry);
+
+// Prefix, record text and newline of one entry with the given controller
+// number, composed into out (not flushed).
+void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry);
+
+// The record text and the closing newline.
+void DecodeTraceRecord(TextOut& out, ByteView entry);
+
+// Clears the decoder state kept between entries (signalling assembly, register dump).
+void ResetDecoderState();

@@ -1,0 +1,11 @@
+// Q.931-family layer-3 messages.
+#pragma once
+
+#include "common/byte_view.h"
+#include "common/text_out.h"
+
+// Decodes the assembled signalling record (kind word, ignored word, then the
+// message from byte 4 on; assembled.size is the assembled length A): header on
+// the current line, each information element on a line of its own. Prints no
+// final newline.
+void DecodeQ931Message(TextOut& out, ByteView assembled);

@@ -1,0 +1,30 @@
+// Running the real binaries from tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  int exitCode = -1;  // the exit code, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+struct ProcessOptions {
+  std::string input;                     // written to standard input, which then ends
+  std::vector<std::string> environment;  // NAME=value entries added to the environment
+  std::string workingDirectory;          // empty: the test's own
+  int timeoutSeconds = 30;               // the process is killed after this
+};
+
+// Runs argv[0] (a path) with the arguments and waits for it to end.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// Path of a built executable (vorn, idisim, vorn-decode).
+std::string BinaryPath(const std::string& name);
+
+// A fresh empty directory for one test; removed by the caller if wanted.
+std::string MakeTempDirectory();
+
+std::string ReadFileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& text);
