@@ -1,0 +1,10 @@
+// The requests that bring the selected adapters' sessions up at start-up and
+// take them down at shutdown. Each takes and releases ProcessLock itself.
+#pragma once
+
+// ASSIGN for every row, then the probe and the trace settings of every
+// assigned row.
+void StartAdapterSessions();
+
+// Trace delivery off, entities removed, histories printed.
+void StopAdapterSessions();
