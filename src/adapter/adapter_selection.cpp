@@ -13,6 +13,8 @@ SelectedAdaptersTable selectedAdapters;
 AdapterList adapterList;
 
 namespace {
+int (*promptReader)() = ConsoleReadChar;
+
 constexpr const char* kTypeNames[] = {"-", "Tessel", "Tessel-P", "Nerra Client", "Nerra Server", "-"};
 
 [[noreturn]] void Fail(const char* message) {
@@ -63,7 +65,7 @@ bool AskForAdapter(uint16_t* value) {
   fflush(stdout);
   uint16_t number = 0;
   for (;;) {
-    int c = ConsoleReadChar();
+    int c = promptReader();
     // A quit request at the prompt ends the program as q would; no session
     // exists yet.
     if (ConsoleQuitPending()) ExitProgram(0);
@@ -78,6 +80,8 @@ bool AskForAdapter(uint16_t* value) {
 }  // namespace
 
 const char* AdapterTypeName(uint8_t type) { return NameAt(kTypeNames, type, "virtual"); }
+
+void SetAdapterPromptReader(int (*reader)()) { promptReader = reader ? reader : ConsoleReadChar; }
 
 int IDI_Init(uint16_t& adapterNumber) {
   if (VxD_Open(kIdiDevicePath) != 0) Fail("VxD_Open ERROR\n");

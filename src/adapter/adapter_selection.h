@@ -35,3 +35,7 @@ const char* AdapterTypeName(uint8_t type);
 // MessageThread. adapterNumber is input and output. Returns 0; on any failure
 // prints its message on standard output and ends through ExitProgram(1).
 int IDI_Init(uint16_t& adapterNumber);
+
+// Where the selection prompt reads its answer, one character at a time (-1 at
+// the end): the console unless a test sets another reader.
+void SetAdapterPromptReader(int (*reader)());
