@@ -176,8 +176,7 @@ void PrintSigMessage(TextOut& out, ByteView assembled, bool bytesLost) {
   }
   if (length > 4) DumpAllBytes(out, SubView(assembled, 4, length - 4));
   if (bytesLost) PrintCont(out);
-  // Without message bytes there is nothing to decode.
-  if (length <= 4) return;
-  TextChar(out, '\n');
+  if (length > 4) TextChar(out, '\n');
+  // A message shorter than its header is reported by the decoder itself.
   if (header) DecodeQ931Message(out, assembled);
 }

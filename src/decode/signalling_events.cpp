@@ -56,8 +56,7 @@ void PrintCallFailedEvent(TextOut& out, ByteView assembled, uint32_t kind) {
   TextPut(out, "'\n", 2);
   uint32_t subKind = U8Or(assembled, 0) | static_cast<uint32_t>(U8Or(assembled, 1)) << 8;
   if (subKind == 0 || subKind == 16 || subKind == 32) {
-    // Without message bytes there is nothing to decode.
-    if (assembled.size > 4) DecodeQ931Message(out, assembled);
+    DecodeQ931Message(out, assembled);
   } else if (subKind == 0xFF00) {
     TextRepeat(out, ' ', kSignallingIndent);
     TextPuts(out, "Signaling Timeout ");

@@ -1,6 +1,5 @@
 #include "decode/trace_entry.h"
 
-#include "adapter/selected_adapters.h"
 #include "decode/register_dump.h"
 #include "decode/sig_assembly.h"
 #include "frame/trace_settings.h"
@@ -21,12 +20,6 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   TextUnsigned(out, t % 1000u, 3);
   TextPut(out, " - ", 3);
   DecodeTraceRecord(out, entry);
-}
-
-void PrintTraceEntry(uint32_t row, ByteView entry) {
-  uint32_t controller = row < kMaxAdapters ? selectedAdapters.handle[row] : 0;
-  PrintTraceEntryAs(TraceText(), controller, entry);
-  TraceTextFlush();
 }
 
 void ResetDecoderState() {

@@ -55,7 +55,8 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
     if (ReadFailed(reader))
       Fail(fault, got, "read error (%s)", strerror(errno ? errno : EIO));
     else
-      Fail(fault, got, "not a capture file: it ends inside the %u-byte file header", kCaptureFileHeaderSize);
+      Fail(fault, 0, "not a capture file: it ends inside the file header (%zu of %u bytes)", got,
+           kCaptureFileHeaderSize);
     return 1;
   }
   uint32_t magic = U32LEOr(MakeByteView(header, 4), 0);
