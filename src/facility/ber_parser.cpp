@@ -53,6 +53,7 @@ int BackOff(BerElementTable& table, uint32_t e) {
       return kBerParseSyntaxError;
     }
   }
+  ClearFrom(table, 0);  // nothing usable
   return kBerParseFailed;
 }
 
@@ -99,6 +100,7 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
           return kBerParseSyntaxError;
         }
       }
+      ClearFrom(table, 0);  // nothing usable
       return kBerParseFull;
     }
 

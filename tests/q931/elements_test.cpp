@@ -101,4 +101,7 @@ TEST(Q931Elements, FacilityWithItsTraceOn) {
   std::string last = Expand("|Sending complete").substr(21);
   ASSERT_GE(text.size(), line.size() + last.size());
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
+  // Facility lines are indented by 29 blanks or more.
+  EXPECT_EQ(text.substr(line.size(), 30), "\n" + std::string(29, ' '));
+  EXPECT_GT(text.size(), line.size() + last.size());
 }
