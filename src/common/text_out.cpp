@@ -21,6 +21,7 @@ int TextFlush(TextOut& out) {
 }
 
 void TextPut(TextOut& out, const char* text, size_t n) {
+  if (n == 0) return;  // an empty view may carry no pointer at all
   if (n > Room(out)) {
     TextFlush(out);
     if (n > Room(out)) {
