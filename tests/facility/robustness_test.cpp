@@ -39,6 +39,11 @@ void CheckElement(std::vector<uint8_t> element) {
   std::vector<uint8_t> longer = element;
   longer.insert(longer.end(), {0x00, 0x00, 0xA1, 0x05, 0x02, 0x01});
   EXPECT_EQ(DecodeExact(longer), text);
+  // A length octet that claims more than the message holds.
+  if (!element.empty()) {
+    element[0] = 0xFF;
+    DecodeExact(element);
+  }
 }
 
 TEST(FacilityRobustness, AllShortElements) {

@@ -25,6 +25,9 @@ const char kUsage[] =
     "  -h        print this help\n";
 
 CaptureReader reader;  // large: kept out of the stack
+// The standard output's buffer: large writes cost the system far less than
+// the default's 4 KiB ones.
+char outputBuffer[1 << 18];
 
 void WriteFailed(int errorNumber) {
   fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
@@ -68,6 +71,7 @@ int DecodeFile(const char* path) {
 int main(int argc, char** argv) {
   ResetTraceSettings();
   ResetDecoderState();
+  setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   controlStream = stdout;
   traceStream = stdout;
   SetTraceWriteFailureHandler(WriteFailed);
