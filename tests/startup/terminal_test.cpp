@@ -44,3 +44,16 @@ TEST(Terminal, KeysWithoutEnterAndTheTerminalRestoredOnEveryEnd) {
     sim.Finish();
   }
 }
+
+TEST(Terminal, QuitSignalAtTheAdapterPromptEndsWithExitCodeZero) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start("adapter handle=1\nadapter handle=2\n"));
+  TerminalProcess vorn;
+  ASSERT_TRUE(vorn.Start({BinaryPath("vorn")}, {"ORVEL_IDI_DEVICE=" + sim.Device()}, sim.Directory()));
+  ASSERT_TRUE(WaitUntil([&] { return vorn.Output().find(kPrompt) != std::string::npos; }));
+  vorn.Signal(SIGTERM);
+  EXPECT_EQ(vorn.Wait(), 0);
+  EXPECT_TRUE(vorn.Restored());
+  EXPECT_EQ(vorn.Output().find("VORN online options:"), std::string::npos);
+  EXPECT_EQ(sim.Finish().exitCode, 0);
+}
