@@ -1,0 +1,26 @@
+// Names of the small codes in the records of the adapter's own interfaces:
+// layer-2 and network-layer primitives, layer-1 states, entity identifiers,
+// return codes, signalling and management primitives, CAPI commands.
+// The lookups return nullptr for a code without a name; the caller prints its
+// own fallback.
+#pragma once
+
+#include <cstdint>
+
+#include "decode/line_buffer.h"
+
+const char* Layer2PrimitiveName(uint32_t code);   // 1 to 13 (7 and 11 are empty texts)
+const char* NetworkLayerName(uint32_t code);      // low byte; bits 4 to 7 are ignored
+const char* Layer1StateName(uint32_t state);      // 0 to 10
+const char* EntityIdName(uint32_t id);            // exact Id byte
+const char* Capi20CommandName(uint32_t command);
+const char* Capi20SubcommandName(uint32_t subcommand);
+const char* Capi11CommandName(uint32_t command);
+const char* Capi11SubcommandName(uint32_t subcommand);
+
+enum class PrimitiveDirection { kRequest, kIndication };
+
+// Append to the line; only the low byte of the code is used.
+void FormatReturnCode(uint32_t rc, LineBuffer& line);
+void FormatSignallingPrimitive(uint32_t code, LineBuffer& line, PrimitiveDirection direction);
+void FormatManagementPrimitive(uint32_t code, LineBuffer& line, PrimitiveDirection direction);

@@ -1,0 +1,28 @@
+#include "decode/trace_entry.h"
+
+#include "decode/register_dump.h"
+#include "decode/sig_assembly.h"
+#include "frame/trace_settings.h"
+
+uint32_t TraceEntrySpan(ByteView entry) {
+  uint32_t span = (U16LEOr(entry, 4) + 8u + 3u) & ~3u;
+  return span < kMaxEntrySpan ? span : kMaxEntrySpan;
+}
+
+void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
+  uint32_t t = U32LEOr(entry, 0);
+  TextPrintf(out, ControllerTagFormat(), static_cast<int>(controller));
+  TextChar(out, ' ');
+  TextUnsigned(out, t / 3600000u);
+  TextChar(out, ':');
+  TextUnsigned(out, t / 1000u % 3600u, 4);
+  TextChar(out, ':');
+  TextUnsigned(out, t % 1000u, 3);
+  TextPut(out, " - ", 3);
+  DecodeTraceRecord(out, entry);
+}
+
+void ResetDecoderState() {
+  ResetSigAssembly();
+  ResetRegisterDump();
+}

@@ -1,0 +1,139 @@
+#include "facility/facility_text.h"
+
+#include "common/name_table.h"
+
+namespace {
+
+constexpr uint32_t kIndentBase = 29;
+constexpr uint32_t kIndentMaxDepth = 128;
+
+struct IndentText {
+  char text[1 + kIndentBase + kIndentMaxDepth];
+  constexpr IndentText() : text() {
+    text[0] = '\n';
+    for (uint32_t i = 1; i < sizeof text; ++i) text[i] = ' ';
+  }
+};
+constexpr IndentText kIndent;
+
+constexpr const char* kUniversalTagNames[31] = {
+    "unknown",         "Boolean",           "Integer",
+    "BitString",       "OctetString",       "Null",
+    "ObjectIdentifier", "ObjectDescriptor", "External",
+    "Real",            "Enumerated",        "reserved",
+    "reserved",        "reserved",          "reserved",
+    "reserved",        "Sequence",          "Set",
+    "CharStringNumeric", "CharStringPrintable", "CharStringT61",
+    "CharStringVideotex", "CharStringIA5",  "TimeUTC",
+    "TimeGeneralized", "CharStringGraphic", "CharStringISO646",
+    "CharStringGeneral", "CharStringUniversalType", "CharStringBMPType",
+    "reserved",
+};
+
+// Indexed by the two class bits. Tag number 31 of the universal class (tag
+// octets 0x1F and 0x3F, the unsupported high-tag-number form) is printed with
+// the class name "Universal".
+constexpr const char* kClassNames[4] = {"Universal", "Application", "Context specific", "Private"};
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// "(%d)" of an arc kept in 32 bits: an arc that overflowed shows negative.
+void PutArc(TextOut& out, uint32_t arc) {
+  TextChar(out, '(');
+  if (arc & 0x80000000u) {
+    TextChar(out, '-');
+    arc = 0u - arc;
+  }
+  TextUnsigned(out, arc);
+  TextChar(out, ')');
+}
+
+}  // namespace
+
+std::string_view FacilityIndent(uint32_t depth) {
+  if (depth > kIndentMaxDepth) depth = kIndentMaxDepth;
+  return std::string_view(kIndent.text, 1 + kIndentBase + depth);
+}
+
+const char* UniversalTagName(uint32_t number) { return NameAt(kUniversalTagNames, number, "reserved"); }
+
+void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_view indent) {
+  // indent + label + "[xxxx]" + 16 cells + blank + 16 characters
+  char line[sizeof kIndent.text + 32 + 6 + 48 + 1 + 16];
+  std::string_view labelText = label ? std::string_view(label) : std::string_view();
+  if (labelText.size() > 32) labelText = labelText.substr(0, 32);
+  for (uint32_t k = 0; k < octets.size; k += 16) {
+    uint32_t n = 0;
+    for (char c : indent) line[n++] = c;
+    for (char c : labelText) line[n++] = c;
+    line[n++] = '[';
+    for (int shift = 12; shift >= 0; shift -= 4) line[n++] = kHexDigits[(k >> shift) & 0xF];
+    line[n++] = ']';
+    for (uint32_t i = 0; i < 16; ++i) {
+      uint8_t octet;
+      line[n++] = ' ';
+      if (ReadU8(octets, k + i, &octet)) {
+        line[n++] = kHexDigits[octet >> 4];
+        line[n++] = kHexDigits[octet & 0xF];
+      } else {
+        line[n++] = ' ';
+        line[n++] = ' ';
+      }
+    }
+    line[n++] = ' ';
+    for (uint32_t i = 0; i < 16; ++i) {
+      uint8_t octet;
+      if (!ReadU8(octets, k + i, &octet)) break;
+      line[n++] = (octet >= 0x30 && octet <= 0x7F) ? static_cast<char>(octet) : '.';
+    }
+    TextPut(out, line, n);
+  }
+}
+
+void PutObjectIdentifierArcs(TextOut& out, ByteView contents) {
+  uint8_t first;
+  if (!ReadU8(contents, 0, &first)) return;
+  TextChar(out, '(');
+  TextUnsigned(out, first / 40u);
+  TextPut(out, ")(", 2);
+  TextUnsigned(out, first % 40u);
+  TextChar(out, ')');
+  uint32_t arc = 0;
+  for (uint32_t i = 1; i < contents.size; ++i) {
+    uint8_t octet = contents.data[i];
+    arc = (arc << 7) | (octet & 0x7F);
+    if (octet & 0x80) continue;
+    PutArc(out, arc);
+    arc = 0;
+  }
+}
+
+void PrintElementTree(TextOut& out, const BerCursor& cursor) {
+  const BerElementTable& table = *cursor.table;
+  const uint32_t d0 = CursorElement(cursor).depth;
+  for (uint32_t i = cursor.at; i < kBerTableEntries; ++i) {
+    const BerElement& e = table.entry[i];
+    if (!e.present || e.depth < d0) break;
+    if (d0 == 0 && i != cursor.at && e.parent == kBerNoParent) break;
+
+    std::string_view indent = FacilityIndent(e.depth);
+    uint8_t tag = ElementTag(table, e);
+    uint32_t number = tag & 0xDF;
+    if (number < 31) {
+      TextPrintf(out, "%.*s%2.2x %s(%.3u):", static_cast<int>(indent.size()), indent.data(), tag,
+                 UniversalTagName(number), e.contentLength);
+      if (number == 6 && e.contentLength != 0) {
+        std::string_view inner = FacilityIndent(e.depth + 1u);
+        TextPut(out, inner.data(), inner.size());
+        PutObjectIdentifierArcs(out, ElementContent(table, e));
+      }
+    } else {
+      TextPrintf(out, "%.*s%2.2x %s(%.3u):", static_cast<int>(indent.size()), indent.data(), tag,
+                 kClassNames[tag >> 6], e.contentLength);
+    }
+
+    const BerElement& after = table.entry[i + 1 < kBerTableEntries ? i + 1 : i];
+    bool childrenShown = (tag & 0x20) && i + 1 < kBerTableEntries && after.present && after.parent == e.index;
+    if (!childrenShown) DumpOctets(out, ElementContent(table, e), nullptr, FacilityIndent(e.depth + 1u));
+  }
+}

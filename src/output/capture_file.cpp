@@ -1,0 +1,91 @@
+#include "output/capture_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <chrono>
+
+#include "decode/trace_entry.h"
+
+namespace {
+
+FILE* captureFile = nullptr;
+int captureError = 0;
+uint8_t record[kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan];
+
+void PutU16(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutU32(uint8_t* at, uint32_t value) {
+  PutU16(at, value & 0xFFFF);
+  PutU16(at + 2, value >> 16);
+}
+
+int WriteAll(const uint8_t* data, size_t n) {
+  errno = 0;
+  if (fwrite(data, 1, n, captureFile) != n || fflush(captureFile) != 0) return errno ? errno : EIO;
+  return 0;
+}
+
+}  // namespace
+
+int CaptureOpen(const char* path) {
+  if (captureFile) CaptureClose();
+  captureError = 0;
+  errno = 0;
+  captureFile = fopen(path, "wb");
+  if (!captureFile) return errno ? errno : ENOENT;
+  uint8_t header[kCaptureFileHeaderSize] = {};
+  PutU32(header, kCaptureMagic);
+  PutU16(header + 4, 2);
+  PutU16(header + 6, 4);
+  // thiszone and sigfigs stay 0.
+  PutU32(header + 16, kCaptureSnapLength);
+  PutU32(header + 20, kCaptureLinkType);
+  int error = WriteAll(header, sizeof header);
+  if (error) {
+    fclose(captureFile);
+    captureFile = nullptr;
+  }
+  return error;
+}
+
+void ReportCaptureOpenFailure(const char* path, int errorNumber) {
+  printf("Can't open capture file <%s>: %s\n", path, strerror(errorNumber));
+  fflush(stdout);
+}
+
+bool CaptureIsOpen() { return captureFile != nullptr; }
+
+int CaptureWriteEntryAt(uint32_t controller, ByteView entry, uint32_t seconds, uint32_t microseconds) {
+  if (!captureFile) return 0;
+  if (captureError) return captureError;
+  uint32_t span = TraceEntrySpan(entry);
+  ByteView stored = SubView(entry, 0, span);
+  uint32_t length = kCaptureEntryHeaderSize + stored.size;
+  PutU32(record, seconds);
+  PutU32(record + 4, microseconds);
+  PutU32(record + 8, length);
+  PutU32(record + 12, length);
+  PutU16(record + 16, controller & 0xFFFF);
+  PutU16(record + 18, 0);
+  if (stored.size) std::memcpy(record + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
+  captureError = WriteAll(record, kCaptureRecordHeaderSize + length);
+  return captureError;
+}
+
+int CaptureWriteEntry(uint32_t controller, ByteView entry) {
+  using namespace std::chrono;
+  int64_t us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  return CaptureWriteEntryAt(controller, entry, static_cast<uint32_t>(us / 1000000),
+                             static_cast<uint32_t>(us % 1000000));
+}
+
+int CaptureClose() {
+  if (!captureFile) return 0;
+  int error = fclose(captureFile) != 0 ? (errno ? errno : EIO) : 0;
+  captureFile = nullptr;
+  return captureError ? captureError : error;
+}

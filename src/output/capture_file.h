@@ -1,0 +1,47 @@
+// The raw capture of trace entries written beside the text trace (-p): a
+// classic pcap file (little-endian, version 2.4, link type 147) so that the
+// usual capture tools can open, cut and merge it. Each record holds the
+// controller number (16 bits, little-endian), two zero bytes and the entry's
+// stored span.
+//
+// One writer per process; the callers serialise the calls as they serialise
+// PrintTraceEntry.
+#pragma once
+
+#include <cstdint>
+
+#include "common/byte_view.h"
+
+constexpr uint32_t kCaptureMagic = 0xA1B2C3D4u;
+constexpr uint32_t kCaptureMagicSwapped = 0xD4C3B2A1u;
+constexpr uint32_t kCaptureMagicNanoseconds = 0xA1B23C4Du;
+constexpr uint32_t kCaptureMagicNanosecondsSwapped = 0x4D3CB2A1u;
+constexpr uint32_t kCaptureLinkType = 147;  // LINKTYPE_USER0
+constexpr uint32_t kCaptureSnapLength = 65535;
+constexpr uint32_t kCaptureFileHeaderSize = 24;
+constexpr uint32_t kCaptureRecordHeaderSize = 16;
+constexpr uint32_t kCaptureEntryHeaderSize = 4;  // controller number and two zero bytes
+
+// Creates (truncates) the file and writes the file header. Returns 0, or the
+// error number of the failure; nothing is printed (the caller reports it,
+// normally with ReportCaptureOpenFailure, and ends the program).
+int CaptureOpen(const char* path);
+
+// "Can't open capture file <%s>: <reason>\n" on standard output.
+void ReportCaptureOpenFailure(const char* path, int errorNumber);
+
+bool CaptureIsOpen();
+
+// Appends one record with the current wall-clock time: the controller number
+// and the entry's stored span (TraceEntrySpan, at most the bytes of the view).
+// Each record is written through at once, so the file is complete up to the
+// last entry even when the program is killed. Returns 0, or the error number
+// of the first failed write (every later call returns it and writes nothing).
+// Without an open capture it does nothing and returns 0.
+int CaptureWriteEntry(uint32_t controller, ByteView entry);
+
+// The same with a given time stamp.
+int CaptureWriteEntryAt(uint32_t controller, ByteView entry, uint32_t seconds, uint32_t microseconds);
+
+// Closes the file; returns 0 or the error number of a failed final write.
+int CaptureClose();

@@ -1,0 +1,17 @@
+// Cause texts of the cause element, one table of 128 per signalling variant,
+// indexed by the 7-bit cause value.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t kCauseValues = 128;
+
+// A table of texts by cause value; a null entry has no text.
+struct CauseTextTable {
+  const char* text[kCauseValues];
+};
+
+// The text of a cause value (masked to 7 bits), or nullptr when it has none:
+// the caller then prints the value in decimal.
+const char* Q931CauseText(uint8_t value);
+const char* Tr6CauseText(uint8_t value);

@@ -1,0 +1,38 @@
+// The cause element: its octets in hex and the text of its cause value.
+#include "q931/cause_texts.h"
+#include "q931/ie_contents.h"
+
+namespace {
+
+constexpr uint8_t kQ931Discriminator = 0x08;
+constexpr uint8_t k1tr6Discriminator = 0x41;
+
+void PrintCauseText(TextOut& out, const char* text, uint8_t value) {
+  TextPuts(out, " '");
+  if (text)
+    TextPuts(out, text);
+  else
+    TextUnsigned(out, value & 0x7Fu);
+  TextChar(out, '\'');
+}
+
+}  // namespace
+
+void DecodeCauseContents(TextOut& out, uint8_t discriminator, ByteView contents) {
+  PrintHexOctets(out, contents);
+  if (discriminator == kQ931Discriminator) {
+    // The cause value follows the octet that ends the location group (octet 3
+    // or 3a, bit 7 set). When that octet or the value is missing from the
+    // element, there is no value to name and nothing follows the hex octets.
+    for (uint32_t i = 0; i < contents.size; ++i) {
+      if (!(U8Or(contents, i) & 0x80)) continue;
+      uint8_t value;
+      if (ReadU8(contents, i + 1, &value)) PrintCauseText(out, Q931CauseText(value), value);
+      return;
+    }
+  } else if (discriminator == k1tr6Discriminator) {
+    // 1TR6 carries the cause value in the first octet; an empty element is value 0.
+    uint8_t value = U8Or(contents, 0, 0);
+    PrintCauseText(out, Tr6CauseText(value), value);
+  }
+}

@@ -1,0 +1,67 @@
+#include "common/name_table.h"
+#include "q931/cause_texts.h"
+
+namespace {
+
+constexpr CauseTextTable MakeQ931CauseTexts() {
+  CauseTextTable t{};
+  t.text[1] = "Unallocated (unassigned) number";
+  t.text[2] = "No route to specified transit network";
+  t.text[3] = "No route to destination";
+  t.text[6] = "Channel unacceptable";
+  t.text[7] = "Call awarded and being deliverd in an established channel";
+  t.text[16] = "Normal call clearing";
+  t.text[17] = "User busy";
+  t.text[18] = "No user responding";
+  t.text[19] = "No answer from user (user alerted)";
+  t.text[21] = "Call rejected";
+  t.text[22] = "Number changed";
+  t.text[26] = "Non-selected user clearing";
+  t.text[27] = "Destination out of order";
+  t.text[28] = "Invalid number format";
+  t.text[29] = "Facility rejected";
+  t.text[30] = "Response to STATUS ENQUIRY";
+  t.text[31] = "Normal, unspecified";
+  t.text[34] = "No circuit/channel available";
+  t.text[38] = "Network out of order";
+  t.text[41] = "Temporary failure";
+  t.text[42] = "Switching equipment congestion";
+  t.text[43] = "Access information discarded";
+  t.text[44] = "Requested circuit/channel not available";
+  t.text[47] = "Resources unavailable, unspecified";
+  t.text[49] = "Quality of service unavailable";
+  t.text[50] = "Requested facility not subscribed";
+  t.text[57] = "Bearer capability not authorized";
+  t.text[58] = "Bearer capability not presently available";
+  t.text[63] = "Service or option not available, unspecified";
+  t.text[65] = "Bearer capability not implemented";
+  t.text[66] = "Channel type not implemented";
+  t.text[69] = "Requested facility not implemented";
+  t.text[70] = "Only restricted digital information bearer capability is available";
+  t.text[79] = "Service or option not implemented, unspecified";
+  t.text[81] = "Invalid call reference value";
+  t.text[82] = "Identified channel does not exist";
+  t.text[83] = "A suspended call exists, but this call identity does not";
+  t.text[84] = "Call identity in use";
+  t.text[85] = "No call suspended";
+  t.text[86] = "Call having the requested call identity has been cleared";
+  t.text[88] = "Incompatible destination";
+  t.text[91] = "Invalid transit network selection";
+  t.text[95] = "Invalid message, unspecified";
+  t.text[96] = "Mandatory information element is missing";
+  t.text[97] = "Message type non-existent or not implemented";
+  t.text[98] = "Message not compatible with call state or not implemented";
+  t.text[99] = "Information element non-existent or not implemented";
+  t.text[100] = "Invalid information element contents";
+  t.text[101] = "Message not compatible with call state";
+  t.text[102] = "Recovery on timer expiry";
+  t.text[111] = "Protocol error, unspecified";
+  t.text[127] = "Internetworking, unspecified";
+  return t;
+}
+
+constexpr CauseTextTable kQ931CauseTexts = MakeQ931CauseTexts();
+
+}  // namespace
+
+const char* Q931CauseText(uint8_t value) { return NameAt(kQ931CauseTexts.text, value & 0x7Fu, nullptr); }

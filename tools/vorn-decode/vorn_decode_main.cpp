@@ -1,0 +1,111 @@
+// vorn-decode: prints the trace entries of capture files (vorn -p) as vorn
+// writes them into a log file. The decoder state (signalling assembly,
+// register dump) runs on across entries and files.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "decode/trace_entry.h"
+#include "frame/trace_settings.h"
+#include "output/capture_reader.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: vorn-decode [-q] [-l<num>] FILE...\n"
+    "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
+    "  -q        decode the contents of Facility information elements\n"
+    "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
+    "  -h        print this help\n";
+
+CaptureReader reader;  // large: kept out of the stack
+
+void WriteFailed(int errorNumber) {
+  fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
+  exit(1);
+}
+
+// The B-channel trace length as vorn applies -l at start-up: 0 keeps the
+// default, others are taken modulo 65536 and lowered to 2048.
+void ApplyTraceLength(const char* text) {
+  int value = atoi(text);
+  if (value == 0) return;
+  uint32_t length = static_cast<uint32_t>(value) & 0xFFFFu;
+  traceSettings.bTraceLength = static_cast<uint16_t>(length > 2048 ? 2048 : length);
+}
+
+// Prints every entry of one file. Returns 0, or 1 after reporting a fault.
+int DecodeFile(const char* path) {
+  CaptureFault fault;
+  int status = CaptureReaderOpen(reader, path, &fault);
+  CaptureRecord record;
+  while (status == 0) {
+    int got = CaptureReadRecord(reader, &record, &fault);
+    if (got <= 0) {
+      status = got < 0 ? 1 : 0;
+      break;
+    }
+    PrintTraceEntryAs(TraceText(), record.controller, record.entry);
+    TraceTextFlush();
+  }
+  CaptureReaderClose(reader);
+  if (status) {
+    fflush(stdout);
+    fprintf(stderr, "vorn-decode: %s: offset %llu: %s\n", path, static_cast<unsigned long long>(fault.offset),
+            fault.text);
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ResetTraceSettings();
+  ResetDecoderState();
+  controlStream = stdout;
+  traceStream = stdout;
+  SetTraceWriteFailureHandler(WriteFailed);
+
+  int firstFile = argc;
+  int files = 0;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
+      if (files++ == 0) firstFile = i;
+      continue;
+    }
+    if (std::strcmp(arg, "--") == 0) {
+      optionsEnded = true;
+    } else if (arg[1] == 'h' && arg[2] == '\0') {
+      fputs(kUsage, stdout);
+      return 0;
+    } else if (arg[1] == 'q' && arg[2] == '\0') {
+      traceSettings.facilityTrace = true;
+    } else if (arg[1] == 'l') {
+      ApplyTraceLength(arg + 2);
+    } else {
+      fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, kUsage);
+      return 1;
+    }
+  }
+  if (files == 0) {
+    fputs(kUsage, stderr);
+    return 1;
+  }
+
+  optionsEnded = false;
+  for (int i = firstFile; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
+      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
+      continue;
+    }
+    if (DecodeFile(arg) != 0) return 1;
+  }
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
+    return 1;
+  }
+  return 0;
+}
