@@ -5,6 +5,7 @@
 #include "management/adapter_session.h"
 #include "management/trace_operations.h"
 #include "output/history.h"
+#include "output/trace_capture_hook.h"
 #include "output/trace_log.h"
 #include "platform/platform.h"
 
@@ -36,6 +37,7 @@ void SendStartupSettings(uint32_t row) {
 
 void StartAdapterSessions() {
   InstallTraceWriteFailureHandler();
+  OpenTraceCapture();
   const uint32_t rows = selectedAdapters.count;
   ProcessLockTake();
   for (uint32_t row = 0; row < rows; ++row) {
