@@ -77,3 +77,12 @@ int IDI_SendRequest(uint32_t handle, const uint8_t* requestBlock, uint32_t lengt
 int IDI_GetLastRC(uint32_t handle, uint8_t* record) {
   return IoctlExchange(Block(kOpGetLastRc, handle), record, 4, nullptr);
 }
+
+int DriverStartRead(uint32_t slot, const IoctlControlBlock& block, void* output, uint32_t outputLength) {
+  return Transport()->startRead(slot, block, output, outputLength);
+}
+
+int DriverWaitRead(uint32_t slot, uint32_t* byteCount) {
+  uint32_t ignored = 0;
+  return Transport()->waitRead(slot, byteCount ? byteCount : &ignored);
+}

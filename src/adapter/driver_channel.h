@@ -7,6 +7,14 @@
 constexpr uint32_t kIdiControlCode = 0x80010406u;
 constexpr const char* kIdiDevicePath = "\\\\.\\Orvel_IdiIoctl";
 constexpr int kStatusPending = 997;  // the request is pending (ERROR_IO_PENDING)
+// System error codes that the transports report themselves.
+constexpr int kStatusInvalidHandle = 6;  // no device is open (ERROR_INVALID_HANDLE)
+constexpr int kStatusGenFailure = 31;    // the device failed the request (ERROR_GEN_FAILURE)
+constexpr int kStatusAborted = 995;      // ended because the device was closed (ERROR_OPERATION_ABORTED)
+
+// The reads kept outstanding at the driver, each into its own slot.
+constexpr uint32_t kIndicationSlots = 128;
+constexpr uint32_t kIndicationSlotBytes = 3008;
 
 enum IdiOperation : uint32_t {
   kOpRegister = 0,
@@ -58,6 +66,12 @@ int IDI_GetAdapterName(uint32_t handle, char* name /* 32 bytes */);
 int IDI_SendRequest(uint32_t handle, const uint8_t* requestBlock, uint32_t length);
 int IDI_QueueRead(uint32_t argument, uint32_t slot);
 int IDI_GetLastRC(uint32_t handle, uint8_t* record /* 4 bytes */);
+
+// The asynchronous half of the transport, for the IndicationQueue: start the
+// read of a slot (the first start of a slot sets up its completion record, a
+// later one reuses it), and wait for it.
+int DriverStartRead(uint32_t slot, const IoctlControlBlock& block, void* output, uint32_t outputLength);
+int DriverWaitRead(uint32_t slot, uint32_t* byteCount);
 
 // Ends the process: closes the device, the MessageThread's handle and every
 // open file. Never returns.

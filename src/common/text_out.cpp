@@ -21,6 +21,7 @@ int TextFlush(TextOut& out) {
 }
 
 void TextPut(TextOut& out, const char* text, size_t n) {
+  if (n == 0) return;  // an empty view may carry no pointer at all
   if (n > Room(out)) {
     TextFlush(out);
     if (n > Room(out)) {
@@ -78,17 +79,25 @@ void TextPrintf(TextOut& out, const char* format, ...) {
 
 namespace {
 
+// The digits are written straight into the buffer when there is room, which
+// is nearly always: these run for every byte of a dump.
+void PutDigits(TextOut& out, const char* text, uint32_t n) {
+  if (Room(out) < n) {
+    TextPut(out, text, n);
+    return;
+  }
+  char* to = out.buffer + out.length;
+  for (uint32_t i = 0; i < n; ++i) to[i] = text[i];
+  out.length += n;
+}
+
 void Hex(TextOut& out, uint32_t value, uint32_t digits, const char* alphabet) {
+  uint32_t n = 1;
+  while (n < 8 && (value >> (4 * n)) != 0) ++n;
+  if (n < digits) n = digits < 8 ? digits : 8;
   char text[8];
-  uint32_t n = 0;
-  do {
-    text[n++] = alphabet[value & 0xF];
-    value >>= 4;
-  } while (value && n < 8);
-  while (n < digits && n < 8) text[n++] = '0';
-  char ordered[8];
-  for (uint32_t i = 0; i < n; ++i) ordered[i] = text[n - 1 - i];
-  TextPut(out, ordered, n);
+  for (uint32_t i = n; i-- > 0; value >>= 4) text[i] = alphabet[value & 0xF];
+  PutDigits(out, text, n);
 }
 
 }  // namespace
@@ -99,13 +108,11 @@ void TextHexLower(TextOut& out, uint32_t value, uint32_t digits) { Hex(out, valu
 
 void TextUnsigned(TextOut& out, uint32_t value, uint32_t minDigits) {
   char text[10];
-  uint32_t n = 0;
+  uint32_t at = 10;
   do {
-    text[n++] = static_cast<char>('0' + value % 10);
+    text[--at] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value);
-  while (n < minDigits && n < 10) text[n++] = '0';
-  char ordered[10];
-  for (uint32_t i = 0; i < n; ++i) ordered[i] = text[n - 1 - i];
-  TextPut(out, ordered, n);
+  while (10 - at < minDigits && at > 0) text[--at] = '0';
+  PutDigits(out, text + at, 10 - at);
 }

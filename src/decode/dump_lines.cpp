@@ -1,5 +1,7 @@
 #include "decode/dump_lines.h"
 
+#include <cstring>
+
 #include "decode/line_buffer.h"
 #include "frame/trace_settings.h"
 #include "q931/q931_decoder.h"
@@ -18,7 +20,15 @@ uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 void LineHexByte(LineBuffer& line, uint8_t byte) {
   char text[3] = {' ', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
-  LinePut(line, text, 3);
+  if (LineRoom(line) < 3) {
+    LinePut(line, text, 3);
+    return;
+  }
+  char* to = line.text + line.length;  // the common case, without a call
+  to[0] = text[0];
+  to[1] = text[1];
+  to[2] = text[2];
+  line.length += 3;
 }
 
 void PrintCont(TextOut& out) { TextPut(out, " cont", 5); }
@@ -70,19 +80,25 @@ void PrintOffset(TextOut& out, uint32_t offset) {
 }  // namespace
 
 void DumpAllBytes(TextOut& out, ByteView bytes) {
-  char text[3 * 64];
-  uint32_t used = 0;
-  for (uint32_t i = 0; i < bytes.size; ++i) {
-    if (used == sizeof text) {
-      TextPut(out, text, used);
-      used = 0;
+  // " XX" for every byte value, so that each byte costs one table read.
+  struct ByteTexts {
+    char text[256][3];
+    constexpr ByteTexts() : text() {
+      for (int b = 0; b < 256; ++b) {
+        text[b][0] = ' ';
+        text[b][1] = kHexDigits[b >> 4];
+        text[b][2] = kHexDigits[b & 0xF];
+      }
     }
-    uint8_t byte = bytes.data[i];
-    text[used++] = ' ';
-    text[used++] = kHexDigits[byte >> 4];
-    text[used++] = kHexDigits[byte & 0xF];
+  };
+  static constexpr ByteTexts kByteTexts;
+  char text[3 * 64];
+  for (uint32_t i = 0; i < bytes.size;) {
+    uint32_t n = Min(bytes.size - i, 64);
+    for (uint32_t k = 0; k < n; ++k) std::memcpy(text + 3 * k, kByteTexts.text[bytes.data[i + k]], 3);
+    TextPut(out, text, 3 * n);
+    i += n;
   }
-  TextPut(out, text, used);
 }
 
 void DumpCappedBytes(TextOut& out, ByteView bytes, uint32_t n) {

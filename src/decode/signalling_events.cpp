@@ -75,6 +75,6 @@ void PrintSpidEvent(TextOut& out, ByteView assembled, uint32_t kind) {
   TextPut(out, " '", 2);
   // Only the characters that were assembled.
   ByteView spid = SubView(assembled, 1, U8Or(assembled, 0));
-  TextPut(out, reinterpret_cast<const char*>(spid.data), spid.size);
+  if (spid.size) TextPut(out, reinterpret_cast<const char*>(spid.data), spid.size);
   TextChar(out, '\'');
 }

@@ -29,9 +29,8 @@ constexpr const char* kReturnErrorProblems[] = {"unrecognisedInvocation", "error
 
 // The component line "<indent><tag> <title>(<content length>):".
 void PrintComponentLine(TextOut& out, const BerCursor& k, const char* title) {
-  std::string_view indent = FacilityIndent(CursorElement(k).depth);
-  TextPrintf(out, "%.*s%2.2X %s(%.3u):", static_cast<int>(indent.size()), indent.data(), CursorTag(k), title,
-             CursorElement(k).contentLength);
+  PutElementHead(out, FacilityIndent(CursorElement(k).depth), CursorTag(k), true, title,
+                 CursorElement(k).contentLength);
 }
 
 // The first content octet of an element that has one.
@@ -178,7 +177,10 @@ void DecodeFacility(TextOut& out, ByteView element) {
     TextPrintf(out, "%.*sParse Error1 %x", topSize, top.data(), static_cast<unsigned>(status));
     return;
   }
-  TextPrintf(out, "%.*s%2x Protocol Profile ", topSize, top.data(), profile);
+  // One of the three profiles above: always two digits.
+  TextPut(out, top.data(), top.size());
+  TextHexLower(out, profile, 2);
+  TextPuts(out, " Protocol Profile ");
   if (!table.entry[0].present) return;
 
   BerCursor k{&table, 0};

@@ -108,6 +108,20 @@ void PutObjectIdentifierArcs(TextOut& out, ByteView contents) {
   }
 }
 
+void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, const char* title,
+                    uint32_t contentLength) {
+  TextPut(out, indent.data(), indent.size());
+  if (upper)
+    TextHexUpper(out, tag, 2);
+  else
+    TextHexLower(out, tag, 2);
+  TextChar(out, ' ');
+  TextPuts(out, title);
+  TextChar(out, '(');
+  TextUnsigned(out, contentLength, 3);
+  TextPut(out, "):", 2);
+}
+
 void PrintElementTree(TextOut& out, const BerCursor& cursor) {
   const BerElementTable& table = *cursor.table;
   const uint32_t d0 = CursorElement(cursor).depth;
@@ -120,16 +134,14 @@ void PrintElementTree(TextOut& out, const BerCursor& cursor) {
     uint8_t tag = ElementTag(table, e);
     uint32_t number = tag & 0xDF;
     if (number < 31) {
-      TextPrintf(out, "%.*s%2.2x %s(%.3u):", static_cast<int>(indent.size()), indent.data(), tag,
-                 UniversalTagName(number), e.contentLength);
+      PutElementHead(out, indent, tag, false, UniversalTagName(number), e.contentLength);
       if (number == 6 && e.contentLength != 0) {
         std::string_view inner = FacilityIndent(e.depth + 1u);
         TextPut(out, inner.data(), inner.size());
         PutObjectIdentifierArcs(out, ElementContent(table, e));
       }
     } else {
-      TextPrintf(out, "%.*s%2.2x %s(%.3u):", static_cast<int>(indent.size()), indent.data(), tag,
-                 kClassNames[tag >> 6], e.contentLength);
+      PutElementHead(out, indent, tag, false, kClassNames[tag >> 6], e.contentLength);
     }
 
     const BerElement& after = table.entry[i + 1 < kBerTableEntries ? i + 1 : i];

@@ -17,6 +17,11 @@ std::string_view FacilityIndent(uint32_t depth);
 // `label` (or nullptr) stands between the indent and the offset.
 void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_view indent);
 
+// "<indent><tag> <title>(<content length>):", the tag as two hex digits
+// (upper or lower case), the length with at least three digits.
+void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, const char* title,
+                    uint32_t contentLength);
+
 // The cursor's element with its subtree and the later elements of the same
 // enclosing element; started on a top-level element, that element alone.
 void PrintElementTree(TextOut& out, const BerCursor& cursor);

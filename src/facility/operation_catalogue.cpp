@@ -316,8 +316,13 @@ void PrintOperation(TextOut& out, const BerCursor& cursor, OperationCode code) {
   std::string_view indent = FacilityIndent(CursorElement(cursor).depth);
   char digits[8];
   const char* name = OperationName(code, digits);
-  if (name)
-    TextPrintf(out, "%.*sOP %s (%u)", static_cast<int>(indent.size()), indent.data(), name, code & 0xFFFFu);
-  else
-    TextPrintf(out, "%.*sOP (%u)", static_cast<int>(indent.size()), indent.data(), code & 0xFFFFu);
+  TextPut(out, indent.data(), indent.size());
+  TextPut(out, "OP ", 3);
+  if (name) {
+    TextPuts(out, name);
+    TextChar(out, ' ');
+  }
+  TextChar(out, '(');
+  TextUnsigned(out, code & 0xFFFFu);
+  TextChar(out, ')');
 }

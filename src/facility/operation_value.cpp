@@ -136,7 +136,10 @@ int DecodeOperationValue(TextOut& out, BerCursor& cursor, uint8_t profile, Opera
       if (rule.outcome != kRuleNone) {
         announced = true;
         const char* text = TextForProfile(*rule.texts, profile);
-        if (text) TextPrintf(out, "%.*s%s", indentSize, indent.data(), text);
+        if (text) {
+          TextPut(out, indent.data(), indent.size());
+          TextPuts(out, text);
+        }
         if (rule.outcome == kRuleRecognised) {
           recognised = true;
           *code = rule.code;
@@ -167,7 +170,8 @@ int DecodeOperationValue(TextOut& out, BerCursor& cursor, uint8_t profile, Opera
       *code = value;
       text = "Protocol Type ISO QSIG";
     }
-    TextPrintf(out, "%.*s%s", indentSize, indent.data(), text);
+    TextPut(out, indent.data(), indent.size());
+    TextPuts(out, text);
     return NextSibling(cursor) == 0 ? kOperationFollowed : kOperationLocalLast;
   }
 

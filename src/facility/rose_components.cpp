@@ -12,7 +12,9 @@ uint32_t InvokeIdOf(const BerCursor& c) {
 
 void PrintInvokeId(TextOut& out, const BerCursor& c, uint32_t id) {
   std::string_view indent = FacilityIndent(CursorElement(c).depth);
-  TextPrintf(out, "%.*sInvokeID 0x%x", static_cast<int>(indent.size()), indent.data(), id);
+  TextPut(out, indent.data(), indent.size());
+  TextPuts(out, "InvokeID 0x");
+  TextHexLower(out, id, 1);
 }
 
 // Entity elements carry one octet, 0 (endPINX) or 1 (anyTypeOfPINX).

@@ -1,4 +1,10 @@
 #include "frame/key_commands.h"
 
-// Placeholder until the keyboard commands land: only q is known.
-int HandleKey(uint16_t key) { return key == 'q' ? 1 : 0; }
+#include "frame/help_text.h"
+
+// Placeholder until the keyboard commands land: q and ? only.
+int HandleKey(uint16_t key) {
+  if (key == 'q') return 1;
+  if (key == '?') PrintHelp();
+  return 0;
+}

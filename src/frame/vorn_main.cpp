@@ -1,2 +1,37 @@
-// Placeholder entry until the program frame lands.
-int main() { return 0; }
+// The program's entry: start-up, main loop and shutdown.
+#include <cstdio>
+#include <cstdlib>
+
+#include "adapter/adapter_selection.h"
+#include "adapter/driver_channel.h"
+#include "frame/command_line.h"
+#include "frame/help_text.h"
+#include "frame/main_loop.h"
+#include "frame/trace_settings.h"
+#include "management/session_lifecycle.h"
+#include "output/ring_extraction.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  ProcessLockCreate();
+  // The per-row tables are process-wide and start at zero.
+  ResetTraceSettings();
+
+  switch (RunCommandLinePass(argc, argv)) {
+    case kCommandLineRun: break;
+    case kCommandLineHelp: fflush(stdout); fflush(stderr); return 0;
+    case kCommandLineFailed: fflush(stdout); fflush(stderr); return 1;
+    case kCommandLineExtract: ExtractRingSegments(CommandLineExtractName());
+  }
+
+  ConsoleInstallQuitHandlers();
+  PrintBanner();
+  IDI_Init(traceSettings.adapterNumber);
+  PrintHelp();
+  StartAdapterSessions();
+
+  RunMainLoop();
+
+  StopAdapterSessions();
+  ExitProgram(0);
+}

@@ -55,7 +55,7 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
     if (ReadFailed(reader))
       Fail(fault, got, "read error (%s)", strerror(errno ? errno : EIO));
     else
-      Fail(fault, 0, "not a capture file: it ends inside the file header (%zu of %u bytes)", got,
+      Fail(fault, 0, "not a capture file: it ends inside the file header (%u of %u bytes)", static_cast<unsigned>(got),
            kCaptureFileHeaderSize);
     return 1;
   }
@@ -84,7 +84,7 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
     if (ReadFailed(reader))
       Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
     else
-      Fail(fault, start, "file ends inside a record header (%zu of %u bytes)", got, kCaptureRecordHeaderSize);
+      Fail(fault, start, "file ends inside a record header (%u of %u bytes)", static_cast<unsigned>(got), kCaptureRecordHeaderSize);
     return -1;
   }
   uint32_t length = HeaderU32(reader, header + 8);
@@ -101,7 +101,7 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
     if (ReadFailed(reader))
       Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
     else
-      Fail(fault, start, "file ends inside a record (%zu of %u bytes)", got, length);
+      Fail(fault, start, "file ends inside a record (%u of %u bytes)", static_cast<unsigned>(got), length);
     return -1;
   }
   ByteView data = MakeByteView(reader.data, length);

@@ -7,6 +7,51 @@
 void ProcessLockCreate();
 void ProcessLockTake();
 void ProcessLockRelease();
+// True when the calling thread holds ProcessLock.
+bool ProcessLockHeldByCaller();
 
 // The system's millisecond tick count.
 uint32_t TickCountMs();
+
+// The MessageThread: default stack, no argument, running at once. Returns 0
+// when it was created. The thread does not receive the quit signals.
+int MessageThreadCreate(void (*body)());
+// Closes the thread's handle (the thread is not waited for).
+void MessageThreadCloseHandle();
+// True on the MessageThread.
+bool OnMessageThread();
+
+// The console.
+//
+// Quit requests (SIGINT, SIGTERM, SIGHUP; Ctrl-C or closing the console on
+// Windows) and the loss of the driver device are routed to the main loop as
+// events; nothing runs inside a signal handler but the note.
+void ConsoleInstallQuitHandlers();
+// Called by the MessageThread when the driver ended its reads on its own.
+void ConsoleNoteDeviceLost();
+
+enum ConsoleEvent {
+  kConsoleKey = 0,         // a key code was read
+  kConsoleQuit = 1,        // a quit was requested
+  kConsoleDeviceLost = 2,  // the driver device went away
+};
+// Waits for one key, read without echo. A 0 followed by a code gives 256 plus
+// the code. When standard input has ended, waits for a quit request or the
+// loss of the device.
+ConsoleEvent ConsoleReadKey(uint16_t* key);
+
+// Reads one character from standard input for a prompt: -1 at the end of input
+// or when a quit has been requested (the request stays pending).
+int ConsoleReadChar();
+// True once a quit has been requested (and not yet taken by ConsoleReadKey).
+bool ConsoleQuitPending();
+
+// Reads one line from standard input into line (at most capacity - 1
+// characters kept, the rest of the line dropped, no line end kept, always
+// terminated). On a terminal the line is read with echo and line editing, and
+// single-key mode comes back afterwards. Returns the length; an empty line at
+// the end of input or on a quit request.
+uint32_t ConsoleReadLine(char* line, uint32_t capacity);
+
+// Puts the console back as it was found (called on every way out).
+void ConsoleRestore();

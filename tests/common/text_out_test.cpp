@@ -49,3 +49,13 @@ TEST(TextOut, WritesThroughWhenFullAndReportsErrors) {
   out.file = nullptr;
   out.error = 0;
 }
+
+// Decoders pass the views they cut from entries straight on; an empty view
+// carries no pointer.
+TEST(TextOut, EmptyPutWithoutPointerAddsNothing) {
+  TextClear(out);
+  out.file = nullptr;
+  TextPuts(out, "ab");
+  TextPut(out, nullptr, 0);
+  EXPECT_EQ(Text(out), "ab");
+}

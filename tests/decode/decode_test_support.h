@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,10 @@ inline ProcessResult RunDecode(const std::vector<Bytes>& files, const std::vecto
     WriteFileText(path, files[i]);
     argv.push_back(path);
   }
-  return RunProcess(argv);
+  ProcessResult result = RunProcess(argv);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return result;
 }
 
 // The text vorn-decode prints for entries of controller 1 (exit code 0 expected).

@@ -70,6 +70,9 @@ TEST(DecodeFacility, Invoke) {
        Lines({{0, "A1 Invoke(013):"}, {1, "InvokeID 0x1"}, {1, kEtsi}, {1, "OP ETSIend3PTY (5)"}})},
       {"91 a103 020101",
        Lines({{0, "A1 Invoke(003):"}, {1, "InvokeID 0x1"}, {0, "Parse Error2 b"}}) + DumpLine(0, "a1 03 02 01 01")},
+      // Declared past the end of the data: the dump shows what is there.
+      {"91 a105 020101",
+       Lines({{0, "A1 Invoke(005):"}, {1, "InvokeID 0x1"}, {0, "Parse Error2 b"}}) + DumpLine(0, "a1 05 02 01 01")},
       {"91 a106 020101 800102",
        Lines({{0, "A1 Invoke(006):"}, {1, "InvokeID 0x1"}, {1, "LinkedID 0x2"}, {0, "Parse Error2 3"}}) +
            DumpLine(0, "a1 06 02 01 01 80 01 02")},

@@ -43,16 +43,18 @@ void WriteFileText(const std::string& path, const std::string& text) {
   out << text;
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
-  ProcessResult result;
-  std::string inPath = TempPath(".in"), outPath = TempPath(".out"), errPath = TempPath(".err");
-  WriteFileText(inPath, options.input);
+StartedProcess StartProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  StartedProcess started;
+  started.inPath = TempPath(".in");
+  started.outPath = TempPath(".out");
+  started.errPath = TempPath(".err");
+  WriteFileText(started.inPath, options.input);
 
   pid_t pid = fork();
   if (pid == 0) {
-    int in = open(inPath.c_str(), O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open(started.inPath.c_str(), O_RDONLY);
+    int out = open(started.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(started.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
@@ -64,28 +66,60 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     execv(args[0], args.data());
     _exit(127);
   }
+  started.pid = pid;
+  return started;
+}
 
+bool ProcessRunning(const StartedProcess& process) {
+  if (process.pid <= 0) return false;
   int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  // WNOWAIT keeps the process for WaitProcess.
+  siginfo_t info = {};
+  (void)status;
+  return waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+void SignalProcess(const StartedProcess& process, int signalNumber) {
+  if (process.pid > 0) kill(process.pid, signalNumber);
+}
+
+ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds) {
+  ProcessResult result;
+  if (process.pid <= 0) return result;
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
+    pid_t done = waitpid(process.pid, &status, WNOHANG);
+    if (done == process.pid) break;
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      kill(process.pid, SIGKILL);
+      waitpid(process.pid, &status, 0);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  process.pid = -1;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-  result.out = ReadFileText(outPath);
-  result.err = ReadFileText(errPath);
-  unlink(inPath.c_str());
-  unlink(outPath.c_str());
-  unlink(errPath.c_str());
-  unlink(inPath.substr(0, inPath.size() - 3).c_str());
-  unlink(outPath.substr(0, outPath.size() - 4).c_str());
-  unlink(errPath.substr(0, errPath.size() - 4).c_str());
+  result.out = ReadFileText(process.outPath);
+  result.err = ReadFileText(process.errPath);
+  for (const std::string& path : {process.inPath, process.outPath, process.errPath}) {
+    unlink(path.c_str());
+    unlink(path.substr(0, path.rfind('.')).c_str());
+  }
   return result;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutSeconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  StartedProcess process = StartProcess(argv, options);
+  return WaitProcess(process, options.timeoutSeconds);
 }

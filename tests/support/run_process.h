@@ -1,6 +1,7 @@
 // Running the real binaries from tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,22 @@ struct ProcessOptions {
 
 // Runs argv[0] (a path) with the arguments and waits for it to end.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// A process started in the background; its output goes to files.
+struct StartedProcess {
+  int pid = -1;
+  std::string inPath, outPath, errPath;
+};
+StartedProcess StartProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+// Waits for the process to end (killed after timeoutSeconds) and collects it.
+ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds = 30);
+// True while the process has not ended (it is not collected).
+bool ProcessRunning(const StartedProcess& process);
+void SignalProcess(const StartedProcess& process, int signalNumber);
+
+// Waits until condition() holds, checking every few milliseconds; false when
+// timeoutSeconds passed first. For waiting on files the processes write.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutSeconds = 20);
 
 // Path of a built executable (vorn, idisim, vorn-decode).
 std::string BinaryPath(const std::string& name);

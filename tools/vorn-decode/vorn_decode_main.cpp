@@ -5,20 +5,29 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "call_summary.h"
 #include "decode/trace_entry.h"
 #include "frame/trace_settings.h"
 #include "output/capture_reader.h"
+#include "pcapng_export.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
+    "       vorn-decode --pcapng OUT FILE...\n"
+    "       vorn-decode --calls[=csv] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "  -q        decode the contents of Facility information elements\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
+    "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark\n"
+    "  --calls        print a table of the calls; --calls=csv prints it as CSV\n"
     "  -h        print this help\n";
 
 CaptureReader reader;  // large: kept out of the stack
+// The standard output's buffer: large writes cost the system far less than
+// the default's 4 KiB ones.
+char outputBuffer[1 << 18];
 
 void WriteFailed(int errorNumber) {
   fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
@@ -62,6 +71,7 @@ int DecodeFile(const char* path) {
 int main(int argc, char** argv) {
   ResetTraceSettings();
   ResetDecoderState();
+  setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   controlStream = stdout;
   traceStream = stdout;
   SetTraceWriteFailureHandler(WriteFailed);
@@ -69,6 +79,8 @@ int main(int argc, char** argv) {
   int firstFile = argc;
   int files = 0;
   bool optionsEnded = false;
+  const char* pcapngOut = nullptr;
+  int calls = -1;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
@@ -77,6 +89,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(arg, "--") == 0) {
       optionsEnded = true;
+    } else if (std::strcmp(arg, "--pcapng") == 0 && i + 1 < argc) {
+      pcapngOut = argv[++i];
+    } else if (std::strcmp(arg, "--calls") == 0 || std::strcmp(arg, "--calls=csv") == 0) {
+      calls = arg[7] ? kCallSummaryCsv : kCallSummaryTable;
     } else if (arg[1] == 'h' && arg[2] == '\0') {
       fputs(kUsage, stdout);
       return 0;
@@ -93,6 +109,8 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 1;
   }
+  if (pcapngOut) return RunPcapngExport(pcapngOut, argc, argv);
+  if (calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(calls), argc, argv);
 
   optionsEnded = false;
   for (int i = firstFile; i < argc; ++i) {

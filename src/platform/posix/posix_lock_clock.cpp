@@ -1,15 +1,29 @@
 #include <pthread.h>
 #include <time.h>
 
+#include "adapter/exit_gate.h"
 #include "platform/platform.h"
 
 namespace {
 pthread_mutex_t processLock = PTHREAD_MUTEX_INITIALIZER;
-}
+thread_local bool lockHeld = false;
+}  // namespace
 
 void ProcessLockCreate() {}
-void ProcessLockTake() { pthread_mutex_lock(&processLock); }
-void ProcessLockRelease() { pthread_mutex_unlock(&processLock); }
+
+void ProcessLockTake() {
+  ExitGateLockWaitBegin();
+  pthread_mutex_lock(&processLock);
+  lockHeld = true;
+  ExitGateLockWaitEnd();
+}
+
+void ProcessLockRelease() {
+  lockHeld = false;
+  pthread_mutex_unlock(&processLock);
+}
+
+bool ProcessLockHeldByCaller() { return lockHeld; }
 
 uint32_t TickCountMs() {
   timespec now;

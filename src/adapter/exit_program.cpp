@@ -1,0 +1,46 @@
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "adapter/driver_channel.h"
+#include "adapter/exit_gate.h"
+#include "adapter/exit_program.h"
+#include "platform/platform.h"
+
+namespace {
+void (*closers[kMaxExitClosers])() = {};
+int closerCount = 0;
+std::atomic<bool> exitOwned{false};
+}  // namespace
+
+int RegisterExitCloser(void (*closer)()) {
+  if (closerCount >= kMaxExitClosers) return 1;
+  closers[closerCount++] = closer;
+  return 0;
+}
+
+void ExitProgram(int code) {
+  // One exit at a time: a thread that comes second stops where it is and
+  // leaves the rest to the first.
+  if (exitOwned.exchange(true)) ExitGateStopForever();
+
+  // With ProcessLock held no request of the other thread is under way, and
+  // the main thread cannot be writing the trace (it writes only under the
+  // lock). A MessageThread that wants the lock from now on stops at it.
+  if (!ProcessLockHeldByCaller()) ProcessLockTake();
+  ExitGateBeginExit();
+
+  // Closing the device ends the reads still pending; the MessageThread's wait
+  // fails and the thread ends.
+  VxD_Close();
+  // The MessageThread may be in the middle of an indication, writing without
+  // the lock; the files are closed only once it cannot write any more.
+  if (!OnMessageThread()) ExitGateWaitQuiet();
+  MessageThreadCloseHandle();
+
+  for (int i = 0; i < closerCount; ++i) closers[i]();
+  ConsoleRestore();
+  fflush(stdout);
+  fflush(stderr);
+  std::_Exit(code & 0xFFFF);
+}

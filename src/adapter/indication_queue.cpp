@@ -1,0 +1,45 @@
+#include "adapter/indication_queue.h"
+
+#include "adapter/exit_gate.h"
+#include "management/indication_handler.h"
+#include "platform/platform.h"
+
+IndicationSlot indicationQueue[kIndicationSlots];
+
+namespace {
+void (*indicationConsumer)(const uint8_t*) = HandleIndication;
+}
+
+void SetIndicationConsumer(void (*consumer)(const uint8_t*)) {
+  indicationConsumer = consumer ? consumer : HandleIndication;
+}
+
+int IDI_QueueRead(uint32_t argument, uint32_t slot) {
+  if (slot >= kIndicationSlots) return kStatusGenFailure;
+  IoctlControlBlock block;
+  block.operation = kOpQueueRead;
+  block.argument = argument;
+  return DriverStartRead(slot, block, indicationQueue[slot].buffer, kIndicationSlotBytes);
+}
+
+void MessageThreadLoop() {
+  uint32_t ringPosition = 0;
+  for (;;) {
+    uint32_t byteCount = 0;
+    if (DriverWaitRead(ringPosition, &byteCount) != 0) break;
+    uint32_t slot = ringPosition;
+    ringPosition = (ringPosition + 1) % kIndicationSlots;
+
+    if (!ExitGateEnterHandler()) break;
+    const uint8_t* buffer = indicationQueue[slot].buffer;
+    if (!IndicationIsEmpty(buffer)) indicationConsumer(buffer);
+    ExitGateLeaveHandler();
+
+    // Queued again only now, so the driver never fills a slot being read.
+    int status = IDI_QueueRead(0, slot);
+    if (status != kStatusPending && status != 0) break;
+  }
+  bool exiting = ExitGateExiting();
+  ExitGateThreadEnded();
+  if (!exiting) ConsoleNoteDeviceLost();
+}

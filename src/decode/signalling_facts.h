@@ -1,0 +1,90 @@
+// The facts of one Q.931-family signalling message that tools built on the
+// trace need: message type, call reference, cause, channel, numbers and the
+// supplementary-service operations of its Facility elements. The message is
+// read with the same rules as the decoder that prints it (header layout,
+// codeset shifts, cause positions per discriminator), so the facts agree with
+// the printed text.
+#pragma once
+
+#include <cstdint>
+
+#include "common/byte_view.h"
+#include "facility/operation_catalogue.h"
+
+constexpr uint32_t kFactsNumberMax = 32;      // digits kept of a number
+constexpr uint32_t kFactsOperationsMax = 8;   // facility components kept per message
+
+constexpr uint8_t kDiscriminatorQ931 = 0x08;
+constexpr uint8_t kDiscriminator1tr6 = 0x41;
+
+// One party number: the digits after the octets of type, plan, presentation
+// and screening, as they stand (at most kFactsNumberMax of them).
+struct NumberFact {
+  bool present = false;
+  uint8_t length = 0;
+  char digits[kFactsNumberMax + 1] = {};
+};
+
+// The channel named by a Channel Id element.
+enum ChannelKind : uint8_t {
+  kChannelNone = 0,     // no element
+  kChannelNoChannel,    // "no channel"
+  kChannelAny,          // any channel
+  kChannelB,            // a B-channel; number in ChannelFact::number
+  kChannelD,            // the D-channel
+  kChannelOther,        // indicated by a map or in a form not read here
+};
+
+struct ChannelFact {
+  ChannelKind kind = kChannelNone;
+  uint8_t number = 0;
+  bool exclusive = false;
+};
+
+// One ROSE component of a Facility element.
+struct FacilityComponentFact {
+  uint8_t tag = 0;                // 0xA1 Invoke, 0xA2 ReturnResult, 0xA3 ReturnError, 0xA4 Reject
+  bool hasOperation = false;      // a recognised operation value
+  OperationCode operation = 0;
+};
+
+struct SignallingFacts {
+  bool complete = false;          // discriminator, call reference and message type are all present
+  uint8_t discriminator = 0;
+  uint8_t callReferenceLength = 0;  // octet 1 as it stands
+  uint16_t callReference = 0;     // the value without the flag (0 for lengths other than 1 and 2)
+  bool callReferenceFlag = false; // bit 7 of the first call-reference octet
+  uint8_t messageType = 0;
+
+  bool hasCause = false;          // the first Cause element with a value
+  uint8_t causeValue = 0;         // 7 bits
+  ChannelFact channel;            // the first Channel Id element
+  NumberFact calling;             // the first Calling Party Number
+  NumberFact called;              // the first Called Party Number
+
+  uint8_t componentCount = 0;
+  bool componentsDropped = false; // more components than kFactsOperationsMax
+  FacilityComponentFact component[kFactsOperationsMax];
+};
+
+// Reads `message` (from the protocol discriminator on) into *facts.
+void ExtractSignallingFacts(ByteView message, SignallingFacts* facts);
+
+// The text of a cause value under the message's discriminator, or nullptr when
+// it has none (the value is then shown in decimal).
+const char* CauseTextFor(uint8_t discriminator, uint8_t value);
+
+// Whether a cause value means normal clearing under the discriminator: 16 in
+// Q.931, the empty cause (value 0) in 1TR6.
+bool IsNormalClearing(uint8_t discriminator, uint8_t value);
+
+// Message types that the call tracking looks at.
+constexpr uint8_t kMessageAlert = 0x01;
+constexpr uint8_t kMessageCallProceeding = 0x02;
+constexpr uint8_t kMessageSetup = 0x05;
+constexpr uint8_t kMessageConnect = 0x07;
+constexpr uint8_t kMessageSetupAck = 0x0D;
+constexpr uint8_t kMessageDisconnect = 0x45;
+constexpr uint8_t kMessageRelease = 0x4D;
+constexpr uint8_t kMessageReleaseComplete = 0x5A;
+constexpr uint8_t kMessageInformation = 0x7B;

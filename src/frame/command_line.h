@@ -1,0 +1,25 @@
+// The command-line pass: arguments and argument files into TraceSettings.
+#pragma once
+
+#include <cstdint>
+
+#include "frame/trace_settings.h"
+
+enum CommandLineOutcome {
+  kCommandLineRun,      // settings filled: go on with the start-up
+  kCommandLineHelp,     // -? printed the help: end with exit code 0
+  kCommandLineFailed,   // the message is printed: end with exit code 1
+  kCommandLineExtract,  // -r: extract the ring segments into CommandLineExtractName()
+};
+
+// Reads the arguments (argv[0], the program name, is skipped) and fills
+// traceSettings. Messages go to the ControlStream in force; -v switches the
+// streams, -c prints its selection line. Nothing here ends the process.
+CommandLineOutcome RunCommandLinePass(int argc, const char* const* argv);
+
+// The output file named by -r, once the pass has returned kCommandLineExtract.
+const char* CommandLineExtractName();
+
+// Fills one -o/-i record from a text: up to 48 characters before a '-', up to
+// 48 after it; without a '-' the second number is a copy of the first.
+void ParseTraceNumber(const char* text, TraceNumberRange* record, uint8_t direction);

@@ -1,0 +1,8 @@
+// The help text and the banner.
+#pragma once
+
+// The 24 help lines on the ControlStream.
+void PrintHelp();
+
+// The banner on the ControlStream: title, owner line, an empty line.
+void PrintBanner();

@@ -1,0 +1,26 @@
+#include "frame/main_loop.h"
+
+#include <cstdio>
+
+#include "adapter/driver_channel.h"
+#include "frame/key_commands.h"
+#include "platform/platform.h"
+
+void RunMainLoop() {
+  for (;;) {
+    uint16_t key = 0;
+    ConsoleEvent event = ConsoleReadKey(&key);
+    // A quit request ends the loop exactly as q does.
+    if (event == kConsoleQuit) return;
+    if (event == kConsoleDeviceLost) {
+      // The driver ended the reads on its own: nothing can arrive any more,
+      // and no request could reach an adapter.
+      fputs("IDI device closed by the driver\n", stdout);
+      ExitProgram(1);
+    }
+    ProcessLockTake();
+    int done = HandleKey(key);
+    ProcessLockRelease();
+    if (done) return;
+  }
+}

@@ -1,0 +1,250 @@
+// Keys, prompt input and the quit signals on a POSIX system.
+//
+// Standard input is read byte by byte with read(2), never through stdio, so
+// keys, the adapter prompt and the keyboard prompts share one reader and no
+// byte is kept in a buffer that another reader cannot see.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace {
+int wakeRead = -1, wakeWrite = -1;
+std::atomic<int> quitPending{0};
+std::atomic<int> deviceLost{0};
+bool inputEnded = false;
+int pushedBack = -1;  // a byte read ahead while looking for an escape sequence
+
+bool terminalChecked = false;
+bool isTerminal = false;
+termios savedTerminal;
+volatile sig_atomic_t rawActive = 0;
+
+constexpr int kByteEnd = -1;   // standard input has ended
+constexpr int kByteWake = -2;  // a quit request or the loss of the device
+constexpr int kByteNone = -3;  // nothing within the time limit
+
+void Wake() {
+  if (wakeWrite < 0) return;
+  int saved = errno;
+  char note = 1;
+  ssize_t ignored = write(wakeWrite, &note, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+void DrainWake() {
+  char sink[64];
+  while (wakeRead >= 0 && read(wakeRead, sink, sizeof sink) > 0) {
+  }
+}
+
+void OnQuitSignal(int) {
+  quitPending.store(1);
+  Wake();
+}
+
+void SetRaw() {
+  termios raw = savedTerminal;
+  // Single keys without echo; Ctrl-C still raises SIGINT, which quits cleanly.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  rawActive = 1;
+}
+
+void OnFatalSignal(int signalNumber) {
+  ConsoleRestore();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void OnStop(int) {
+  int saved = errno;
+  bool wasRaw = rawActive;
+  ConsoleRestore();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  // Continued: single-key mode again.
+  signal(SIGTSTP, OnStop);
+  if (wasRaw) SetRaw();
+  errno = saved;
+}
+
+void CheckTerminal() {
+  if (terminalChecked) return;
+  terminalChecked = true;
+  isTerminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0;
+}
+
+void EnterRawMode() {
+  CheckTerminal();
+  if (!isTerminal || rawActive) return;
+  struct sigaction fatal = {};
+  fatal.sa_handler = OnFatalSignal;
+  fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigemptyset(&fatal.sa_mask);
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) sigaction(s, &fatal, nullptr);
+  struct sigaction stop = {};
+  stop.sa_handler = OnStop;
+  stop.sa_flags = SA_NODEFER;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, nullptr);
+  atexit(ConsoleRestore);
+  SetRaw();
+}
+
+// One byte of standard input. Waits at most timeoutMs (-1: no limit); wakes
+// for a quit request or the loss of the device.
+int NextByte(int timeoutMs, bool wakeOnDeviceLost) {
+  if (pushedBack >= 0) {
+    int b = pushedBack;
+    pushedBack = -1;
+    return b;
+  }
+  for (;;) {
+    if (quitPending.load() || (wakeOnDeviceLost && deviceLost.load())) return kByteWake;
+    pollfd fds[2];
+    int n = 0;
+    if (wakeRead >= 0) fds[n++] = pollfd{wakeRead, POLLIN, 0};
+    int inputIndex = -1;
+    if (!inputEnded) {
+      inputIndex = n;
+      fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
+    }
+    if (n == 0) return kByteEnd;
+    int ready = poll(fds, static_cast<nfds_t>(n), timeoutMs);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return kByteEnd;
+    }
+    if (ready == 0) return kByteNone;
+    if (wakeRead >= 0 && fds[0].revents) DrainWake();
+    if (inputIndex >= 0 && fds[inputIndex].revents) {
+      unsigned char byte;
+      ssize_t got = read(STDIN_FILENO, &byte, 1);
+      if (got == 1) return byte;
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      inputEnded = true;
+      return kByteEnd;
+    }
+  }
+}
+
+// An escape sequence from a terminal (cursor and function keys) becomes one
+// function key, 256 plus its final byte, so that it never acts as a command.
+uint16_t TerminalEscape() {
+  int next = NextByte(30, true);
+  if (next != '[' && next != 'O') {
+    if (next >= 0) pushedBack = next;
+    return 27;
+  }
+  for (int i = 0; i < 16; ++i) {
+    int b = NextByte(30, true);
+    if (b < 0) break;
+    if (b >= 0x40 && b <= 0x7E) return static_cast<uint16_t>(256 + b);
+  }
+  return 256;
+}
+}  // namespace
+
+void ConsoleInstallQuitHandlers() {
+  if (wakeRead < 0) {
+    int fds[2];
+    if (pipe(fds) == 0) {
+      for (int fd : fds) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      }
+      wakeRead = fds[0];
+      wakeWrite = fds[1];
+    }
+  }
+  struct sigaction quit = {};
+  quit.sa_handler = OnQuitSignal;
+  quit.sa_flags = 0;  // no restart: a blocked read returns and sees the request
+  sigemptyset(&quit.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &quit, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+void ConsoleNoteDeviceLost() {
+  deviceLost.store(1);
+  Wake();
+}
+
+ConsoleEvent ConsoleReadKey(uint16_t* key) {
+  EnterRawMode();
+  for (;;) {
+    if (deviceLost.load()) return kConsoleDeviceLost;
+    if (quitPending.exchange(0)) return kConsoleQuit;
+    int b = NextByte(-1, true);
+    if (b == kByteWake || b == kByteNone) continue;
+    if (b == kByteEnd) {
+      // No more keys: wait for a quit request or the loss of the device.
+      if (wakeRead < 0) return kConsoleQuit;
+      continue;
+    }
+    if (b == 0) {
+      int code = NextByte(-1, true);
+      if (code < 0) continue;  // a lone 0 at the end of input is dropped
+      *key = static_cast<uint16_t>(256 + code);
+      return kConsoleKey;
+    }
+    if (b == 27 && isTerminal) {
+      *key = TerminalEscape();
+      return kConsoleKey;
+    }
+    *key = static_cast<uint16_t>(b);
+    return kConsoleKey;
+  }
+}
+
+int ConsoleReadChar() {
+  for (;;) {
+    if (quitPending.load()) return -1;
+    int b = NextByte(-1, false);
+    if (b >= 0) return b;
+    if (b == kByteEnd) return -1;
+    if (quitPending.load()) return -1;
+  }
+}
+
+bool ConsoleQuitPending() { return quitPending.load() != 0; }
+
+uint32_t ConsoleReadLine(char* line, uint32_t capacity) {
+  bool wasRaw = rawActive;
+  if (wasRaw) ConsoleRestore();
+  uint32_t length = 0;
+  for (;;) {
+    int b = NextByte(-1, false);
+    if (b == kByteNone) continue;
+    if (b == kByteWake) {
+      if (quitPending.load()) {
+        length = 0;
+        break;
+      }
+      continue;
+    }
+    if (b < 0 || b == '\n') break;
+    if (length + 1 < capacity) line[length++] = static_cast<char>(b);
+  }
+  if (length > 0 && line[length - 1] == '\r') --length;
+  if (capacity > 0) line[length] = 0;
+  if (wasRaw) SetRaw();
+  return length;
+}
+
+void ConsoleRestore() {
+  if (!rawActive) return;
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+  rawActive = 0;
+}

@@ -1,0 +1,62 @@
+// vorn-decode --calls on a trace of several calls: the table, the CSV form,
+// and a 1TR6 trace that starts in the middle of a call.
+#include <gtest/gtest.h>
+
+#include "scenario.h"
+
+using namespace exporttest;
+
+namespace {
+
+std::string Summary(const std::vector<Record>& records, const std::string& option) {
+  std::string dir = MakeTempDirectory();
+  std::string path = dir + "/calls.pcap";
+  EXPECT_TRUE(WriteCapture(path, records));
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), option, path});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::remove(path.c_str());
+  std::remove(dir.c_str());
+  return r.out;
+}
+
+}  // namespace
+
+TEST(CallSummary, TableOfSeveralCalls) {
+  EXPECT_EQ(Summary(SeveralCalls(), "--calls"),
+            "Result  Ctrl  CR  Dir  B   Calling  Called   SETUP       CONNECT     Release     Duration  Cause        "
+            "            Facility\n"
+            "FAILED     1  01  out  B1  4930123  5550001  0:0001:000  -           0:0001:500         -  17 User busy "
+            "            -\n"
+            "open       1  01  in   B2  030987   21       0:0001:200  0:0001:250  -                  -  -            "
+            "            -\n"
+            "ok         2  03  out  B1  4930124  666001   0:0002:000  0:0004:000  0:0064:500    60.500  16 Normal call "
+            "clearing  ETSIaOCDChargingUnit\n"
+            "FAILED     1  02  out  B2  -        555002   0:0070:000  -           0:0100:500         -  16 Normal call "
+            "clearing  -\n"
+            "4 calls, 2 failed, 1 open\n");
+}
+
+TEST(CallSummary, CsvOfSeveralCalls) {
+  EXPECT_EQ(Summary(SeveralCalls(), "--calls=csv"),
+            "result,controller,call_reference,direction,b_channel,calling,called,setup,connect,release,duration,cause,"
+            "cause_text,facility\n"
+            "FAILED,1,01,out,B1,4930123,5550001,0:0001:000,,0:0001:500,,17,User busy,\n"
+            "open,1,01,in,B2,030987,21,0:0001:200,0:0001:250,,,,,\n"
+            "ok,2,03,out,B1,4930124,666001,0:0002:000,0:0004:000,0:0064:500,60.500,16,Normal call clearing,"
+            "ETSIaOCDChargingUnit\n"
+            "FAILED,1,02,out,B2,,555002,0:0070:000,,0:0100:500,,16,Normal call clearing,\n");
+}
+
+// The trace begins after the SETUP: the call is known only from its
+// clearing. 1TR6 names its causes with its own table (59, User busy).
+TEST(CallSummary, CallSeenOnlyFromItsClearing) {
+  Trace t;
+  t.controller = 3;
+  t.Message(7000, false, "41 01 81 45 08 01 3b", false);
+  t.Message(7040, true, "41 01 01 5a", false);
+  EXPECT_EQ(Summary(t.records, "--calls"),
+            "Result  Ctrl  CR  Dir  B  Calling  Called  SETUP  CONNECT  Release     Duration  Cause         Facility\n"
+            "FAILED     3  01  out  -  -        -       -      -        0:0007:000         -  59 User busy  -\n"
+            "1 call, 1 failed, 0 open\n");
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/command_line.h"
+#include "frame/number_text.h"
+#include "support/run_process.h"
+
+namespace {
+CommandLineOutcome Parse(std::vector<std::string> args) {
+  ResetTraceSettings();
+  controlStream = stdout;
+  traceStream = nullptr;
+  std::vector<const char*> argv = {"vorn"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  return RunCommandLinePass(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string Low(const TraceNumberRange& r) { return std::string(r.lowDigits, r.lowLength); }
+std::string High(const TraceNumberRange& r) { return std::string(r.highDigits, r.highLength); }
+}  // namespace
+
+TEST(CommandLine, NoArgumentsKeepEveryDefault) {
+  ASSERT_EQ(Parse({}), kCommandLineRun);
+  const TraceSettings& s = traceSettings;
+  EXPECT_TRUE(s.bChannelTrace && s.dChannelEvents && s.stringTrace && s.debugTrace && s.traceAll);
+  EXPECT_FALSE(s.facilityTrace || s.bChannelMaskSet || s.audioMaskSet || s.eyeMaskSet || s.hasTraceFileName);
+  EXPECT_EQ(s.bChannelMask, 0xFFFFFFFFu);
+  EXPECT_EQ(s.bTraceLength, 30);
+  EXPECT_EQ(s.ringSegmentBytes, kRingSegmentUnset);
+  EXPECT_EQ(s.historyBytes, 0u);
+  EXPECT_EQ(s.traceNumberCount, 0);
+  EXPECT_EQ(controlStream, stdout);
+}
+
+TEST(CommandLine, NumbersOfTheOptions) {
+  struct Case {
+    const char* arg;
+    uint32_t TraceSettings::*field;
+    uint32_t value;
+  } cases[] = {
+      {"-w0", &TraceSettings::ringSegmentBytes, 32768},
+      {"-w512", &TraceSettings::ringSegmentBytes, 131072},
+      {"-w999999", &TraceSettings::ringSegmentBytes, 67108864},
+      {"-w-1", &TraceSettings::ringSegmentBytes, 67108864},
+      {"-x", &TraceSettings::historyBytes, 8192},
+      {"-x3", &TraceSettings::historyBytes, 8192},
+      {"-x64", &TraceSettings::historyBytes, 65536},
+      // Out of the 32-bit byte range: the largest history that fits.
+      {"-x4194304", &TraceSettings::historyBytes, 4194303u * 1024},
+      {"-x-1", &TraceSettings::historyBytes, 4194303u * 1024},
+      {"-#", &TraceSettings::bChannelMask, 0},
+      {"-#zz", &TraceSettings::bChannelMask, 0},
+      {"-#ff", &TraceSettings::bChannelMask, 0xff},
+      {"-#0x1F", &TraceSettings::bChannelMask, 0x1f},
+      {"-#123456789", &TraceSettings::bChannelMask, 0xFFFFFFFFu},
+      {"-*3", &TraceSettings::audioMask, 3},
+      {"-$c0", &TraceSettings::eyeMask, 0xc0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Parse({c.arg}), kCommandLineRun) << c.arg;
+    EXPECT_EQ(traceSettings.*c.field, c.value) << c.arg;
+  }
+  Parse({"-#zz", "-*", "-$1"});
+  EXPECT_TRUE(traceSettings.bChannelMaskSet && traceSettings.audioMaskSet && traceSettings.eyeMaskSet);
+}
+
+TEST(CommandLine, SwitchesLengthsAndNames) {
+  ASSERT_EQ(Parse({"-b", "-dxyz", "-s", "-t", "-e", "-q", "-1", "-m", "-n", "-l3000", "-c70000", "-fout.txt", "-pcap.bin"}),
+            kCommandLineRun);
+  const TraceSettings& s = traceSettings;
+  EXPECT_FALSE(s.bChannelTrace || s.dChannelEvents || s.stringTrace || s.debugTrace || s.traceAll);
+  EXPECT_TRUE(s.facilityTrace);
+  EXPECT_EQ(s.bTraceLengthRequest, 3000);
+  EXPECT_EQ(s.adapterNumber, 4464);
+  EXPECT_STREQ(s.traceFileName, "out.txt");
+  EXPECT_TRUE(s.hasCaptureFileName);
+  EXPECT_STREQ(s.captureFileName, "cap.bin");
+  std::string longName = "-f" + std::string(300, 'n');
+  Parse({longName});
+  EXPECT_EQ(std::string(traceSettings.traceFileName), std::string(255, 'n'));
+}
+
+TEST(CommandLine, TraceNumberLists) {
+  ASSERT_EQ(Parse({"-o123", "456-789", "-i", "555", "-o-5", "-o5-"}), kCommandLineRun);
+  const TraceSettings& s = traceSettings;
+  ASSERT_EQ(s.traceNumberCount, 5);
+  struct Expect {
+    int direction;
+    const char* low;
+    const char* high;
+  } expected[] = {{1, "123", "123"}, {1, "456", "789"}, {0, "555", "555"}, {1, "", "5"}, {1, "5", ""}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(s.traceNumbers[i].direction, expected[i].direction) << i;
+    EXPECT_EQ(Low(s.traceNumbers[i]), expected[i].low) << i;
+    EXPECT_EQ(High(s.traceNumbers[i]), expected[i].high) << i;
+  }
+  // An option ends the list: the last bare word is the trace file name.
+  ASSERT_EQ(Parse({"-o", "-b", "42"}), kCommandLineRun);
+  EXPECT_EQ(traceSettings.traceNumberCount, 0);
+  EXPECT_STREQ(traceSettings.traceFileName, "42");
+
+  TraceNumberRange r;
+  ParseTraceNumber((std::string(60, '1') + "-" + std::string(50, '2')).c_str(), &r, 0);
+  EXPECT_EQ(Low(r), std::string(48, '1'));  // cut at 48, the '-' is never reached
+  EXPECT_EQ(High(r), std::string(48, '1'));
+}
+
+TEST(CommandLine, OneHundredTwentyEightNumbersAreAccepted) {
+  std::vector<std::string> args = {"-i"};
+  for (int i = 0; i < 128; ++i) args.push_back(std::to_string(i));
+  EXPECT_EQ(Parse(args), kCommandLineRun);
+  EXPECT_EQ(traceSettings.traceNumberCount, 128);
+  args.push_back("x");
+  EXPECT_EQ(Parse(args), kCommandLineFailed);
+}
+
+TEST(CommandLine, ArgumentFileTokens) {
+  std::string dir = MakeTempDirectory();
+  struct Case {
+    std::string content;
+    std::vector<std::string> after;  // arguments after the -@ argument
+    CommandLineOutcome outcome;
+    std::string traceFileName;
+    uint16_t adapterNumber;
+  } cases[] = {
+      {"-c2\n\"-fmy trace.txt\"\n", {}, kCommandLineRun, "my trace.txt", 2},
+      {"-fa\\\"b", {}, kCommandLineRun, "a\"b", 0},
+      {"-fa\\b\\", {}, kCommandLineRun, "a\\b\\", 0},
+      {"-fab\"c d\"e", {}, kCommandLineRun, "abc de", 0},
+      {"-f\"in \\\" q\"", {}, kCommandLineRun, "in \" q", 0},
+      {"", {"-c3"}, kCommandLineRun, "", 3},
+      // A bare word at the very end of the file is the trace file name only
+      // when nothing, not even a line end, stands behind it.
+      {"-c1 last", {}, kCommandLineRun, "last", 1},
+      {"-c1 last\n", {}, kCommandLineFailed, "", 1},
+      {"-c1 last", {"-b"}, kCommandLineFailed, "", 1},
+      {"-@other", {}, kCommandLineFailed, "", 0},
+      {"-f" + std::string(253, 'x'), {}, kCommandLineRun, std::string(253, 'x'), 0},
+      // An over-long token is reported, not split.
+      {"-f" + std::string(254, 'x'), {}, kCommandLineFailed, "", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string path = dir + "/args" + std::to_string(n++);
+    WriteFileText(path, c.content);
+    std::vector<std::string> args = {"-@" + path};
+    args.insert(args.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(Parse(args), c.outcome) << c.content;
+    if (c.outcome == kCommandLineRun) {
+      EXPECT_EQ(std::string(traceSettings.traceFileName), c.traceFileName) << c.content;
+    }
+    EXPECT_EQ(traceSettings.adapterNumber, c.adapterNumber) << c.content;
+  }
+}
+
+TEST(CommandLine, HelpAndExtractionEndThePass) {
+  EXPECT_EQ(Parse({"-b", "-?", "-s"}), kCommandLineHelp);
+  EXPECT_TRUE(traceSettings.stringTrace);  // later arguments are not read
+  EXPECT_EQ(Parse({"-routput.txt", "-B"}), kCommandLineExtract);
+  EXPECT_STREQ(CommandLineExtractName(), "output.txt");
+}
+
+TEST(NumberText, DecimalAndHexReadings) {
+  EXPECT_EQ(ParseDecimal(" 42x"), 42);
+  EXPECT_EQ(ParseDecimal("-7"), -7);
+  EXPECT_EQ(ParseDecimal("x"), 0);
+  EXPECT_EQ(ParseDecimal("99999999999"), INT32_MAX);
+  EXPECT_EQ(ParseDecimal("-99999999999"), INT32_MIN);
+  uint32_t v = 0;
+  EXPECT_FALSE(ParseHex("", &v));
+  EXPECT_FALSE(ParseHex("g", &v));
+  EXPECT_TRUE(ParseHex(" -1", &v));
+  EXPECT_EQ(v, 0xFFFFFFFFu);
+  EXPECT_TRUE(ParseHex("0x", &v));
+  EXPECT_EQ(v, 0u);
+}

@@ -1,0 +1,41 @@
+// One idisim for one test: its own directory, device socket and request log,
+// so that tests run side by side.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/run_process.h"
+
+class IdisimRun {
+ public:
+  IdisimRun();
+  ~IdisimRun();
+  IdisimRun(const IdisimRun&) = delete;
+  IdisimRun& operator=(const IdisimRun&) = delete;
+
+  // Writes the scenario and starts idisim on it; true once the device socket
+  // is there to connect to.
+  bool Start(const std::string& scenario);
+  // Waits for idisim to end and returns how it ended.
+  ProcessResult Finish(int timeoutSeconds = 20);
+
+  // Runs vorn against this idisim in the test's directory.
+  ProcessResult RunVorn(const std::vector<std::string>& arguments, const std::string& input = "",
+                        int timeoutSeconds = 30) const;
+  StartedProcess StartVorn(const std::vector<std::string>& arguments, const std::string& input = "") const;
+  ProcessOptions VornOptions(const std::string& input) const;
+
+  // The request log so far, and its lines without the QueueRead lines.
+  std::string Log() const;
+  std::string LogWithoutReads() const;
+  int LogCount(const std::string& line) const;
+
+  const std::string& Directory() const { return directory_; }
+  const std::string& Device() const { return device_; }
+
+ private:
+  std::string directory_, device_, log_;
+  StartedProcess process_;
+  bool finished_ = true;
+};

@@ -1,0 +1,198 @@
+#include "device_server.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "idisim.h"
+#include "platform/posix/idi_wire.h"
+
+namespace {
+int listenFd = -1;
+int clientFd = -1;
+char socketPath[sizeof(sockaddr_un{}.sun_path)];
+bool closing = false;
+pid_t clientPid = 0;
+
+std::vector<uint8_t> input;   // received, not yet a whole frame
+std::vector<uint8_t> output;  // answers not yet sent
+size_t outputSent = 0;
+
+void OnTerminate(int) {
+  if (socketPath[0]) unlink(socketPath);
+  _exit(1);
+}
+
+// Sends what the socket takes now. False when the client is gone.
+bool FlushOutput() {
+  while (outputSent < output.size()) {
+    ssize_t sent = send(clientFd, output.data() + outputSent, output.size() - outputSent, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+      return false;
+    }
+    outputSent += static_cast<size_t>(sent);
+  }
+  output.clear();
+  outputSent = 0;
+  return true;
+}
+
+// Takes every whole frame from the input. False on a frame that breaks the
+// protocol.
+bool TakeFrames() {
+  size_t at = 0;
+  bool ok = true;
+  while (ok && input.size() - at >= kWireRequestHeaderSize) {
+    WireRequestHeader header;
+    WireDecodeRequest(MakeByteView(input.data() + at, kWireRequestHeaderSize), &header);
+    if (header.dataLength > kWireMaxData || header.outputLength > kWireMaxData ||
+        (header.kind != kWireRequest && header.kind != kWireRead)) {
+      fprintf(stderr, "idisim: malformed frame from the client (kind %u, %u data bytes)\n", header.kind,
+              header.dataLength);
+      ok = false;
+      break;
+    }
+    if (input.size() - at < kWireRequestHeaderSize + header.dataLength) break;
+    ByteView data = MakeByteView(input.data() + at + kWireRequestHeaderSize, header.dataLength);
+    if (header.kind == kWireRequest)
+      DispatchRequest(header.control, header.tag, header.outputLength, data);
+    else
+      DispatchRead(header.control, header.tag, header.flags, header.outputLength);
+    at += kWireRequestHeaderSize + header.dataLength;
+    AdvanceTimeline();
+    DeliverIndications();
+  }
+  input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(at));
+  return ok;
+}
+
+void NotePeer() {
+#ifdef SO_PEERCRED
+  struct ucred credentials;
+  socklen_t length = sizeof credentials;
+  if (getsockopt(clientFd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0) clientPid = credentials.pid;
+#endif
+}
+}  // namespace
+
+void SendAnswer(uint32_t kind, uint32_t tag, uint32_t status, const uint8_t* data, uint32_t count) {
+  if (closing || clientFd < 0) return;
+  WireAnswerHeader header;
+  header.kind = kind;
+  header.tag = tag;
+  header.status = status;
+  header.count = data ? count : 0;
+  uint8_t head[kWireAnswerHeaderSize];
+  WireEncodeAnswer(header, head);
+  output.insert(output.end(), head, head + sizeof head);
+  if (data && count) output.insert(output.end(), data, data + count);
+}
+
+void CloseConnection() { closing = true; }
+bool ConnectionClosing() { return closing; }
+pid_t ClientPid() { return clientPid; }
+
+bool DeviceListen(const char* path) {
+  if (strlen(path) + 16 >= sizeof socketPath) {
+    fprintf(stderr, "idisim: device path too long: %s\n", path);
+    return false;
+  }
+  std::string temporary = std::string(path) + ".new" + std::to_string(getpid());
+  listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd < 0) {
+    perror("idisim: socket");
+    return false;
+  }
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
+  unlink(temporary.c_str());
+  // Only the owner may connect.
+  mode_t previous = umask(0177);
+  int bound = bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  umask(previous);
+  if (bound != 0 || chmod(temporary.c_str(), 0600) != 0 || listen(listenFd, 1) != 0) {
+    fprintf(stderr, "idisim: cannot listen on %s: %s\n", path, strerror(errno));
+    unlink(temporary.c_str());
+    return false;
+  }
+  // The device appears under its name only once it listens.
+  if (rename(temporary.c_str(), path) != 0) {
+    fprintf(stderr, "idisim: cannot create %s: %s\n", path, strerror(errno));
+    unlink(temporary.c_str());
+    return false;
+  }
+  std::memcpy(socketPath, path, strlen(path) + 1);
+  signal(SIGTERM, OnTerminate);
+  signal(SIGINT, OnTerminate);
+  signal(SIGHUP, OnTerminate);
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}
+
+void DeviceRemovePath() {
+  if (socketPath[0]) unlink(socketPath);
+  socketPath[0] = 0;
+}
+
+int DeviceServe() {
+  do {
+    clientFd = accept(listenFd, nullptr, nullptr);
+  } while (clientFd < 0 && errno == EINTR);
+  if (clientFd < 0) {
+    perror("idisim: accept");
+    return 1;
+  }
+  // One client at a time: a second one finds nobody listening.
+  close(listenFd);
+  listenFd = -1;
+  fcntl(clientFd, F_SETFL, fcntl(clientFd, F_GETFL) | O_NONBLOCK);
+  NotePeer();
+
+  int exitCode = 0;
+  uint8_t chunk[65536];
+  for (;;) {
+    int64_t wake = AdvanceTimeline();
+    DeliverIndications();
+    if (!FlushOutput()) break;  // the client is gone
+    if (closing && output.empty()) break;
+
+    int timeout = -1;
+    if (wake >= 0) {
+      int64_t wait = wake - NowMs();
+      timeout = wait < 0 ? 0 : (wait > 1000 ? 1000 : static_cast<int>(wait));
+    }
+    pollfd fd = {clientFd, static_cast<short>(POLLIN | (output.empty() ? 0 : POLLOUT)), 0};
+    int ready = poll(&fd, 1, timeout);
+    if (ready < 0 && errno != EINTR) {
+      perror("idisim: poll");
+      exitCode = 1;
+      break;
+    }
+    if (ready <= 0) continue;
+    if (fd.revents & (POLLIN | POLLHUP | POLLERR)) {
+      ssize_t got = recv(clientFd, chunk, sizeof chunk, 0);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) break;  // the client disconnected
+      input.insert(input.end(), chunk, chunk + got);
+      if (!TakeFrames()) {
+        exitCode = 1;
+        break;
+      }
+    }
+  }
+  close(clientFd);
+  clientFd = -1;
+  return exitCode;
+}

@@ -1,0 +1,58 @@
+// idisim [--device PATH] [--log FILE] SCENARIO
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "device_server.h"
+#include "idisim.h"
+#include "platform/posix/idi_wire.h"
+
+namespace {
+int Usage() {
+  fputs("usage: idisim [--device PATH] [--log FILE] SCENARIO\n", stderr);
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* device = nullptr;
+  const char* log = nullptr;
+  const char* scenario = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (!strcmp(argv[i], "--device") && i + 1 < argc) {
+      device = argv[++i];
+    } else if (!strcmp(argv[i], "--log") && i + 1 < argc) {
+      log = argv[++i];
+    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+      return Usage();
+    } else if (!scenario) {
+      scenario = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (!scenario) return Usage();
+
+  std::string error;
+  if (!LoadScenario(scenario, &error)) {
+    fprintf(stderr, "idisim: %s\n", error.c_str());
+    return 2;
+  }
+  if (log && !RequestLogOpen(log)) {
+    fprintf(stderr, "idisim: cannot write the request log %s\n", log);
+    return 1;
+  }
+
+  // The same place the client looks for the device.
+  char path[108];
+  if (device) {
+    snprintf(path, sizeof path, "%s", device);
+  } else if (!WireDevicePath(kIdiDevicePath, path, sizeof path)) {
+    fputs("idisim: device path too long\n", stderr);
+    return 1;
+  }
+  if (!DeviceListen(path)) return 1;
+  int code = DeviceServe();
+  DeviceRemovePath();
+  return code;
+}

@@ -1,0 +1,65 @@
+// The request log: one line for every operation received, so that tests can
+// see exactly what the client sent.
+#include <cstdio>
+
+#include "idisim.h"
+
+namespace {
+FILE* logFile = nullptr;
+
+void PutHex(ByteView bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  for (uint32_t i = 0; i < bytes.size; ++i) {
+    fputc(kDigits[bytes.data[i] >> 4], logFile);
+    fputc(kDigits[bytes.data[i] & 15], logFile);
+  }
+}
+
+// The output length every operation is expected to give.
+uint32_t ExpectedLength(uint32_t operation) {
+  switch (operation) {
+    case kOpRegister: return 0;
+    case kOpGetHandles: return 640;
+    case kOpGetAdapterName: return 32;
+    case kOpQueueRead: return 3008;
+    case kOpGetLastRc: return 4;
+    default: return 0;
+  }
+}
+}  // namespace
+
+bool RequestLogOpen(const char* path) {
+  logFile = fopen(path, "w");
+  return logFile != nullptr;
+}
+
+void RequestLogOperation(const IoctlControlBlock& block, uint32_t outputLength, ByteView data) {
+  if (!logFile) return;
+  const char* name = OperationName(block.operation);
+  if (name)
+    fputs(name, logFile);
+  else
+    fprintf(logFile, "Operation%u argument=%u", block.operation, block.argument);
+
+  switch (block.operation) {
+    case kOpGetAdapterName:
+    case kOpGetLastRc: fprintf(logFile, " handle=%u", block.argument); break;
+    case kOpSendRequest: {
+      uint8_t code = U8Or(data, 0), id = U8Or(data, 1);
+      uint16_t payloadLength = U16LEOr(data, 4);
+      fprintf(logFile, " handle=%u code=%02x id=%02x payload=", block.argument, code, id);
+      PutHex(SubView(data, 8, payloadLength));
+      // The driver is given exactly the header and the payload.
+      if (outputLength != 8u + payloadLength) fprintf(logFile, " !length=%u", outputLength);
+      break;
+    }
+    default: break;
+  }
+  if (block.operation != kOpSendRequest && name && outputLength != ExpectedLength(block.operation))
+    fprintf(logFile, " !length=%u", outputLength);
+  if (block.reserved1 || block.reserved2) fprintf(logFile, " !reserved=%u,%u", block.reserved1, block.reserved2);
+  bool argumentUnused = block.operation == kOpRegister || block.operation == kOpGetHandles || block.operation == kOpQueueRead;
+  if (argumentUnused && block.argument) fprintf(logFile, " !argument=%u", block.argument);
+  fputc('\n', logFile);
+  fflush(logFile);
+}

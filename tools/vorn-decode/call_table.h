@@ -1,0 +1,56 @@
+// The calls of a trace, tracked per controller and call reference as Q.931
+// defines them: the call reference value together with the side that chose
+// it (the flag is 0 in messages from that side), so that the same value used
+// by both sides names two calls.
+#pragma once
+
+#include <cstdint>
+
+#include "capture_walk.h"
+#include "decode/signalling_facts.h"
+
+constexpr uint32_t kCallsMax = 4096;
+constexpr uint32_t kCallOperationsMax = 6;
+
+enum CallOrigin : uint8_t { kOriginLocal, kOriginRemote, kOriginUnknown };  // outgoing, incoming, not known
+
+struct CallRecord {
+  uint32_t controller = 0;
+  uint16_t callReference = 0;
+  uint8_t callReferenceLength = 0;
+  CallOrigin origin = kOriginUnknown;
+  uint8_t discriminator = 0;
+  bool hasSetup = false;
+  bool hasConnect = false;
+  bool hasRelease = false;  // a DISCONNECT, RELEASE or RELEASE COMPLETE was seen
+  bool ended = false;       // RELEASE COMPLETE was seen
+  uint32_t setupTime = 0;   // entry time stamps in milliseconds
+  uint32_t connectTime = 0;
+  uint32_t releaseTime = 0;
+  ChannelFact channel;
+  NumberFact calling;
+  NumberFact called;
+  bool hasCause = false;
+  uint8_t causeValue = 0;
+  uint8_t operationCount = 0;
+  bool operationsDropped = false;
+  OperationCode operation[kCallOperationsMax] = {};
+};
+
+struct CallTable {
+  uint32_t count = 0;
+  uint64_t dropped = 0;  // calls beyond kCallsMax
+  CallRecord call[kCallsMax];
+};
+
+void ResetCallTable(CallTable& table);
+
+// Adds the facts of one signalling message to its call. Messages with the
+// global or the dummy call reference belong to no call.
+void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts);
+
+enum CallResult { kCallOk, kCallFailed, kCallOpen };
+
+// Failed: released with a cause other than normal clearing, or released
+// without having been connected. Open: not released by the end of the trace.
+CallResult ResultOf(const CallRecord& call);

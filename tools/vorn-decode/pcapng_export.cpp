@@ -1,0 +1,114 @@
+#include "pcapng_export.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "capture_walk.h"
+#include "pcapng_writer.h"
+
+namespace {
+
+// LINKTYPE_LINUX_LAPD pseudo-header, big-endian: packet type (4 sent by us, 0
+// received), address type, address length, eight address bytes (0: we are
+// the user side), protocol 0x0030.
+constexpr uint32_t kLapdHeaderSize = 16;
+constexpr uint8_t kLapdPacketSent = 4;
+constexpr uint8_t kLapdPacketReceived = 0;
+
+// LINKTYPE_WIRESHARK_UPPER_PDU tags: the dissector name "q931" (tag 12, four
+// bytes, so no padding) and the end of the tags.
+constexpr uint8_t kUpperPduHeader[] = {0x00, 0x0C, 0x00, 0x04, 'q', '9', '3', '1', 0x00, 0x00, 0x00, 0x00};
+
+struct InterfaceKey {
+  uint32_t controller;
+  uint32_t linkType;
+  int number;
+};
+
+struct Export {
+  InterfaceKey interface[kPcapngInterfacesMax];
+  uint32_t interfaces = 0;
+  bool tableFull = false;
+  uint64_t packets = 0;
+  uint64_t notWritten = 0;  // items beyond the interface table
+};
+
+Export exportState;
+
+// The interface of a controller and link type, added at its first packet.
+int InterfaceFor(Export& e, uint32_t controller, uint32_t linkType) {
+  for (uint32_t i = 0; i < e.interfaces; ++i)
+    if (e.interface[i].controller == controller && e.interface[i].linkType == linkType) return e.interface[i].number;
+  if (e.interfaces >= kPcapngInterfacesMax) return -1;
+  char name[48];
+  snprintf(name, sizeof name, "Ctrl %u %s", controller, linkType == kLinkTypeLinuxLapd ? "D-channel" : "signalling");
+  int number = PcapngAddInterface(linkType, name);
+  if (number < 0) return -1;
+  e.interface[e.interfaces++] = InterfaceKey{controller, linkType, number};
+  return number;
+}
+
+uint32_t DirectionFlags(WalkedDirection direction) {
+  if (direction == kDirectionSent) return kPacketOutbound;
+  if (direction == kDirectionReceived) return kPacketInbound;
+  return 0;
+}
+
+int ExportItem(const WalkedItem& item, void* context) {
+  Export& e = *static_cast<Export*>(context);
+  uint32_t linkType = item.kind == kWalkedFrame ? kLinkTypeLinuxLapd : kLinkTypeUpperPdu;
+  int number = InterfaceFor(e, item.controller, linkType);
+  if (number < 0) {
+    if (PcapngError()) return 1;
+    e.tableFull = true;
+    e.notWritten += 1;
+    return 0;
+  }
+  int status;
+  if (item.kind == kWalkedFrame) {
+    uint8_t header[kLapdHeaderSize] = {};
+    header[1] = item.direction == kDirectionSent ? kLapdPacketSent : kLapdPacketReceived;
+    header[15] = 0x30;
+    status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
+                               MakeByteView(header, kLapdHeaderSize), item.bytes,
+                               kLapdHeaderSize + item.announcedLength, DirectionFlags(item.direction));
+  } else {
+    status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
+                               MakeByteView(kUpperPduHeader, sizeof kUpperPduHeader), item.bytes,
+                               static_cast<uint32_t>(sizeof kUpperPduHeader) + item.announcedLength,
+                               DirectionFlags(item.direction));
+  }
+  if (status) return 1;
+  e.packets += 1;
+  return 0;
+}
+
+}  // namespace
+
+int RunPcapngExport(const char* outPath, int argc, char** argv) {
+  Export& e = exportState;
+  e = Export{};
+  int error = PcapngCreate(outPath);
+  if (error) {
+    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", outPath, strerror(error));
+    return 1;
+  }
+  WalkCounts counts;
+  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts);
+  error = PcapngClose();
+  if (error) {
+    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", outPath, strerror(error));
+    status = 1;
+  }
+  if (status) {
+    remove(outPath);
+    return 1;
+  }
+  if (e.tableFull)
+    fprintf(stderr, "vorn-decode: more than %u interfaces: %llu packets not written\n", kPcapngInterfacesMax,
+            static_cast<unsigned long long>(e.notWritten));
+  fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages; %llu entries left out\n",
+          outPath, static_cast<unsigned long long>(counts.frames), static_cast<unsigned long long>(counts.messages),
+          static_cast<unsigned long long>(counts.leftOut));
+  return 0;
+}

@@ -1,0 +1,38 @@
+// A pcapng file written block by block: the section header, interface
+// descriptions added as packets first need them, and enhanced packet blocks
+// with nanosecond time stamps. One writer per process.
+#pragma once
+
+#include <cstdint>
+
+#include "common/byte_view.h"
+
+constexpr uint32_t kLinkTypeLinuxLapd = 177;
+constexpr uint32_t kLinkTypeUpperPdu = 252;
+constexpr uint32_t kPcapngInterfacesMax = 256;
+constexpr uint32_t kPcapngPacketMax = 65536;  // bytes of one packet, header parts included
+
+// Packet direction flags of the enhanced packet block.
+constexpr uint32_t kPacketInbound = 1;
+constexpr uint32_t kPacketOutbound = 2;
+
+// Creates (truncates) the file and writes the section header. Returns 0 or
+// the error number.
+int PcapngCreate(const char* path);
+
+// Adds an interface with the given link type and name, writing its
+// description block. Returns its number, or -1 when the table is full or the
+// write failed (PcapngError tells which).
+int PcapngAddInterface(uint32_t linkType, const char* name);
+
+// One packet: `header` and then `data` form its captured bytes (cut to
+// kPcapngPacketMax), `originalLength` what the packet had. Returns 0 or the
+// error number of a failed write.
+int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header, ByteView data,
+                      uint32_t originalLength, uint32_t directionFlags);
+
+// The error number of the first failed write, 0 while none failed.
+int PcapngError();
+
+// Flushes and closes; returns 0 or the error number of the first failure.
+int PcapngClose();
