@@ -3,9 +3,14 @@
 #include <cstdio>
 
 #include "adapter/driver_channel.h"
+#include "adapter/exit_program.h"
 #include "frame/trace_settings.h"
 #include "management/adapter_session.h"
 #include "output/capture_file.h"
+
+namespace {
+void CloseTraceCapture() { CaptureClose(); }
+}  // namespace
 
 void OpenTraceCapture() {
   if (!traceSettings.hasCaptureFileName || CaptureIsOpen()) return;
@@ -15,6 +20,7 @@ void OpenTraceCapture() {
     std::fflush(stdout);
     ExitProgram(1);
   }
+  RegisterExitCloser(CloseTraceCapture);
 }
 
 void CaptureTraceEntry(uint32_t row, ByteView entry) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adapter/driver_channel.h"
+#include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
 #include "frame/trace_settings.h"
 #include "management/adapter_session.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kNoSuchFile = ENOENT;
 char logFileName[kFileNameMax + 16];
+bool writeFailureReported = false;
 
 [[noreturn]] void RingFailure(const char* format, int error) {
   std::fprintf(controlStream, format, error);
@@ -25,7 +27,21 @@ void MoveSegment(const char* from, const char* to, const char* failure) {
   if (std::rename(from, to) != 0 && errno != kNoSuchFile) RingFailure(failure, errno);
 }
 
+// At exit: the log file or the current segment is closed (the standard
+// output stays open).
+void CloseTraceFile() {
+  FILE* file = traceStream;
+  if (!file || file == stdout) return;
+  traceStream = nullptr;
+  if (std::fflush(file) != 0 && !writeFailureReported) {
+    std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), errno);
+    std::fflush(controlStream);
+  }
+  std::fclose(file);
+}
+
 void WriteFailed(int error) {
+  writeFailureReported = true;
   std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), error);
   std::fflush(controlStream);
   ExitProgram(1);
@@ -41,6 +57,7 @@ const char* TraceStreamName() {
 
 void OpenTraceLog() {
   const TraceSettings& t = traceSettings;
+  RegisterExitCloser(CloseTraceFile);
   if (t.ringSegmentBytes == kRingSegmentUnset) {
     // Several adapters always share one log named after the adapter number.
     if (t.hasTraceFileName && selectedAdapters.count <= 1) {
