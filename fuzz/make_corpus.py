@@ -124,12 +124,36 @@ def entry_runs(messages):
     return seeds
 
 
+def command_lines():
+    """Arguments from the command-line tests, alone and through an argument file."""
+    seeds = []
+    path = os.path.join(ROOT, "tests", "frame", "command_line_test.cpp")
+    text = open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+    options = sorted(set(re.findall(r'"(-[^"\\]{0,30})"', text)))
+    for o in options:
+        seeds.append(o.encode())
+    seeds.append(b"\0".join(o.encode() for o in options[:40]))
+    seeds.append(b"-o123\x00456-789\x00-i\x00555\x00-o-5\x00-o5-")
+    seeds.append(b"-o\x00-b\x0042")
+    seeds.append(b"-v\x00-?")
+    seeds.append(b"-routput.txt\x00-B")
+    seeds.append(b"-i\x00" + b"\x00".join(str(n).encode() for n in range(130)))
+    files = [b"-c2\n\"-fmy trace.txt\"\n", b"-fa\\\"b", b"-fa\\b\\", b"-fab\"c d\"e", b"-f\"in \\\" q\"",
+             b"", b"-c1 last", b"-c1 last\n", b"-@other", b"-f" + b"x" * 253, b"-f" + b"x" * 300,
+             b"\"unterminated quote", b"-o 1 2 3-4\t-q\r\n-l100 -w512 -x64"]
+    for content in files:
+        seeds.append(b"\xff" + content)
+        seeds.append(b"-b\x00@\x00-s\xff" + content)
+    return seeds
+
+
 def main():
     messages = q931_messages()
     # q931 target: selector byte (bit 0: decode Facility elements), then the record.
     write_corpus("q931", [bytes([sel]) + assembled(m) for m in messages for sel in (0, 1)])
     write_corpus("facility", facility_elements())
     write_corpus("entry", entry_runs(messages))
+    write_corpus("commandline", command_lines())
 
 
 if __name__ == "__main__":

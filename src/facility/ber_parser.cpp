@@ -62,7 +62,8 @@ int BackOff(BerElementTable& table, uint32_t e) {
 void Finish(BerElementTable& table, uint32_t maxDepth) {
   uint8_t newIndex[kBerTableEntries];
   uint32_t kept = 0;
-  for (uint32_t i = 0; i < kBerTableEntries && table.entry[i].present; ++i) {
+  uint32_t i = 0;
+  for (; i < kBerTableEntries && table.entry[i].present; ++i) {
     BerElement e = table.entry[i];
     if (e.depth > maxDepth) continue;
     newIndex[i] = static_cast<uint8_t>(kept);
@@ -70,7 +71,8 @@ void Finish(BerElementTable& table, uint32_t maxDepth) {
     if (e.parent != kBerNoParent) e.parent = newIndex[e.parent];
     table.entry[kept++] = e;
   }
-  ClearFrom(table, kept);
+  // The entries after the parsed ones are still empty from the start.
+  for (uint32_t k = kept; k < i; ++k) table.entry[k] = BerElement{};
 }
 
 bool ZeroPairAt(ByteView data, uint32_t pos) { return U8Or(data, pos, 1) == 0 && U8Or(data, pos + 1, 1) == 0; }

@@ -1,5 +1,83 @@
 #include "management/session_lifecycle.h"
 
-// Placeholders until the management client lands.
-void StartAdapterSessions() {}
-void StopAdapterSessions() {}
+#include "adapter/selected_adapters.h"
+#include "frame/trace_settings.h"
+#include "management/adapter_session.h"
+#include "management/trace_operations.h"
+#include "output/history.h"
+#include "output/trace_capture_hook.h"
+#include "output/trace_log.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr uint16_t kMaxBTraceLength = 2048;
+
+// The trace settings of the command line, for a row whose probe succeeded.
+void SendStartupSettings(uint32_t row) {
+  TraceSettings& t = traceSettings;
+  if (t.stringTrace)
+    ManStringTraceOn(row);
+  else
+    ManStringTraceOff(row);
+  if (!t.bChannelTrace) ManBChannelTraceOff(row);
+  if (t.bTraceLengthRequest != 0) {
+    uint16_t length = static_cast<uint16_t>(static_cast<uint32_t>(t.bTraceLengthRequest));
+    t.bTraceLength = length > kMaxBTraceLength ? kMaxBTraceLength : length;
+    ManSetBTraceLength(row, t.bTraceLength);
+  }
+  if (!t.dChannelEvents) ManDChannelEventsOff(row);
+  if (!t.debugTrace) ManDebugTraceOff(row);
+  if (t.bChannelMask != 0xFFFFFFFFu) ManSetBChannelMask(row, t.bChannelMask);
+  if (t.audioMask != 0) ManSetAudioChannelMask(row, t.audioMask);
+  if (t.eyeMask != 0) ManSetEyeChannelMask(row, t.eyeMask);
+}
+
+}  // namespace
+
+void StartAdapterSessions() {
+  InstallTraceWriteFailureHandler();
+  OpenTraceCapture();
+  const uint32_t rows = selectedAdapters.count;
+  ProcessLockTake();
+  for (uint32_t row = 0; row < rows; ++row) {
+    AdapterSession& s = sessions[row];
+    s.handle = selectedAdapters.handle[row];
+    ManAssign(row);
+    s.state = kAwaitProbeListing;
+    s.active = false;
+    s.lineMode = 0;
+  }
+  for (uint32_t row = 0; row < rows; ++row) {
+    AdapterSession& s = sessions[row];
+    if (EntityId(s) == 0) continue;
+    if (traceSettings.historyBytes != 0) SetupHistory(row);
+    s.active = true;
+    if (!ManProbeTraceDirectory(row)) {
+      s.active = false;
+      ManRemove(row);
+      continue;
+    }
+    SendStartupSettings(row);
+  }
+  ProcessLockRelease();
+}
+
+void StopAdapterSessions() {
+  const uint32_t rows = selectedAdapters.count;
+  ProcessLockTake();
+  for (uint32_t row = 0; row < rows; ++row) {
+    AdapterSession& s = sessions[row];
+    uint16_t state = s.state.load();
+    if (state == kDeliveryRequested || state == kTracing) {
+      s.state = kLogOpen;
+      ManLogBufferEventOff(row);
+    }
+    s.state = kShuttingDown;
+    ManRemove(row);
+    FlushHistory(row);
+  }
+  // What is still buffered must reach the file; a full disk is reported.
+  FlushTraceStream();
+  ProcessLockRelease();
+}

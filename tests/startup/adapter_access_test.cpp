@@ -115,9 +115,11 @@ TEST(AdapterAccess, QueuesAllReadsAndNamesOnlyManagementAdapters) {
   ProcessResult r = sim.RunVorn({"-c255"}, "q");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(sim.Finish().exitCode, 0);
-  EXPECT_EQ(sim.LogWithoutReads(), kStartLog +
-                                       "GetAdapterName handle=1\nGetAdapterName handle=3\n"
-                                       "GetAdapterName handle=12\nGetAdapterName handle=7\n");
+  // The adapters' start-up requests follow the names.
+  const std::string names = kStartLog +
+                            "GetAdapterName handle=1\nGetAdapterName handle=3\n"
+                            "GetAdapterName handle=12\nGetAdapterName handle=7\n";
+  EXPECT_EQ(sim.LogWithoutReads().substr(0, names.size() + 12), names + "SendRequest ");
   EXPECT_EQ(sim.LogCount("QueueRead"), 128);
 }
 
@@ -159,7 +161,7 @@ TEST(MainLoop, QuitSignalsEndLikeQWhenInputHasEnded) {
 
 TEST(MainLoop, DriverClosingTheDeviceEndsTheProgram) {
   IdisimRun sim;
-  ASSERT_TRUE(sim.Start("adapter handle=1\nwait queue-read 128\nindicate 04 00 00 00 00 00 01 00 00\nwait delivered\nclose\n"));
+  ASSERT_TRUE(sim.Start("adapter handle=1\nwait queue-read 128\nwait get-last-rc 3\nindicate 04 00 00 00 00 00 01 00 00\nwait delivered\nclose\n"));
   ProcessResult r = sim.RunVorn({});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, kBanner + kHelpText + "IDI device closed by the driver\n");

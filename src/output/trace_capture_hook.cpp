@@ -1,0 +1,34 @@
+#include "output/trace_capture_hook.h"
+
+#include <cstdio>
+
+#include "adapter/driver_channel.h"
+#include "adapter/exit_program.h"
+#include "frame/trace_settings.h"
+#include "management/adapter_session.h"
+#include "output/capture_file.h"
+
+namespace {
+void CloseTraceCapture() { CaptureClose(); }
+}  // namespace
+
+void OpenTraceCapture() {
+  if (!traceSettings.hasCaptureFileName || CaptureIsOpen()) return;
+  int error = CaptureOpen(traceSettings.captureFileName);
+  if (error != 0) {
+    ReportCaptureOpenFailure(traceSettings.captureFileName, error);
+    std::fflush(stdout);
+    ExitProgram(1);
+  }
+  RegisterExitCloser(CloseTraceCapture);
+}
+
+void CaptureTraceEntry(uint32_t row, ByteView entry) {
+  if (!CaptureIsOpen()) return;
+  int error = CaptureWriteEntry(sessions[row].handle, entry);
+  if (error != 0) {
+    std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", traceSettings.captureFileName, error);
+    std::fflush(controlStream);
+    ExitProgram(1);
+  }
+}

@@ -1,0 +1,130 @@
+#include "output/trace_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "adapter/driver_channel.h"
+#include "adapter/exit_program.h"
+#include "adapter/selected_adapters.h"
+#include "frame/trace_settings.h"
+#include "management/adapter_session.h"
+#include "management/listing.h"
+
+namespace {
+
+constexpr int kNoSuchFile = ENOENT;
+char logFileName[kFileNameMax + 16];
+bool writeFailureReported = false;
+
+[[noreturn]] void RingFailure(const char* format, int error) {
+  std::fprintf(controlStream, format, error);
+  std::fflush(controlStream);
+  ExitProgram(1);
+}
+
+void MoveSegment(const char* from, const char* to, const char* failure) {
+  if (std::rename(from, to) != 0 && errno != kNoSuchFile) RingFailure(failure, errno);
+}
+
+// At exit: the log file or the current segment is closed (the standard
+// output stays open).
+void CloseTraceFile() {
+  FILE* file = traceStream;
+  if (!file || file == stdout) return;
+  traceStream = nullptr;
+  if (std::fflush(file) != 0 && !writeFailureReported) {
+    std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), errno);
+    std::fflush(controlStream);
+  }
+  std::fclose(file);
+}
+
+void WriteFailed(int error) {
+  writeFailureReported = true;
+  std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), error);
+  std::fflush(controlStream);
+  ExitProgram(1);
+}
+
+}  // namespace
+
+const char* TraceStreamName() {
+  if (traceStream == stdout) return "stdout";
+  if (traceSettings.ringSegmentBytes != kRingSegmentUnset) return "vorn.0";
+  return logFileName;
+}
+
+void OpenTraceLog() {
+  const TraceSettings& t = traceSettings;
+  RegisterExitCloser(CloseTraceFile);
+  if (t.ringSegmentBytes == kRingSegmentUnset) {
+    // Several adapters always share one log named after the adapter number.
+    if (t.hasTraceFileName && selectedAdapters.count <= 1) {
+      size_t n = strnlen(t.traceFileName, kFileNameMax);
+      std::memcpy(logFileName, t.traceFileName, n);
+      logFileName[n] = 0;
+    } else
+      std::snprintf(logFileName, sizeof logFileName, "vorn%d.txt", static_cast<int>(t.adapterNumber));
+    // Text mode: CR LF line ends on Windows, bare line feeds on POSIX.
+    FILE* file = std::fopen(logFileName, "w");
+    if (!file) {
+      std::printf("Can't not open Logfile <%s>!\n", logFileName);
+      std::fflush(stdout);
+      ExitProgram(1);
+    }
+    traceStream = file;
+  } else {
+    std::printf("  --------     RING BUFFER mode is active     --------\n");
+    std::printf("  ring buffer segments: vorn.0->vorn.1->vorn.2->vorn.3\n");
+    std::printf("  segment size: %d KBytes\n", static_cast<int>(static_cast<uint64_t>(t.ringSegmentBytes) * 4 / 1024));
+    std::fflush(stdout);
+    // Five turns push every segment of an earlier run out of the ring.
+    for (int i = 0; i < 5; ++i) RotateRingSegments();
+  }
+  TextOut& out = TraceText();
+  TextPuts(out, "ISDN Management Console Log\n===========================\n");
+  TraceTextFlush();
+}
+
+void RotateRingSegments() {
+  if (traceStream) {
+    FILE* old = traceStream;
+    if (std::fflush(old) != 0) RingFailure("E: can't flush vorn.0. ERRNO=%d\n", errno);
+    traceStream = nullptr;
+    if (std::fclose(old) != 0) RingFailure("E: can't close vorn.0. ERRNO=%d\n", errno);
+  }
+  if (std::remove("vorn.3") != 0 && errno != kNoSuchFile) RingFailure("E: can't remove vorn.3. ERRNO=%d\n", errno);
+  MoveSegment("vorn.2", "vorn.3", "E: can't move vorn.2 to vorn.3. ERRNO=%d\n");
+  MoveSegment("vorn.1", "vorn.2", "E: can't move vorn.1 to vorn.2. ERRNO=%d\n");
+  MoveSegment("vorn.0", "vorn.1", "E: can't move vorn.0 to vorn.1. ERRNO=%d\n");
+  FILE* file = std::fopen("vorn.0", "wb");
+  if (!file) {
+    int error = errno;
+    std::printf("Can't not open vorn.0. ERRNO=%d\n", error);
+    std::fflush(stdout);
+    ExitProgram(1);
+  }
+  traceStream = file;
+}
+
+void CheckSegmentSize() {
+  const uint32_t limit = traceSettings.ringSegmentBytes;
+  if (!traceStream || traceStream == stdout || limit == kRingSegmentUnset) return;
+  long position = std::ftell(traceStream);
+  unsigned long size = position < 0 ? ~0ul : static_cast<unsigned long>(position);
+  if (size < limit) return;
+  RotateRingSegments();
+  TextOut& out = TraceText();
+  for (uint32_t row = 0; row < kMaxAdapters; ++row)
+    if (sessions[row].cardKnown) ComposeCardInfo(out, row, sessions[row].handle, "[Ctrl %d]");
+  TraceTextFlush();
+}
+
+void InstallTraceWriteFailureHandler() { SetTraceWriteFailureHandler(WriteFailed); }
+
+void FlushTraceStream() {
+  TraceTextFlush();
+  if (traceStream && (std::fflush(traceStream) != 0 || std::ferror(traceStream)))
+    WriteFailed(errno ? errno : EIO);
+}

@@ -1,0 +1,25 @@
+// What stands behind the TraceStream when -v is not given: the log file, or
+// the four rotating ring-buffer segments vorn.0 (newest) to vorn.3.
+#pragma once
+
+// Opens the log file or starts the ring (removing the segments of an earlier
+// run) and writes the log header. Called once, when the first session
+// finishes its start-up. Failures end the program with exit code 1.
+void OpenTraceLog();
+
+// Closes vorn.0, moves vorn.2 -> vorn.3, vorn.1 -> vorn.2, vorn.0 -> vorn.1
+// (dropping the old vorn.3) and opens a new vorn.0.
+void RotateRingSegments();
+
+// After every indication: rotates when the current segment has reached its
+// size, and starts the new segment with the card lines of every adapter.
+void CheckSegmentSize();
+
+// The name of what the TraceStream writes to, for messages.
+const char* TraceStreamName();
+
+// A trace line that cannot be written ends the program:
+// "E: can't write <name>. ERRNO=<n>" on the ControlStream, exit code 1.
+void InstallTraceWriteFailureHandler();
+// Flushes the TraceStream and reports a failure as a write failure.
+void FlushTraceStream();
