@@ -1,8 +1,10 @@
 # Top-level driver for the CMake build.
 BUILD ?= build
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# At most 8 jobs: the machine may be shared.
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: all test demo asan tsan windows clean
+MAKEFLAGS += --no-print-directory
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -11,7 +13,9 @@ all:
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: all
+demo:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target vorn idisim
 	@sh tools/demo.sh $(BUILD)
 
 asan:

@@ -6,8 +6,9 @@
 #include "platform/platform.h"
 
 namespace {
-std::mutex gateMutex;
-std::condition_variable gateChanged;
+// Never destroyed: the MessageThread may still use them while the process ends.
+std::mutex& gateMutex = *new std::mutex;
+std::condition_variable& gateChanged = *new std::condition_variable;
 bool exiting = false;
 bool inHandler = false;    // the MessageThread is inside the indication handler
 bool stoppedInside = false;  // ... but waits for ProcessLock or has stopped for good

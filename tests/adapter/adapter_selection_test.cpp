@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "adapter/adapter_selection.h"
+#include "platform/platform.h"
 #include "support/fake_driver.h"
 
 namespace {
@@ -25,6 +26,7 @@ Selection Select(const std::vector<FakeAdapter>& adapters, uint16_t adapterNumbe
   SetAdapterPromptReader(PromptChar);
   EXPECT_EQ(IDI_Init(adapterNumber), 0);
   fake_driver::FailReads();  // lets the MessageThread of this run end
+  MessageThreadCloseHandle();
   SetAdapterPromptReader(nullptr);
   Selection s;
   s.rows.assign(selectedAdapters.handle, selectedAdapters.handle + selectedAdapters.count);

@@ -1,0 +1,159 @@
+// Keys, prompt input and the quit requests on Windows.
+//
+// On a console, keys come from _getch (no echo; a 0 starts a function key)
+// and prompt lines from the console with its echo and line editing. With
+// standard input redirected, bytes are read from it directly, one a key.
+#include <conio.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace {
+HANDLE quitEvent = nullptr;
+HANDLE lostEvent = nullptr;
+std::atomic<int> quitPending{0};
+std::atomic<int> deviceLost{0};
+bool inputEnded = false;
+
+constexpr int kByteEnd = -1;
+constexpr int kByteWake = -2;
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  quitPending.store(1);
+  if (quitEvent) SetEvent(quitEvent);
+  // The system ends the process when this returns for a closing console: the
+  // main thread gets the time it needs to switch the adapters off.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) Sleep(5000);
+  return TRUE;
+}
+
+bool StdinIsConsole() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+// Waits for a quit request (and, when asked, the loss of the device) for at
+// most ms milliseconds. True when one of them has happened.
+bool WaitForWake(DWORD ms, bool wakeOnDeviceLost) {
+  if (quitPending.load() || (wakeOnDeviceLost && deviceLost.load())) return true;
+  HANDLE events[2];
+  DWORD n = 0;
+  if (quitEvent) events[n++] = quitEvent;
+  if (wakeOnDeviceLost && lostEvent) events[n++] = lostEvent;
+  if (n == 0)
+    Sleep(ms);
+  else
+    WaitForMultipleObjects(n, events, FALSE, ms);
+  return quitPending.load() || (wakeOnDeviceLost && deviceLost.load());
+}
+
+// One byte of redirected standard input.
+int RedirectedByte(bool wakeOnDeviceLost) {
+  if (inputEnded) return kByteEnd;
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  if (GetFileType(input) == FILE_TYPE_PIPE) {
+    // A pipe read cannot be waited for together with the events.
+    for (;;) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) break;
+      if (available > 0) break;
+      if (WaitForWake(20, wakeOnDeviceLost)) return kByteWake;
+    }
+  }
+  unsigned char byte;
+  DWORD got = 0;
+  if (!ReadFile(input, &byte, 1, &got, nullptr) || got == 0) {
+    inputEnded = true;
+    return kByteEnd;
+  }
+  return byte;
+}
+}  // namespace
+
+void ConsoleInstallQuitHandlers() {
+  if (!quitEvent) quitEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!lostEvent) lostEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
+void ConsoleNoteDeviceLost() {
+  deviceLost.store(1);
+  if (lostEvent) SetEvent(lostEvent);
+}
+
+ConsoleEvent ConsoleReadKey(uint16_t* key) {
+  bool console = StdinIsConsole();
+  for (;;) {
+    if (deviceLost.load()) return kConsoleDeviceLost;
+    if (quitPending.exchange(0)) return kConsoleQuit;
+    if (console) {
+      if (_kbhit()) {
+        int c = _getch();
+        *key = static_cast<uint16_t>(c == 0 ? 256 + _getch() : c);
+        return kConsoleKey;
+      }
+      WaitForWake(50, true);
+      continue;
+    }
+    int b = RedirectedByte(true);
+    if (b == kByteWake) continue;
+    if (b == kByteEnd) {
+      // No more keys: wait for a quit request or the loss of the device.
+      WaitForWake(INFINITE, true);
+      continue;
+    }
+    if (b == 0) {
+      int code = RedirectedByte(true);
+      if (code < 0) continue;
+      *key = static_cast<uint16_t>(256 + code);
+      return kConsoleKey;
+    }
+    *key = static_cast<uint16_t>(b);
+    return kConsoleKey;
+  }
+}
+
+int ConsoleReadChar() {
+  if (quitPending.load()) return -1;
+  if (StdinIsConsole()) {
+    int c = getchar();
+    return quitPending.load() || c == EOF ? -1 : c;
+  }
+  for (;;) {
+    int b = RedirectedByte(false);
+    if (b >= 0) return b;
+    if (b == kByteEnd || quitPending.load()) return -1;
+  }
+}
+
+bool ConsoleQuitPending() { return quitPending.load() != 0; }
+
+uint32_t ConsoleReadLine(char* line, uint32_t capacity) {
+  bool console = StdinIsConsole();
+  uint32_t length = 0;
+  for (;;) {
+    int c;
+    if (console) {
+      c = getchar();
+      if (c == EOF) break;
+    } else {
+      c = RedirectedByte(false);
+      if (c == kByteWake) {
+        if (quitPending.load()) break;
+        continue;
+      }
+      if (c < 0) break;
+    }
+    if (c == '\n') break;
+    if (length + 1 < capacity) line[length++] = static_cast<char>(c);
+  }
+  if (quitPending.load()) length = 0;
+  if (length > 0 && line[length - 1] == '\r') --length;
+  if (capacity > 0) line[length] = 0;
+  return length;
+}
+
+void ConsoleRestore() {}
