@@ -25,9 +25,10 @@ const char kUsage[] =
     "  -h        print this help\n";
 
 CaptureReader reader;  // large: kept out of the stack
-// The standard output's buffer: large writes cost the system far less than
-// the default's 4 KiB ones.
-char outputBuffer[1 << 18];
+// The text of many entries is composed before it is written: large writes
+// cost the system far less than one per entry. The standard output itself is
+// unbuffered, so that the composed text is not copied once more.
+constexpr uint32_t kWriteThreshold = kTextOutCapacity / 2;
 
 void WriteFailed(int errorNumber) {
   fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
@@ -54,9 +55,11 @@ int DecodeFile(const char* path) {
       status = got < 0 ? 1 : 0;
       break;
     }
-    PrintTraceEntryAs(TraceText(), record.controller, record.entry);
-    TraceTextFlush();
+    TextOut& text = TraceText();
+    PrintTraceEntryAs(text, record.controller, record.entry);
+    if (text.length >= kWriteThreshold) TraceTextFlush();
   }
+  TraceTextFlush();
   CaptureReaderClose(reader);
   if (status) {
     fflush(stdout);
@@ -71,7 +74,7 @@ int DecodeFile(const char* path) {
 int main(int argc, char** argv) {
   ResetTraceSettings();
   ResetDecoderState();
-  setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  setvbuf(stdout, nullptr, _IONBF, 0);
   controlStream = stdout;
   traceStream = stdout;
   SetTraceWriteFailureHandler(WriteFailed);
