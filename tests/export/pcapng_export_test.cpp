@@ -156,6 +156,12 @@ TEST(PcapngExport, Failures) {
   EXPECT_EQ(r.err, "vorn-decode: " + dir + "/missing.pcap: offset 0: cannot open file (No such file or directory)\n");
   EXPECT_EQ(std::fopen(out.c_str(), "rb"), nullptr);
 
+  // The output must not overwrite an input.
+  r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", in, in});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "vorn-decode: " + in + " is one of the input files\n");
+  EXPECT_EQ(RunProcess({BinaryPath("vorn-decode"), "--calls", in}).exitCode, 0);
+
   r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", out});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("usage: vorn-decode"), std::string::npos);
