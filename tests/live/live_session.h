@@ -93,6 +93,10 @@ class LiveSession {
     if (keys_ >= 0 && write(keys_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) CloseKeys();
   }
 
+  void Signal(int signalNumber) {
+    if (pid_ > 0) kill(pid_, signalNumber);
+  }
+
   void CloseKeys() {
     if (keys_ >= 0) close(keys_);
     keys_ = -1;
