@@ -1,13 +1,19 @@
 #include "adapter/driver_channel.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
-const DriverTransport* transport = nullptr;
+// Set before the MessageThread starts; read by both threads.
+std::atomic<const DriverTransport*> transport{nullptr};
 
 const DriverTransport* Transport() {
-  if (!transport) transport = PlatformDriverTransport();
-  return transport;
+  const DriverTransport* t = transport.load(std::memory_order_acquire);
+  if (!t) {
+    t = PlatformDriverTransport();
+    transport.store(t, std::memory_order_release);
+  }
+  return t;
 }
 
 IoctlControlBlock Block(uint32_t operation, uint32_t argument) {
@@ -44,7 +50,7 @@ void DecodeControlBlock(const uint8_t in[kControlBlockSize], IoctlControlBlock* 
   block->reserved2 = GetWord(in + 12);
 }
 
-void SetDriverTransport(const DriverTransport* t) { transport = t; }
+void SetDriverTransport(const DriverTransport* t) { transport.store(t, std::memory_order_release); }
 
 int VxD_Open(const char* path) { return Transport()->open(path); }
 

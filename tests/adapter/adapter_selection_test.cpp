@@ -6,6 +6,7 @@
 #include "adapter/adapter_selection.h"
 #include "platform/platform.h"
 #include "support/fake_driver.h"
+#include "support/run_process.h"
 
 namespace {
 std::string promptInput;
@@ -25,7 +26,10 @@ Selection Select(const std::vector<FakeAdapter>& adapters, uint16_t adapterNumbe
   promptAt = 0;
   SetAdapterPromptReader(PromptChar);
   EXPECT_EQ(IDI_Init(adapterNumber), 0);
-  fake_driver::FailReads();  // lets the MessageThread of this run end
+  // Lets the MessageThread of this run end before the next run changes the
+  // driver under it.
+  fake_driver::FailReads();
+  EXPECT_TRUE(WaitUntil([] { return fake_driver::FailedWaits() > 0; }));
   MessageThreadCloseHandle();
   SetAdapterPromptReader(nullptr);
   Selection s;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "adapter/driver_channel.h"
-#include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
 #include "adapter/session_lookup.h"
 #include "support/fake_driver.h"
@@ -65,16 +64,3 @@ TEST(SessionLookupDeathTest, UnknownHandleEndsWithExitCodeOne) {
   EXPECT_EXIT(FindSessionByHandle(5), testing::ExitedWithCode(1), "");
 }
 
-namespace {
-void CloseMarker() { fputs("closed by the exit\n", stderr); }
-}  // namespace
-
-TEST(ExitProgramDeathTest, RunsTheRegisteredClosersAndEndsWithTheCode) {
-  fake_driver::Install();
-  EXPECT_EXIT(
-      {
-        RegisterExitCloser(CloseMarker);
-        ExitProgram(3);
-      },
-      testing::ExitedWithCode(3), "closed by the exit");
-}

@@ -8,33 +8,49 @@ using namespace exporttest;
 
 namespace {
 
-std::string Summary(const std::vector<Record>& records, const std::string& option) {
+ProcessResult RunSummary(const std::vector<Record>& records, const std::string& option) {
   std::string dir = MakeTempDirectory();
   std::string path = dir + "/calls.pcap";
   EXPECT_TRUE(WriteCapture(path, records));
   ProcessResult r = RunProcess({BinaryPath("vorn-decode"), option, path});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "");
   std::remove(path.c_str());
   std::remove(dir.c_str());
+  return r;
+}
+
+std::string Summary(const std::vector<Record>& records, const std::string& option) {
+  ProcessResult r = RunSummary(records, option);
+  EXPECT_EQ(r.err, "");
   return r.out;
 }
 
+const char kSeveralCallsTable[] =
+    "Result  Ctrl  CR  Dir  B   Calling  Called   SETUP       CONNECT     Release     Duration  Cause        "
+    "            Facility\n"
+    "FAILED     1  01  out  B1  4930123  5550001  0:0001:000  -           0:0001:500         -  17 User busy "
+    "            -\n"
+    "open       1  01  in   B2  030987   21       0:0001:200  0:0001:250  -                  -  -            "
+    "            -\n"
+    "ok         2  03  out  B1  4930124  666001   0:0002:000  0:0004:000  0:0064:500    60.500  16 Normal call "
+    "clearing  ETSIaOCDChargingUnit\n"
+    "FAILED     1  02  out  B2  -        555002   0:0070:000  -           0:0100:500         -  16 Normal call "
+    "clearing  -\n"
+    "4 calls, 2 failed, 1 open\n";
+
 }  // namespace
 
-TEST(CallSummary, TableOfSeveralCalls) {
-  EXPECT_EQ(Summary(SeveralCalls(), "--calls"),
-            "Result  Ctrl  CR  Dir  B   Calling  Called   SETUP       CONNECT     Release     Duration  Cause        "
-            "            Facility\n"
-            "FAILED     1  01  out  B1  4930123  5550001  0:0001:000  -           0:0001:500         -  17 User busy "
-            "            -\n"
-            "open       1  01  in   B2  030987   21       0:0001:200  0:0001:250  -                  -  -            "
-            "            -\n"
-            "ok         2  03  out  B1  4930124  666001   0:0002:000  0:0004:000  0:0064:500    60.500  16 Normal call "
-            "clearing  ETSIaOCDChargingUnit\n"
-            "FAILED     1  02  out  B2  -        555002   0:0070:000  -           0:0100:500         -  16 Normal call "
-            "clearing  -\n"
-            "4 calls, 2 failed, 1 open\n");
+TEST(CallSummary, TableOfSeveralCalls) { EXPECT_EQ(Summary(SeveralCalls(), "--calls"), kSeveralCallsTable); }
+
+// Without signalling messages the calls come from the Q.931 messages of the
+// D-channel frames.
+TEST(CallSummary, FromTheFramesWhenNoMessageWasTraced) {
+  std::vector<Record> frames;
+  for (const Record& r : SeveralCalls())
+    if (r.entry[6] != 21) frames.push_back(r);
+  ProcessResult r = RunSummary(frames, "--calls");
+  EXPECT_EQ(r.out, kSeveralCallsTable);
+  EXPECT_EQ(r.err, "vorn-decode: no signalling messages in the trace; the calls are those of the D-channel frames\n");
 }
 
 TEST(CallSummary, CsvOfSeveralCalls) {

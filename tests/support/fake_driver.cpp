@@ -26,6 +26,7 @@ struct Slot {
 };
 Slot slots[kIndicationSlots];
 bool readsFail = false;
+int failedWaits = 0;
 
 void Note(uint32_t operation) {
   std::lock_guard<std::mutex> hold(mutex);
@@ -85,7 +86,10 @@ int WaitRead(uint32_t slot, uint32_t* byteCount) {
   std::unique_lock<std::mutex> hold(mutex);
   Slot& s = slots[slot];
   changed.wait(hold, [&] { return s.completed || readsFail; });
-  if (!s.completed) return kStatusAborted;
+  if (!s.completed) {
+    ++failedWaits;
+    return kStatusAborted;
+  }
   s.completed = false;
   *byteCount = s.count;
   return 0;
@@ -103,6 +107,7 @@ void Install() {
   operations.clear();
   for (Slot& s : slots) s = Slot{};
   readsFail = false;
+  failedWaits = 0;
   SetDriverTransport(&transport);
 }
 
@@ -126,6 +131,11 @@ void CompleteRead(uint32_t slot, const std::vector<uint8_t>& bytes) {
   s.pending = false;
   s.completed = true;
   changed.notify_all();
+}
+
+int FailedWaits() {
+  std::lock_guard<std::mutex> hold(mutex);
+  return failedWaits;
 }
 
 void FailReads() {

@@ -35,5 +35,7 @@ int ReadStarts(uint32_t slot);
 void CompleteRead(uint32_t slot, const std::vector<uint8_t>& bytes);
 // From now on every wait for a read fails (as when the device is closed).
 void FailReads();
+// How many waits for a read have failed since Install.
+int FailedWaits();
 
 }  // namespace fake_driver

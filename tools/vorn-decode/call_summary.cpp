@@ -36,14 +36,42 @@ constexpr const char* kCsvHeadings[kColumns] = {"result",  "controller", "call_r
                                                 "duration", "cause",     "cause_text",     "facility"};
 constexpr uint32_t kCellMax = 160;
 
-CallTable calls;  // large: kept out of the stack
+// The calls of the signalling messages, and those of the Q.931 messages in
+// the D-channel frames, used when the trace holds no signalling messages.
+CallTable messageCalls;  // large: kept out of the stack
+CallTable frameCalls;
+CallTable* calls = &messageCalls;  // the table printed
+uint64_t messagesSeen = 0;
 TextOut out;
 
+// The layer-3 message of a LAPD frame of SAPI 0: after the two address
+// octets and the control octets of an I-frame (two) or a UI frame (one).
+bool FrameMessage(ByteView frame, ByteView* message) {
+  uint8_t address, control;
+  if (!ReadU8(frame, 0, &address) || !ReadU8(frame, 2, &control) || (address >> 2) != 0) return false;
+  if ((control & 0x01) == 0) {
+    *message = SubView(frame, 4, frame.size);
+    return true;
+  }
+  if (control == 0x03 || control == 0x13) {
+    *message = SubView(frame, 3, frame.size);
+    return true;
+  }
+  return false;
+}
+
 int TrackItem(const WalkedItem& item, void*) {
-  if (item.kind != kWalkedMessage) return 0;
   SignallingFacts facts;
-  ExtractSignallingFacts(item.bytes, &facts);
-  TrackMessage(calls, item, facts);
+  if (item.kind == kWalkedMessage) {
+    messagesSeen += 1;
+    ExtractSignallingFacts(item.bytes, &facts);
+    TrackMessage(messageCalls, item, facts);
+    return 0;
+  }
+  ByteView message;
+  if (!FrameMessage(item.bytes, &message) || message.size == 0) return 0;
+  ExtractSignallingFacts(message, &facts);
+  TrackMessage(frameCalls, item, facts);
   return 0;
 }
 
@@ -162,9 +190,9 @@ void PrintTable() {
   uint32_t width[kColumns];
   for (uint32_t c = 0; c < kColumns; ++c) width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
   Cell cell;
-  for (uint32_t i = 0; i < calls.count; ++i)
+  for (uint32_t i = 0; i < calls->count; ++i)
     for (uint32_t c = 0; c < kColumns; ++c) {
-      FillCell(cell, calls.call[i], static_cast<Column>(c), true);
+      FillCell(cell, calls->call[i], static_cast<Column>(c), true);
       if (cell.length == 0) cell.length = 1;  // "-"
       if (cell.length > width[c]) width[c] = cell.length;
     }
@@ -189,8 +217,8 @@ void PrintTable() {
   endLine();
   uint32_t failed = 0;
   uint32_t open = 0;
-  for (uint32_t i = 0; i < calls.count; ++i) {
-    const CallRecord& call = calls.call[i];
+  for (uint32_t i = 0; i < calls->count; ++i) {
+    const CallRecord& call = calls->call[i];
     CallResult result = ResultOf(call);
     if (result == kCallFailed) ++failed;
     if (result == kCallOpen) ++open;
@@ -203,7 +231,7 @@ void PrintTable() {
     endLine();
     TextFlush(out);
   }
-  TextPrintf(out, "%u call%s, %u failed, %u open\n", calls.count, calls.count == 1 ? "" : "s", failed, open);
+  TextPrintf(out, "%u call%s, %u failed, %u open\n", calls->count, calls->count == 1 ? "" : "s", failed, open);
 }
 
 void PutCsvField(const Cell& cell) {
@@ -229,10 +257,10 @@ void PrintCsv() {
   }
   TextChar(out, '\n');
   Cell cell;
-  for (uint32_t i = 0; i < calls.count; ++i) {
+  for (uint32_t i = 0; i < calls->count; ++i) {
     for (uint32_t c = 0; c < kColumns; ++c) {
       if (c) TextChar(out, ',');
-      FillCell(cell, calls.call[i], static_cast<Column>(c), false);
+      FillCell(cell, calls->call[i], static_cast<Column>(c), false);
       PutCsvField(cell);
     }
     TextChar(out, '\n');
@@ -243,20 +271,27 @@ void PrintCsv() {
 }  // namespace
 
 int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
-  ResetCallTable(calls);
+  ResetCallTable(messageCalls);
+  ResetCallTable(frameCalls);
+  messagesSeen = 0;
+  calls = &messageCalls;
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
   int status = WalkCaptureFiles(argc, argv, TrackItem, nullptr, &counts);
   if (status) return 1;
+  if (messagesSeen == 0 && frameCalls.count) {
+    calls = &frameCalls;
+    fprintf(stderr, "vorn-decode: no signalling messages in the trace; the calls are those of the D-channel frames\n");
+  }
   if (format == kCallSummaryCsv)
     PrintCsv();
   else
     PrintTable();
   int error = TextFlush(out);
-  if (calls.dropped)
+  if (calls->dropped)
     fprintf(stderr, "vorn-decode: more than %u calls: %llu not shown\n", kCallsMax,
-            static_cast<unsigned long long>(calls.dropped));
+            static_cast<unsigned long long>(calls->dropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");
     return 1;

@@ -254,6 +254,7 @@ int SocketClose() {
 }
 
 int SocketExchange(const IoctlControlBlock& block, void* output, uint32_t outputLength, uint32_t* byteCount) {
+  errno = 0;  // the calling thread's last error
   *byteCount = 0;
   std::lock_guard<std::mutex> serial(requestMutex);
   WireRequestHeader header;
@@ -284,6 +285,7 @@ int SocketExchange(const IoctlControlBlock& block, void* output, uint32_t output
 }
 
 int SocketStartRead(uint32_t slotNumber, const IoctlControlBlock& block, void* output, uint32_t outputLength) {
+  errno = 0;
   if (slotNumber >= kIndicationSlots) return kStatusGenFailure;
   ReadSlot& slot = slots[slotNumber];
   WireRequestHeader header;
