@@ -147,6 +147,53 @@ def command_lines():
     return seeds
 
 
+def indications():
+    """Indication runs for the session target: settings byte, start state,
+    then 16-bit-length-prefixed indications (code, -, handle at 6, elements
+    or a trace entry from byte 8)."""
+    import random
+    rng = random.Random(11)
+
+    def ind(code, handle, body=b""):
+        return bytes([code, 0, 0, 0, 0, 0]) + struct.pack("<H", handle) + body
+
+    def element(path, value):
+        p = path.encode()
+        return bytes([0x7F, 6 + len(p) + len(value), 0x80, 0, 0, 0, len(value), len(p)]) + p + value
+
+    def run(settings, state, indications):
+        return bytes([settings, state]) + b"".join(struct.pack("<H", len(i)) + i for i in indications)
+
+    def num(v, n):
+        return v.to_bytes(n, "little")
+
+    def text(t):
+        return t.encode() + b"\0"
+
+    info = ind(2, 1, element("Info\\CardType", num(9, 2)) + element("Info\\SerialNumber", num(1234, 4)) +
+               element("Info\\ProtocolBuild", text("P-1.2")) + element("Info\\DSPCodeBuild", text("dsp 2.1")))
+    line = ind(2, 1, element("State\\B1\\Line", text("Connected")) +
+               element("State\\B1\\Remote Address", bytes([3]) + b"123") +
+               element("State\\B1\\Local Address", bytes([3]) + b"555") +
+               element("State\\B1\\Call Direction", text("Out")))
+    fax = ind(2, 1, element("State\\B3\\FAX\\Event", num(0x100, 2)) + element("State\\B3\\FAX\\Disc Reason", num(0x213, 2)))
+    modem = ind(2, 1, element("State\\B3\\Modem\\Event", num(3, 1)) + element("State\\B3\\Modem\\Disc Reason", num(5, 1)) +
+                element("State\\B3\\Modem\\Norm", num(12, 1)) + element("State\\B3\\Modem\\Options", num(0x12345, 4)))
+    events = [ind(3, 1, element("State\\B Event", num(2, 1))), ind(3, 1, element("State\\Line Event", num(1, 1))),
+              ind(3, 1, element("State\\FAX Event", num(3, 1))), ind(3, 1, element("State\\Modem Event", num(3, 1))),
+              ind(3, 1, element("State\\B3\\Line", text("Idle")))]
+    mix = te.realistic_mix(rng, 60)
+    traces = [ind(4, 1, e) for e in mix]
+    seeds = []
+    for settings in (0x00, 0x01, 0x02, 0x13, 0x24):
+        seeds.append(run(settings, 0, [ind(2, 1), ind(2, 1), ind(4, 1, te.text("first")), info] + traces[:20]))
+        seeds.append(run(settings, 4, [line, fax, modem] + events + traces[20:40]))
+        seeds.append(run(settings, 2, events + [line, info, fax, modem]))
+    seeds.append(run(0x10, 4, [ind(4, 3, e) for e in mix[40:]] + [ind(4, 0, te.entry(24, 0, b"zero"))] * 6))
+    seeds.append(run(0, 5, traces[:5]))
+    return seeds
+
+
 def main():
     messages = q931_messages()
     # q931 target: selector byte (bit 0: decode Facility elements), then the record.
@@ -154,6 +201,7 @@ def main():
     write_corpus("facility", facility_elements())
     write_corpus("entry", entry_runs(messages))
     write_corpus("commandline", command_lines())
+    write_corpus("indication", indications())
 
 
 if __name__ == "__main__":

@@ -5,6 +5,6 @@
 
 enum CallSummaryFormat { kCallSummaryTable, kCallSummaryCsv };
 
-// Prints the summary of the files named in argv (see CountFileArguments) on
+// Prints the summary of the files named in argv (see WalkCaptureFiles) on
 // standard output. Returns the process exit code.
 int RunCallSummary(CallSummaryFormat format, int argc, char** argv);

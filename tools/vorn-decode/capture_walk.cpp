@@ -155,21 +155,6 @@ bool IsFileArgument(const char* arg, bool optionsEnded) { return optionsEnded ||
 
 }  // namespace
 
-int CountFileArguments(int argc, char** argv) {
-  int files = 0;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    if (IsFileArgument(argv[i], optionsEnded)) {
-      ++files;
-    } else if (std::strcmp(argv[i], "--") == 0) {
-      optionsEnded = true;
-    } else if (std::strcmp(argv[i], "--pcapng") == 0) {
-      ++i;
-    }
-  }
-  return files;
-}
-
 int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts) {
   walk.assembly.previousCodeWord = 0;
   walk.assembly.length = 0;

@@ -35,12 +35,9 @@ struct WalkCounts {
 // Returns 0 to go on, nonzero to stop the walk with that status.
 using WalkVisitor = int (*)(const WalkedItem& item, void* context);
 
-// The files named in argv as vorn-decode takes them: every argument that is
-// not an option, "-" included, and every argument after "--"; the value that
-// follows "--pcapng" is not a file.
-int CountFileArguments(int argc, char** argv);
-
-// Walks the files in order; the reassembly runs on across files. Returns 0,
+// Walks the files named in argv in order: every argument that is not an
+// option, "-" included, and every argument after "--"; the value that follows
+// "--pcapng" is not a file. The reassembly runs on across files. Returns 0,
 // the visitor's nonzero status, or 1 after printing a fault of a file on
 // standard error.
 int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts);

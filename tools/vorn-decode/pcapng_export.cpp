@@ -1,5 +1,7 @@
 #include "pcapng_export.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -83,11 +85,33 @@ int ExportItem(const WalkedItem& item, void* context) {
   return 0;
 }
 
+// Whether OUT is one of the input files: creating it would destroy the trace.
+bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
+  struct stat out;
+  if (stat(outPath, &out) != 0) return false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
+      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
+      if (std::strcmp(arg, "--pcapng") == 0) ++i;
+      continue;
+    }
+    struct stat in;
+    if (stat(arg, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunPcapngExport(const char* outPath, int argc, char** argv) {
   Export& e = exportState;
   e = Export{};
+  if (OutputIsAnInput(outPath, argc, argv)) {
+    fprintf(stderr, "vorn-decode: %s is one of the input files\n", outPath);
+    return 1;
+  }
   int error = PcapngCreate(outPath);
   if (error) {
     fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", outPath, strerror(error));
@@ -101,7 +125,7 @@ int RunPcapngExport(const char* outPath, int argc, char** argv) {
     status = 1;
   }
   if (status) {
-    remove(outPath);
+    if (std::strcmp(outPath, "-") != 0) remove(outPath);
     return 1;
   }
   if (e.tableFull)

@@ -112,7 +112,10 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 1;
   }
-  if (pcapngOut) return RunPcapngExport(pcapngOut, argc, argv);
+  if (pcapngOut) {
+    int exitCode = RunPcapngExport(pcapngOut, argc, argv);
+    if (exitCode || calls < 0) return exitCode;
+  }
   if (calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(calls), argc, argv);
 
   optionsEnded = false;
