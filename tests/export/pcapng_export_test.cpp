@@ -140,7 +140,7 @@ TEST(PcapngExport, CutFrameKeepsItsLength) {
   EXPECT_EQ(Le32(e.blocks[2].body, 16), 16u + 40u);
 }
 
-TEST(PcapngExport, Failures) {
+TEST(PcapngExport, StandardOutputAndFailures) {
   std::string dir = MakeTempDirectory();
   std::string in = dir + "/trace.pcap";
   std::string out = dir + "/out.pcapng";
@@ -155,6 +155,12 @@ TEST(PcapngExport, Failures) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "vorn-decode: " + dir + "/missing.pcap: offset 0: cannot open file (No such file or directory)\n");
   EXPECT_EQ(std::fopen(out.c_str(), "rb"), nullptr);
+
+  // "-" is standard output.
+  r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", "-", in});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 4), std::string("\x0a\x0d\x0d\x0a", 4));
+  EXPECT_EQ(r.err, "vorn-decode: -: 24 D-channel frames, 24 signalling messages; 4 entries left out\n");
 
   // The output must not overwrite an input.
   r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", in, in});

@@ -26,6 +26,18 @@ const std::string kListing =
     "  Adapter 7, 2 Channels, Type Tessel-P 0123456789abcdef0123456789abcdef\n";
 
 const std::string kStartLog = "Register\nGetHandles\n";
+
+// The handles that got an ASSIGN, in the order sent: the selected adapters.
+std::vector<int> Assigned(const std::string& log) {
+  std::vector<int> handles;
+  const std::string prefix = "SendRequest handle=";
+  for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+    size_t number = at + prefix.size();
+    size_t end = log.find(' ', number);
+    if (log.compare(end, 8, " code=01") == 0) handles.push_back(std::stoi(log.substr(number, end - number)));
+  }
+  return handles;
+}
 }  // namespace
 
 TEST(AdapterAccess, DriverFailuresEndWithTheirMessage) {
@@ -60,17 +72,19 @@ TEST(AdapterAccess, ListingAndPromptAnswers) {
     std::string input;
     int exitCode;
     std::string after;  // what follows the prompt
+    std::vector<int> assigned;
   } cases[] = {
-      {"3\nq", 0, kHelpText},
-      {"a", 0, kHelpText},     // 'a' ends the answer; no key follows, so a signal ends it
-      {"12aq", 0, kHelpText},
-      {"\n", 1, "Adapter 0 not found\n"},
-      {"A", 1, "Adapter 0 not found\n"},
-      {"0\n", 1, "Adapter 0 not found\n"},
-      {"", 1, "Adapter 0 not found\n"},
-      {"254\nq", 0, kHelpText},
-      {"255\n", 1, "No handle or no Management Interface found\n"},
-      {"5\n", 1, "No handle or no Management Interface found\n"},
+      {"3\nq", 0, kHelpText, {3}},
+      {"a", 0, kHelpText, {1, 3, 12, 7}},  // 'a' ends the answer; no key follows, so a signal ends it
+      {"12aq", 0, kHelpText, {1, 3, 12, 7}},
+      {"12\nq", 0, kHelpText, {12}},
+      {"\n", 1, "Adapter 0 not found\n", {}},
+      {"A", 1, "Adapter 0 not found\n", {}},
+      {"0\n", 1, "Adapter 0 not found\n", {}},
+      {"", 1, "Adapter 0 not found\n", {}},
+      {"254\nq", 0, kHelpText, {1}},
+      {"255\n", 1, "No handle or no Management Interface found\n", {}},
+      {"5\n", 1, "No handle or no Management Interface found\n", {}},
   };
   for (const Case& c : cases) {
     IdisimRun sim;
@@ -79,8 +93,11 @@ TEST(AdapterAccess, ListingAndPromptAnswers) {
     ASSERT_TRUE(sim.Start(kAdapters + ending));
     ProcessResult r = sim.RunVorn({}, c.input);
     EXPECT_EQ(r.exitCode, c.exitCode) << "answer '" << c.input << "'";
-    EXPECT_EQ(r.out, kBanner + kListing + kPrompt + c.after) << "answer '" << c.input << "'";
+    // After the help the sessions may print their own lines.
+    std::string expected = kBanner + kListing + kPrompt + c.after;
+    EXPECT_EQ(c.exitCode ? r.out : r.out.substr(0, expected.size()), expected) << "answer '" << c.input << "'";
     EXPECT_EQ(sim.Finish().exitCode, 0);
+    EXPECT_EQ(Assigned(sim.Log()), c.assigned) << "answer '" << c.input << "'";
   }
 }
 
@@ -90,22 +107,24 @@ TEST(AdapterAccess, CommandLineSelectionNeverLists) {
     std::string scenario;
     int exitCode;
     std::string out;
+    std::vector<int> assigned;
   } cases[] = {
-      {"-c5", kAdapters, 1, "  Adapter 5 selected\n" + kBanner + "No handle or no Management Interface found\n"},
-      {"-c255", kAdapters, 0, "  Adapter 255 selected\n" + kBanner + kHelpText},
-      {"-c254", kAdapters, 0, "  Adapter 254 selected\n" + kBanner + kHelpText},
-      {"-c12", kAdapters, 0, "  Adapter 12 selected\n" + kBanner + kHelpText},
-      {"-c20", kAdapters, 1, "  Adapter 20 selected\n" + kBanner + "No handle or no Management Interface found\n"},
+      {"-c5", kAdapters, 1, "  Adapter 5 selected\n" + kBanner + "No handle or no Management Interface found\n", {}},
+      {"-c255", kAdapters, 0, "  Adapter 255 selected\n" + kBanner + kHelpText, {1, 3, 12, 7}},
+      {"-c254", kAdapters, 0, "  Adapter 254 selected\n" + kBanner + kHelpText, {1}},
+      {"-c12", kAdapters, 0, "  Adapter 12 selected\n" + kBanner + kHelpText, {12}},
+      {"-c20", kAdapters, 1, "  Adapter 20 selected\n" + kBanner + "No handle or no Management Interface found\n", {}},
       // One management adapter: taken without a listing.
-      {"-b", "adapter handle=9\nadapter handle=2 flags=0\n", 0, kBanner + kHelpText},
+      {"-b", "adapter handle=9\nadapter handle=2 flags=0\n", 0, kBanner + kHelpText, {9}},
   };
   for (const Case& c : cases) {
     IdisimRun sim;
     ASSERT_TRUE(sim.Start(c.scenario));
     ProcessResult r = sim.RunVorn({c.args}, "q");
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
-    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(c.exitCode ? r.out : r.out.substr(0, c.out.size()), c.out) << c.args;
     EXPECT_EQ(sim.Finish().exitCode, 0);
+    EXPECT_EQ(Assigned(sim.Log()), c.assigned) << c.args;
   }
 }
 

@@ -73,8 +73,10 @@ void RaiseEvent(const MgmtAdapter& adapter, const MgmtVariable& variable);
 bool DeliveryOn(MgmtAdapter& adapter);
 // Hands one trace entry (8-byte header and data) to the client when delivery
 // is on and its facility lets it through; B-channel data is cut to
-// "Trace\Max Log Length". Returns true when it was queued.
-bool DeliverTraceEntry(MgmtAdapter& adapter, const std::vector<uint8_t>& entry);
+// "Trace\Max Log Length". Returns true when it was queued. An entry of the
+// adapter's own (the one that answers switching delivery on) passes every
+// facility.
+bool DeliverTraceEntry(MgmtAdapter& adapter, const std::vector<uint8_t>& entry, bool ownEntry = false);
 
 // Refusals: a return code for a request code on a path.
 struct MgmtRefusal {

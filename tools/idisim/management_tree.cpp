@@ -90,7 +90,7 @@ void SwitchEvents(MgmtAdapter& a, MgmtVariable& v, bool on) {
     entry[4] = static_cast<uint8_t>(sizeof kMarker);
     entry[6] = 24;
     std::memcpy(entry.data() + 8, kMarker, sizeof kMarker);
-    DeliverTraceEntry(a, entry);
+    DeliverTraceEntry(a, entry, true);
     return;
   }
   if (on) RaiseEvent(a, v);

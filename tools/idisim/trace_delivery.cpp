@@ -62,11 +62,11 @@ bool Admitted(MgmtAdapter& a, uint8_t type, uint8_t qualifier) {
 
 }  // namespace
 
-bool DeliverTraceEntry(MgmtAdapter& a, const std::vector<uint8_t>& original) {
+bool DeliverTraceEntry(MgmtAdapter& a, const std::vector<uint8_t>& original, bool ownEntry) {
   if (original.size() < 8 || !DeliveryOn(a)) return false;
   std::vector<uint8_t> entry(original.begin(), original.size() > kMaxEntry ? original.begin() + kMaxEntry : original.end());
   uint8_t type = entry[6], qualifier = entry[7];
-  if (!Admitted(a, type, qualifier)) {
+  if (!ownEntry && !Admitted(a, type, qualifier)) {
     ++a.traceHeld;
     return false;
   }

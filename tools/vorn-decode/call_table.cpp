@@ -16,11 +16,43 @@ bool SameCall(const CallRecord& call, uint32_t controller, const SignallingFacts
   return call.origin == origin || call.origin == kOriginUnknown || origin == kOriginUnknown;
 }
 
-// The latest call of the key, or nullptr.
+uint64_t KeyOf(uint32_t controller, uint8_t callReferenceLength, uint16_t callReference, CallOrigin origin) {
+  return static_cast<uint64_t>(controller) << 32 | static_cast<uint64_t>(callReferenceLength) << 24 |
+         static_cast<uint64_t>(origin) << 16 | callReference;
+}
+
+// The slot of the key: the one that holds it, or the free one where it goes.
+CallIndexSlot& SlotOf(CallTable& table, uint64_t key) {
+  uint64_t h = key * 0x9E3779B97F4A7C15ull;
+  uint32_t at = static_cast<uint32_t>(h >> 40) & (kCallIndexSlots - 1);
+  while (table.index[at].callPlusOne != 0 && table.index[at].key != key) at = (at + 1) & (kCallIndexSlots - 1);
+  return table.index[at];
+}
+
+void IndexCall(CallTable& table, uint32_t i) {
+  const CallRecord& call = table.call[i];
+  CallIndexSlot& slot = SlotOf(table, KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin));
+  slot.key = KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin);
+  slot.callPlusOne = i + 1;
+}
+
+// The latest call that the message belongs to, or nullptr. A message whose
+// origin is not known matches a call of either origin, and a call whose
+// origin is not known yet matches a message of either.
 CallRecord* FindCall(CallTable& table, uint32_t controller, const SignallingFacts& facts, CallOrigin origin) {
-  for (uint32_t i = table.count; i-- > 0;)
-    if (SameCall(table.call[i], controller, facts, origin)) return &table.call[i];
-  return nullptr;
+  CallRecord* found = nullptr;
+  uint32_t latest = 0;
+  for (uint8_t o = kOriginLocal; o <= kOriginUnknown; ++o) {
+    if (origin != kOriginUnknown && o != origin && o != kOriginUnknown) continue;
+    const CallIndexSlot& slot =
+        SlotOf(table, KeyOf(controller, facts.callReferenceLength, facts.callReference, static_cast<CallOrigin>(o)));
+    if (slot.callPlusOne == 0 || slot.callPlusOne <= latest) continue;
+    CallRecord& call = table.call[slot.callPlusOne - 1];
+    if (!SameCall(call, controller, facts, origin)) continue;
+    found = &call;
+    latest = slot.callPlusOne;
+  }
+  return found;
 }
 
 CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts& facts, CallOrigin origin) {
@@ -35,6 +67,7 @@ CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts
   call.callReferenceLength = facts.callReferenceLength;
   call.origin = origin;
   call.discriminator = facts.discriminator;
+  IndexCall(table, table.count - 1);
   return &call;
 }
 
@@ -73,6 +106,7 @@ void AddOperation(CallRecord& call, OperationCode code) {
 void ResetCallTable(CallTable& table) {
   table.count = 0;
   table.dropped = 0;
+  for (CallIndexSlot& slot : table.index) slot = CallIndexSlot{};
 }
 
 void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts) {
@@ -88,7 +122,10 @@ void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFact
   if (type == kMessageSetup || !call || (call->ended && !IsClearing(type)))
     call = NewCall(table, item.controller, facts, origin);
   if (!call) return;
-  if (call->origin == kOriginUnknown) call->origin = origin;
+  if (call->origin == kOriginUnknown && origin != kOriginUnknown) {
+    call->origin = origin;
+    IndexCall(table, static_cast<uint32_t>(call - table.call));
+  }
 
   switch (type) {
     case kMessageSetup:

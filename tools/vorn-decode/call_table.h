@@ -9,7 +9,8 @@
 #include "capture_walk.h"
 #include "decode/signalling_facts.h"
 
-constexpr uint32_t kCallsMax = 4096;
+constexpr uint32_t kCallsMax = 65536;
+constexpr uint32_t kCallIndexSlots = 4 * kCallsMax;  // a power of two, more than the keys of all calls
 constexpr uint32_t kCallOperationsMax = 6;
 
 enum CallOrigin : uint8_t { kOriginLocal, kOriginRemote, kOriginUnknown };  // outgoing, incoming, not known
@@ -37,10 +38,18 @@ struct CallRecord {
   OperationCode operation[kCallOperationsMax] = {};
 };
 
+// One slot of the index from a call's key (controller, call reference and
+// its length, origin) to the latest call with that key.
+struct CallIndexSlot {
+  uint64_t key = 0;
+  uint32_t callPlusOne = 0;  // 0: the slot is free
+};
+
 struct CallTable {
   uint32_t count = 0;
   uint64_t dropped = 0;  // calls beyond kCallsMax
   CallRecord call[kCallsMax];
+  CallIndexSlot index[kCallIndexSlots];
 };
 
 void ResetCallTable(CallTable& table);

@@ -125,7 +125,7 @@ int RunPcapngExport(const char* outPath, int argc, char** argv) {
     status = 1;
   }
   if (status) {
-    remove(outPath);
+    if (std::strcmp(outPath, "-") != 0) remove(outPath);
     return 1;
   }
   if (e.tableFull)

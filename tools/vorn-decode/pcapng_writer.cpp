@@ -71,7 +71,7 @@ int PcapngCreate(const char* path) {
   writer.error = 0;
   writer.interfaces = 0;
   errno = 0;
-  writer.file = fopen(path, "wb");
+  writer.file = std::strcmp(path, "-") == 0 ? stdout : fopen(path, "wb");
   if (!writer.file) return errno ? errno : ENOENT;
   BeginBlock(kSectionHeaderBlock);
   PutU32(kByteOrderMagic);
@@ -124,7 +124,8 @@ int PcapngError() { return writer.error; }
 
 int PcapngClose() {
   if (!writer.file) return writer.error;
-  if (fclose(writer.file) != 0 && !writer.error) writer.error = errno ? errno : EIO;
+  int failed = writer.file == stdout ? (fflush(stdout) != 0 || ferror(stdout)) : fclose(writer.file) != 0;
+  if (failed && !writer.error) writer.error = errno ? errno : EIO;
   writer.file = nullptr;
   return writer.error;
 }

@@ -16,8 +16,8 @@ constexpr uint32_t kPcapngPacketMax = 65536;  // bytes of one packet, header par
 constexpr uint32_t kPacketInbound = 1;
 constexpr uint32_t kPacketOutbound = 2;
 
-// Creates (truncates) the file and writes the section header. Returns 0 or
-// the error number.
+// Creates (truncates) the file, or takes standard output for "-", and writes
+// the section header. Returns 0 or the error number.
 int PcapngCreate(const char* path);
 
 // Adds an interface with the given link type and name, writing its
