@@ -19,3 +19,7 @@ void RunErrorTraceTests(uint32_t row, const ListingFacts& facts);
 
 // Shutdown: completes a running error trace with what the history holds.
 void FlushHistory(uint32_t row);
+
+// The smallest history that works: two entries of the largest span and room
+// to spare, so that storing never has to empty it.
+constexpr uint32_t kMinHistoryBytes = 8192;

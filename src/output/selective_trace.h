@@ -10,3 +10,9 @@
 // the controller number of the indication being handled.
 void SelectiveTraceEndTest(uint32_t row, uint32_t number, const CallInfo& call);
 void SelectiveTraceBeginTest(uint32_t row, uint32_t number, const CallInfo& call);
+
+// The window edges: the session's window fields, the begin or end line with
+// the given controller number, and the facility requests (ProcessLock is
+// taken here; the caller must not hold it).
+void OpenSelectiveWindow(uint32_t row, uint32_t number, const CallInfo& call);
+void CloseSelectiveWindow(uint32_t row, uint32_t number);

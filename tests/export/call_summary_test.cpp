@@ -76,3 +76,18 @@ TEST(CallSummary, CallSeenOnlyFromItsClearing) {
             "FAILED     3  01  out  -  -        -       -      -        0:0007:000         -  59 User busy  -\n"
             "1 call, 1 failed, 0 open\n");
 }
+
+// A primary-rate call with a two-octet call reference: the channel number
+// from octet 3.3 of the channel identification, and a RELEASE COMPLETE of
+// unknown direction (kind 0) that still belongs to the call.
+TEST(CallSummary, PrimaryRateCall) {
+  std::vector<Record> records = {
+      {5, 1700000000, 0,
+       Part(3000, 0x0015, 1, Assembled(16, Hex("08 02 00 05 05 04 03 80 90 a3 18 03 a9 83 97 70 03 81 31 32")))},
+      {5, 1700000000, 0, Part(3020, 0x0015, 1, Assembled(0, Hex("08 02 80 05 5a 08 02 80 a2")))},
+  };
+  EXPECT_EQ(Summary(records, "--calls=csv"),
+            "result,controller,call_reference,direction,b_channel,calling,called,setup,connect,release,duration,cause,"
+            "cause_text,facility\n"
+            "FAILED,5,0005,in,B23,,12,0:0003:000,,0:0003:020,,34,No circuit/channel available,\n");
+}
