@@ -1,11 +1,13 @@
 #include "management/events_line.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "adapter/selected_adapters.h"
 #include "frame/trace_settings.h"
 #include "management/adapter_session.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -26,6 +28,30 @@ uint32_t PutCount(char* out, int32_t value) {
   return length;
 }
 
+// A terminal shows the line only once it is flushed, so it is flushed every
+// time there. Into a file or a pipe the line goes through the stream's
+// buffer, flushed at most every kFlushIntervalMs: under a burst of entries a
+// write per entry would cost more than the entry's own trace line.
+constexpr uint32_t kFlushIntervalMs = 20;
+// The MessageThread and the keyboard commands both print the line.
+std::atomic<FILE*> checkedStream{nullptr};
+std::atomic<bool> checkedIsTerminal{false};
+std::atomic<uint32_t> lastFlushMs{0};
+
+void FlushEventsLine() {
+  FILE* stream = controlStream;
+  if (stream != checkedStream.load(std::memory_order_relaxed)) {
+    checkedIsTerminal.store(StreamIsTerminal(stream), std::memory_order_relaxed);
+    checkedStream.store(stream, std::memory_order_relaxed);
+  }
+  if (!checkedIsTerminal.load(std::memory_order_relaxed)) {
+    uint32_t now = TickCountMs();
+    if (now - lastFlushMs.load(std::memory_order_relaxed) < kFlushIntervalMs) return;
+    lastFlushMs.store(now, std::memory_order_relaxed);
+  }
+  std::fflush(stream);
+}
+
 }  // namespace
 
 void PrintEventsLine() {
@@ -37,5 +63,5 @@ void PrintEventsLine() {
   for (uint32_t row = 0; row < kMaxAdapters; ++row)
     if (sessions[row].active) n += PutCount(line + n, sessions[row].eventCount.load(std::memory_order_relaxed));
   std::fwrite(line, 1, n, controlStream);
-  std::fflush(controlStream);
+  FlushEventsLine();
 }

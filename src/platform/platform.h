@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // ProcessLock: the one process-wide lock. No path takes it while holding it.
 void ProcessLockCreate();
@@ -55,3 +56,7 @@ uint32_t ConsoleReadLine(char* line, uint32_t capacity);
 
 // Puts the console back as it was found (called on every way out).
 void ConsoleRestore();
+
+// True when the stream writes to a terminal (a console on Windows), where
+// text without a line end shows only once flushed.
+bool StreamIsTerminal(FILE* stream);

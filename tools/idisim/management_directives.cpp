@@ -126,12 +126,17 @@ bool ParseRefuse(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
-// ---- await delivery HANDLE | await no-delivery HANDLE |
+// ---- await delivery HANDLE|any | await no-delivery HANDLE |
 //      await request HANDLE REQUEST PATH [COUNT] ----
 
-enum AwaitKind { kAwaitDelivery, kAwaitNoDelivery, kAwaitRequest };
+enum AwaitKind { kAwaitDelivery, kAwaitNoDelivery, kAwaitRequest, kAwaitAnyDelivery };
 
 StepResult RunAwait(TimelineStep& step) {
+  if (step.number[0] == kAwaitAnyDelivery) {
+    for (MgmtAdapter& m : mgmtAdapters)
+      if (DeliveryOn(m)) return kStepDone;
+    return kStepBlocked;
+  }
   MgmtAdapter* a = FindManaged(static_cast<uint32_t>(step.number[1]));
   if (!a) return kStepDone;
   switch (step.number[0]) {
@@ -150,6 +155,11 @@ bool ParseAwait(const ScenarioLine& line, std::string* error) {
   TimelineStep step;
   step.run = RunAwait;
   step.line = line.number;
+  if (w.size() == 3 && w[1] == "delivery" && w[2] == "any") {
+    step.number[0] = kAwaitAnyDelivery;
+    AddTimelineStep(step);
+    return true;
+  }
   if (w.size() == 3 && (w[1] == "delivery" || w[1] == "no-delivery")) {
     step.number[0] = w[1] == "delivery" ? kAwaitDelivery : kAwaitNoDelivery;
   } else if ((w.size() == 5 || w.size() == 6) && w[1] == "request") {
@@ -162,7 +172,7 @@ bool ParseAwait(const ScenarioLine& line, std::string* error) {
     if (w.size() == 6 && !ParseNumber(w[5], 0xFFFFFFFFu, &count)) return Fail(error, "bad count '" + w[5] + "'");
     step.number[3] = static_cast<int64_t>(count);
   } else {
-    return Fail(error, "usage: await delivery HANDLE | await no-delivery HANDLE | await request HANDLE REQUEST PATH [COUNT]");
+    return Fail(error, "usage: await delivery HANDLE|any | await no-delivery HANDLE | await request HANDLE REQUEST PATH [COUNT]");
   }
   MgmtAdapter* a = Managed(w[2], error);
   if (!a) return false;

@@ -62,6 +62,15 @@ std::mutex requestMutex;   // one synchronous request at a time
 uint8_t received[65536];
 uint32_t receivedStart = 0, receivedEnd = 0;
 
+// Re-queued reads not sent yet (under sendMutex). Under a burst every slot is
+// queued again right after its indication; their frames go out together, in
+// order, before the next frame of any kind, before anyone waits on the socket
+// with nothing received, and when this many have gathered. The driver sees
+// them a little later, never out of order.
+constexpr uint32_t kHeldReadsMax = 16;
+uint8_t heldReads[kHeldReadsMax * kWireRequestHeaderSize];
+uint32_t heldReadCount = 0;
+
 bool SendAll(int fd, const uint8_t* data, uint32_t length) {
   while (length > 0) {
     ssize_t sent = send(fd, data, length, MSG_NOSIGNAL);
@@ -75,18 +84,42 @@ bool SendAll(int fd, const uint8_t* data, uint32_t length) {
   return true;
 }
 
-bool SendFrame(const WireRequestHeader& header, const void* data) {
+// Sends the held reads. Called with sendMutex held.
+bool SendHeldReads(int fd) {
+  uint32_t bytes = heldReadCount * kWireRequestHeaderSize;
+  heldReadCount = 0;
+  return bytes == 0 || SendAll(fd, heldReads, bytes);
+}
+
+// hold: a re-queued read that may wait for the next frame or wait (see heldReads).
+bool SendFrame(const WireRequestHeader& header, const void* data, bool hold = false) {
   uint8_t head[kWireRequestHeaderSize];
   WireEncodeRequest(header, head);
-  std::lock_guard<std::mutex> hold(sendMutex);
+  std::lock_guard<std::mutex> sending(sendMutex);
   int fd;
   {
     std::lock_guard<std::mutex> state(stateMutex);
-    if (deviceClosed) return false;
+    if (deviceClosed) {
+      heldReadCount = 0;
+      return false;
+    }
     fd = deviceFd;
   }
+  if (hold) {
+    std::memcpy(heldReads + heldReadCount * kWireRequestHeaderSize, head, sizeof head);
+    return ++heldReadCount < kHeldReadsMax || SendHeldReads(fd);
+  }
+  if (!SendHeldReads(fd)) return false;
   if (!SendAll(fd, head, sizeof head)) return false;
   return header.dataLength == 0 || SendAll(fd, static_cast<const uint8_t*>(data), header.dataLength);
+}
+
+// Before a wait on the socket with nothing received: the driver must know of
+// every queued read first. A failed send shows as the connection's end on
+// the next receive.
+void FlushHeldReads(int fd) {
+  std::lock_guard<std::mutex> sending(sendMutex);
+  SendHeldReads(fd);
 }
 
 // Takes n received bytes into out (null: dropped). False when the connection ended.
@@ -196,6 +229,7 @@ void WaitFor(std::unique_lock<std::mutex>& hold, Ready ready) {
     readerBusy = true;
     int fd = deviceFd;
     hold.unlock();
+    if (receivedStart == receivedEnd) FlushHeldReads(fd);
     bool ok = ReadOneFrame(fd);
     hold.lock();
     readerBusy = false;
@@ -304,7 +338,7 @@ int SocketStartRead(uint32_t slotNumber, const IoctlControlBlock& block, void* o
     slot.state = wantStatus ? kSlotStarting : kSlotPending;
   }
   header.flags = wantStatus ? kWireWantStatus : 0;
-  if (!SendFrame(header, nullptr)) {
+  if (!SendFrame(header, nullptr, !wantStatus)) {
     std::lock_guard<std::mutex> hold(stateMutex);
     slot.state = kSlotIdle;
     return kStatusInvalidHandle;
