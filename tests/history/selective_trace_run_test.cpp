@@ -27,10 +27,7 @@ Lines AfterStartUp(const Lines& all) {
 
 // A window on channel 3 for an outgoing call to 0049123, with -e and the
 // string, D-channel and debug traces off: the edges switch them on and off
-// again, and the entries come only while it is open. (The adapter's own first
-// entry after delivery is switched on is a text, which it holds back while
-// the string trace is still off; so the first of ours is the one that starts
-// the tracing state and is not shown.)
+// again, and the entries come only while it is open.
 TEST(SelectiveTraceRun, WindowOpensOnAMatchingCallAndClosesWhenTheLineGoesIdle) {
   RunResult r = RunScenario(kAdapter + "await request 1 MAN_EVENT_ON \"State\\B Event\"\n"
                                        "call 1 3 connect out 10 0049123\n"
@@ -41,7 +38,7 @@ TEST(SelectiveTraceRun, WindowOpensOnAMatchingCallAndClosesWhenTheLineGoesIdle) 
                                 Entries(4, 4) + kEnd,
                             {"-e", "-s", "-d", "-t", "-o123"});
   EXPECT_EQ(r.vorn.exitCode, 0);
-  EXPECT_EQ(r.log, kHeader + kCard + Window('o', "0049123", true) + EntryLines(2, 3) + Window('o', "0049123", false));
+  EXPECT_EQ(r.log, kHeader + kCard + Window('o', "0049123", true) + EntryLines(1, 3) + Window('o', "0049123", false));
   EXPECT_EQ(AfterStartUp(r.requests), (Lines{
                                           "1 MAN_EVENT_ON State\\B Event",
                                           "1 MAN_READ State\\B3",
