@@ -2,6 +2,7 @@
 // their extraction with -r, -v with -w, a log on a full disk, and the -p
 // capture beside the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "live_session.h"
@@ -112,6 +113,8 @@ TEST(RingSegments, ExtractionFailures) {
     int missing;  // segment not there, or -1
     std::string output;
     std::string messages;
+    int directory = -1;  // a segment that is a directory: it opens but cannot be read
+    bool big = false;    // segments larger than one copy block
   } cases[] = {
       {2, "out.txt",
        "Begin data extraction ...\n  process segment vorn.3\n  process segment vorn.2\n"
@@ -120,11 +123,20 @@ TEST(RingSegments, ExtractionFailures) {
       {-1, "/dev/full",
        "Begin data extraction ...\n  process segment vorn.3\n  process segment vorn.2\n  process segment vorn.1\n"
        "  process segment vorn.0\nE: can't write output file '/dev/full'. ERRNO=28\n"},
+      {-1, "/dev/full",
+       "Begin data extraction ...\n  process segment vorn.3\n"
+       "E: can't write segment 'vorn.3' to output file '/dev/full'. ERRNO=28\n",
+       -1, true},
+      {1, "out.txt",
+       "Begin data extraction ...\n  process segment vorn.3\n  process segment vorn.2\n  process segment vorn.1\n"
+       "E: can't read segment file 'vorn.1'. ERRNO=21\n",
+       1},
   };
   for (const Case& c : cases) {
     std::string dir = MakeTempDirectory();
     for (int i = 0; i < 4; ++i)
-      if (i != c.missing) WriteFileText(dir + "/vorn." + std::to_string(i), "segment\n");
+      if (i != c.missing) WriteFileText(dir + "/vorn." + std::to_string(i), c.big ? std::string(40000, 'x') : "segment\n");
+    if (c.directory >= 0) mkdir((dir + "/vorn." + std::to_string(c.directory)).c_str(), 0700);
     ProcessOptions options;
     options.workingDirectory = dir;
     ProcessResult r = RunProcess({BinaryPath("vorn"), "-r" + c.output}, options);
