@@ -86,6 +86,16 @@ TEST_F(HistoryTest, ErrorJustBeforeTheWrapEndsWithTheOlderEntries) {
   EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 75) + kEndLine);
 }
 
+// An error while the history is empty marks the read position: the entries
+// stored afterwards are printed as they are pushed out, once round the ring.
+TEST_F(HistoryTest, ErrorInAnEmptyHistoryRunsOnceRound) {
+  MakeHistorySession(8192);
+  BeginErrorTrace(0);
+  EXPECT_EQ(sessions[0].historyMark, 0u);
+  for (uint32_t n = 1; n <= 200; ++n) Store(NumberedEntry(n, 100));
+  EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 75) + kEndLine);
+}
+
 TEST_F(HistoryTest, FlushCompletesARunningTraceAndIsQuietOtherwise) {
   MakeHistorySession(8192);
   for (uint32_t n = 1; n <= 10; ++n) Store(NumberedEntry(n, 100));
