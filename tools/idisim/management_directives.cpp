@@ -6,11 +6,6 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& reason) {
-  *error = reason;
-  return false;
-}
-
 // ---- manage HANDLE [names=B|Line] [channels=N] [card-type=N] [serial=N]
 //             [protocol=TEXT] [dsp=TEXT] ----
 
@@ -54,17 +49,6 @@ bool ParseManage(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
-MgmtAdapter* Managed(const std::string& word, std::string* error) {
-  uint64_t handle = 0;
-  if (!ParseNumber(word, 0xFFFFFFFFu, &handle)) {
-    Fail(error, "bad handle '" + word + "'");
-    return nullptr;
-  }
-  MgmtAdapter* a = FindManaged(static_cast<uint32_t>(handle));
-  if (!a) Fail(error, "adapter " + word + " is not managed (no manage line before)");
-  return a;
-}
-
 // ---- set HANDLE PATH VALUE ----
 
 StepResult RunSet(TimelineStep& step) {
@@ -80,7 +64,7 @@ StepResult RunSet(TimelineStep& step) {
 bool ParseSet(const ScenarioLine& line, std::string* error) {
   const std::vector<std::string>& w = line.words;
   if (w.size() != 4) return Fail(error, "usage: set HANDLE PATH VALUE");
-  MgmtAdapter* a = Managed(w[1], error);
+  MgmtAdapter* a = ManagedAdapter(w[1], error);
   if (!a) return false;
   MgmtVariable* v = FindVariable(*a, w[2]);
   if (!v) return Fail(error, "no variable '" + w[2] + "'");
@@ -174,7 +158,7 @@ bool ParseAwait(const ScenarioLine& line, std::string* error) {
   } else {
     return Fail(error, "usage: await delivery HANDLE|any | await no-delivery HANDLE | await request HANDLE REQUEST PATH [COUNT]");
   }
-  MgmtAdapter* a = Managed(w[2], error);
+  MgmtAdapter* a = ManagedAdapter(w[2], error);
   if (!a) return false;
   step.number[1] = a->handle;
   AddTimelineStep(step);
