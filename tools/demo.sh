@@ -1,6 +1,7 @@
 #!/bin/sh
 # make demo: starts idisim on the bundled demo scenario and runs vorn against
-# it in build/demo/. On a terminal the adapter prompt shows and q quits.
+# it in build/demo/, with -v so that the decoded trace shows on the console as
+# it arrives. On a terminal the adapter prompt shows and q quits.
 # Without a terminal (make demo </dev/null) nobody can answer or press q: vorn
 # takes all adapters (-c255) and the scenario ends the run with SIGTERM once
 # it has played, which vorn handles exactly like q.
@@ -12,14 +13,14 @@ work="$bin/demo"
 mkdir -p "$work"
 device="$work/Orvel_IdiIoctl"
 scenario="$root/tools/idisim/scenarios/demo.txt"
-args=""
+args="-v"
 if [ -t 0 ]; then
   echo "demo: answer the prompt (a number or a), then press keys; q quits"
 else
   unattended="$work/demo-unattended.txt"
   { cat "$scenario"; printf 'wait delivered\nsignal-client TERM\n'; } >"$unattended"
   scenario="$unattended"
-  args="-c255"
+  args="-c255 -v"
 fi
 
 rm -f "$device"

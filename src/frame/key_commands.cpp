@@ -107,7 +107,7 @@ void AskTraceLength() {
   if (value < INT_MIN) value = INT_MIN;
   uint16_t length = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int>(value)));
   traceSettings.bTraceLength = length > kMaxBTraceLength ? kMaxBTraceLength : length;
-  std::fprintf(controlStream, "  Using the B-ch trace length of %d bytes\n", traceSettings.bTraceLength);
+  std::fprintf(controlStream, "  Using the B-ch trace length of %d bytes\n", traceSettings.bTraceLength.load());
   std::fflush(controlStream);
   for (uint32_t row = 0; row < selectedAdapters.count; ++row) ManSetBTraceLength(row, traceSettings.bTraceLength);
 }

@@ -35,7 +35,8 @@ struct TraceSettings {
   bool audioMaskSet = false;
   uint32_t eyeMask = 0;
   bool eyeMaskSet = false;
-  uint16_t bTraceLength = 30;
+  // Read by the decoder on the MessageThread, changed by the l key on the main thread.
+  std::atomic<uint16_t> bTraceLength{30};
   int32_t bTraceLengthRequest = 0;
   uint16_t adapterNumber = 0;
   bool hasTraceFileName = false;

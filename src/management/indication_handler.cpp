@@ -10,6 +10,7 @@
 #include "management/listing.h"
 #include "management/trace_operations.h"
 #include "output/history.h"
+#include "output/history_lock.h"
 #include "output/selective_trace.h"
 #include "output/trace_capture_hook.h"
 #include "output/trace_log.h"
@@ -64,7 +65,12 @@ void InfoIndication(uint32_t row, uint32_t number, ByteView buffer) {
       CallInfo call;
       ListingFacts facts;
       ParseListing(row, buffer, &call, &facts);
-      if (facts.cardSeen) PrintCardInfo(row, number);
+      if (facts.cardSeen) {
+        // The shutdown flush of the histories writes the same trace text.
+        HistoryLockTake();
+        PrintCardInfo(row, number);
+        HistoryLockRelease();
+      }
       if (facts.lineSeen) {
         SelectiveTraceEndTest(row, number, call);
         SelectiveTraceBeginTest(row, number, call);
@@ -185,10 +191,17 @@ void TraceIndication(uint32_t row, ByteView buffer) {
     entry = MakeByteView(stamped, entry.size);
   }
   CaptureTraceEntry(row, entry);
-  if (s.historyBuffer)
+  if (s.historyBuffer) {
     StoreHistoryEntry(row, entry);
-  else
+  } else if (traceSettings.historyBytes == 0) {
     PrintTraceEntry(row, entry);
+  } else {
+    // A row whose history could not be had prints at once, while the
+    // shutdown flush of the other rows may be writing the trace text.
+    HistoryLockTake();
+    PrintTraceEntry(row, entry);
+    HistoryLockRelease();
+  }
 }
 
 }  // namespace

@@ -186,6 +186,13 @@ TEST(Capture, CommandLine) {
   ProcessResult late = RunProcess({BinaryPath("vorn-decode"), dir + "/-l1", "-l65536", "--", dir + "/-l1"}, {});
   EXPECT_EQ(late.exitCode, 0) << late.err;
   EXPECT_EQ(late.out, "[Ctrl 1] 0:0000:000 - D-X(003) cont\n[Ctrl 1] 0:0000:000 - D-X(003) cont\n");
+
+  // A file whose name begins with '-' is decoded when it follows "--", also as the first file.
+  ProcessOptions inDir;
+  inDir.workingDirectory = dir;
+  ProcessResult dashed = RunProcess({BinaryPath("vorn-decode"), "--", "-l1"}, inDir);
+  EXPECT_EQ(dashed.exitCode, 0) << dashed.err;
+  EXPECT_EQ(dashed.out, "[Ctrl 1] 0:0000:000 - D-X(003) 01 02 03\n");
 }
 
 TEST(Capture, FacilityOptionSwitchesFacilityDecodingOn) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hex_bytes.h"
 #include "support/run_process.h"
 
 namespace decodetest {
@@ -21,19 +22,8 @@ inline Bytes U32BE(uint32_t v) { return U16BE(v >> 16) + U16BE(v & 0xFFFF); }
 
 // "01 02 ff" and the like; anything but hex digits is skipped.
 inline Bytes Hex(const std::string& hex) {
-  Bytes bytes;
-  int high = -1;
-  for (char c : hex) {
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (v < 0) continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes += static_cast<char>(high * 16 + v);
-      high = -1;
-    }
-  }
-  return bytes;
+  std::vector<uint8_t> bytes = HexToBytes(hex);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 // Bytes 0, 1, 2, ... (mod 256), n of them, from first on.

@@ -7,27 +7,14 @@
 #include <vector>
 
 #include "output/capture_file.h"
+#include "support/hex_bytes.h"
 #include "support/run_process.h"
 
 namespace exporttest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes Hex(const std::string& hex) {
-  Bytes bytes;
-  int high = -1;
-  for (char c : hex) {
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (v < 0) continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes.push_back(static_cast<uint8_t>(high * 16 + v));
-      high = -1;
-    }
-  }
-  return bytes;
-}
+inline Bytes Hex(const std::string& hex) { return HexToBytes(hex); }
 
 inline void PutU16(Bytes& b, uint32_t v) {
   b.push_back(static_cast<uint8_t>(v));

@@ -2,8 +2,12 @@
 // flush, driven through StoreHistoryEntry, BeginErrorTrace and FlushHistory.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <set>
+#include <thread>
+
+#include "platform/platform.h"
 
 #include "history_support.h"
 #include "output/error_trace.h"
@@ -79,6 +83,16 @@ TEST_F(HistoryTest, ErrorJustBeforeTheWrapEndsWithTheOlderEntries) {
   BeginErrorTrace(0);
   EXPECT_EQ(sessions[0].historyMark, 75u * 108);
   for (uint32_t n = 76; n <= 200; ++n) Store(NumberedEntry(n, 100));
+  EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 75) + kEndLine);
+}
+
+// An error while the history is empty marks the read position: the entries
+// stored afterwards are printed as they are pushed out, once round the ring.
+TEST_F(HistoryTest, ErrorInAnEmptyHistoryRunsOnceRound) {
+  MakeHistorySession(8192);
+  BeginErrorTrace(0);
+  EXPECT_EQ(sessions[0].historyMark, 0u);
+  for (uint32_t n = 1; n <= 200; ++n) Store(NumberedEntry(n, 100));
   EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 75) + kEndLine);
 }
 
@@ -197,6 +211,57 @@ TEST_F(HistoryTest, RandomSpansPrintEveryHeldEntryOnceInOrder) {
     EXPECT_GT(episodes, 5u);
     EXPECT_EQ(printed, std::vector<uint32_t>(owed.begin(), owed.end())) << "size " << size;
   }
+}
+
+// The shutdown flush on one thread, holding ProcessLock, while another keeps
+// storing entries (and starting error traces) in the same history: the
+// output stays whole and in order, every trace ends, and nothing is stored
+// once the session is shutting down.
+TEST_F(HistoryTest, FlushWhileAnotherThreadStores) {
+  MakeHistorySession(8192);
+  ProcessLockCreate();
+  std::atomic<uint32_t> stored{0};
+  std::thread storing([&] {
+    for (uint32_t n = 1; n <= 20000; ++n) {
+      Store(NumberedEntry(n, n % 200));
+      if (n % 97 == 0) BeginErrorTrace(0);
+      stored = n;
+    }
+  });
+  while (stored < 2000) std::this_thread::yield();
+  ProcessLockTake();
+  sessions[0].state = kShuttingDown;
+  FlushHistory(0);
+  uint32_t atFlush = stored;
+  std::string flushed = trace.Text();
+  ProcessLockRelease();
+  storing.join();
+
+  EXPECT_EQ(trace.Text(), flushed);  // nothing after the flush
+  EXPECT_EQ(sessions[0].historyRead, sessions[0].historyWrite);
+  EXPECT_EQ(sessions[0].historyMark, sessions[0].historySize);
+  uint32_t last = 0;
+  bool inside = false;
+  size_t at = 0;
+  while (at < flushed.size()) {
+    size_t end = flushed.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = flushed.substr(at, end + 1 - at);
+    at = end + 1;
+    if (line == kBeginLine || line == kEndLine) {
+      ASSERT_EQ(inside, line == kEndLine);
+      inside = !inside;
+      continue;
+    }
+    unsigned seconds = 0, milliseconds = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "[Ctrl 1] 0:%4u:%3u - ", &seconds, &milliseconds), 2) << line;
+    uint32_t n = seconds * 1000 + milliseconds;
+    ASSERT_GT(n, last);
+    ASSERT_LE(n, atFlush + 1);
+    last = n;
+  }
+  EXPECT_FALSE(inside);
+  EXPECT_GT(last, 0u);
 }
 
 }  // namespace

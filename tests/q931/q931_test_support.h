@@ -2,6 +2,8 @@
 // into a TextOut, and expected text written with '|' for each element line.
 #pragma once
 
+#include "support/hex_bytes.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,21 +14,7 @@
 
 namespace q931test {
 
-inline std::vector<uint8_t> Bytes(const std::string& hex) {
-  std::vector<uint8_t> bytes;
-  int high = -1;
-  for (char c : hex) {
-    int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    if (v < 0) continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes.push_back(static_cast<uint8_t>(high * 16 + v));
-      high = -1;
-    }
-  }
-  return bytes;
-}
+inline std::vector<uint8_t> Bytes(const std::string& hex) { return HexToBytes(hex); }
 
 // The assembled record of a received signalling message: kind 16, an ignored
 // word, then the message.

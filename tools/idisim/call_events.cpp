@@ -15,11 +15,6 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& reason) {
-  *error = reason;
-  return false;
-}
-
 enum CallKind { kConnectIn, kConnectOut, kIdle, kFax, kModem };
 
 struct CallStep {

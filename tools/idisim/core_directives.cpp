@@ -9,11 +9,6 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& reason) {
-  *error = reason;
-  return false;
-}
-
 // ---- adapter handle=N [type=N] [channels=N] [flags=N] [name=TEXT] ----
 
 bool ParseAdapter(const ScenarioLine& line, std::string* error) {

@@ -157,3 +157,5 @@ bool LoadScenario(const char* path, std::string* error);
 // Argument helpers for parsers: numbers in decimal or 0x hex, key=value words.
 bool ParseNumber(const std::string& text, uint64_t max, uint64_t* value);
 bool SplitKeyValue(const std::string& word, std::string* key, std::string* value);
+// Stores the reason of a malformed line and returns false, for `return Fail(...)`.
+bool Fail(std::string* error, const std::string& reason);

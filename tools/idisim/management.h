@@ -49,6 +49,8 @@ extern std::vector<MgmtAdapter> mgmtAdapters;
 // Lets the managed adapters answer the management requests (once).
 void InstallManagementHook();
 MgmtAdapter* FindManaged(uint32_t handle);
+// The managed adapter a scenario word names, or null with the reason in error.
+MgmtAdapter* ManagedAdapter(const std::string& word, std::string* error);
 // Builds the variable tree of a managed adapter (channels and names set).
 void BuildVariableTree(MgmtAdapter& adapter, uint16_t cardType, uint32_t serial, const std::string& protocolBuild,
                        const std::string& dspBuild);

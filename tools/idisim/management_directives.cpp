@@ -6,11 +6,6 @@
 
 namespace {
 
-bool Fail(std::string* error, const std::string& reason) {
-  *error = reason;
-  return false;
-}
-
 // ---- manage HANDLE [names=B|Line] [channels=N] [card-type=N] [serial=N]
 //             [protocol=TEXT] [dsp=TEXT] ----
 
@@ -54,17 +49,6 @@ bool ParseManage(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
-MgmtAdapter* Managed(const std::string& word, std::string* error) {
-  uint64_t handle = 0;
-  if (!ParseNumber(word, 0xFFFFFFFFu, &handle)) {
-    Fail(error, "bad handle '" + word + "'");
-    return nullptr;
-  }
-  MgmtAdapter* a = FindManaged(static_cast<uint32_t>(handle));
-  if (!a) Fail(error, "adapter " + word + " is not managed (no manage line before)");
-  return a;
-}
-
 // ---- set HANDLE PATH VALUE ----
 
 StepResult RunSet(TimelineStep& step) {
@@ -80,7 +64,7 @@ StepResult RunSet(TimelineStep& step) {
 bool ParseSet(const ScenarioLine& line, std::string* error) {
   const std::vector<std::string>& w = line.words;
   if (w.size() != 4) return Fail(error, "usage: set HANDLE PATH VALUE");
-  MgmtAdapter* a = Managed(w[1], error);
+  MgmtAdapter* a = ManagedAdapter(w[1], error);
   if (!a) return false;
   MgmtVariable* v = FindVariable(*a, w[2]);
   if (!v) return Fail(error, "no variable '" + w[2] + "'");
@@ -126,12 +110,17 @@ bool ParseRefuse(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
-// ---- await delivery HANDLE | await no-delivery HANDLE |
+// ---- await delivery HANDLE|any | await no-delivery HANDLE |
 //      await request HANDLE REQUEST PATH [COUNT] ----
 
-enum AwaitKind { kAwaitDelivery, kAwaitNoDelivery, kAwaitRequest };
+enum AwaitKind { kAwaitDelivery, kAwaitNoDelivery, kAwaitRequest, kAwaitAnyDelivery };
 
 StepResult RunAwait(TimelineStep& step) {
+  if (step.number[0] == kAwaitAnyDelivery) {
+    for (MgmtAdapter& m : mgmtAdapters)
+      if (DeliveryOn(m)) return kStepDone;
+    return kStepBlocked;
+  }
   MgmtAdapter* a = FindManaged(static_cast<uint32_t>(step.number[1]));
   if (!a) return kStepDone;
   switch (step.number[0]) {
@@ -150,6 +139,11 @@ bool ParseAwait(const ScenarioLine& line, std::string* error) {
   TimelineStep step;
   step.run = RunAwait;
   step.line = line.number;
+  if (w.size() == 3 && w[1] == "delivery" && w[2] == "any") {
+    step.number[0] = kAwaitAnyDelivery;
+    AddTimelineStep(step);
+    return true;
+  }
   if (w.size() == 3 && (w[1] == "delivery" || w[1] == "no-delivery")) {
     step.number[0] = w[1] == "delivery" ? kAwaitDelivery : kAwaitNoDelivery;
   } else if ((w.size() == 5 || w.size() == 6) && w[1] == "request") {
@@ -162,9 +156,9 @@ bool ParseAwait(const ScenarioLine& line, std::string* error) {
     if (w.size() == 6 && !ParseNumber(w[5], 0xFFFFFFFFu, &count)) return Fail(error, "bad count '" + w[5] + "'");
     step.number[3] = static_cast<int64_t>(count);
   } else {
-    return Fail(error, "usage: await delivery HANDLE | await no-delivery HANDLE | await request HANDLE REQUEST PATH [COUNT]");
+    return Fail(error, "usage: await delivery HANDLE|any | await no-delivery HANDLE | await request HANDLE REQUEST PATH [COUNT]");
   }
-  MgmtAdapter* a = Managed(w[2], error);
+  MgmtAdapter* a = ManagedAdapter(w[2], error);
   if (!a) return false;
   step.number[1] = a->handle;
   AddTimelineStep(step);

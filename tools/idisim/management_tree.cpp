@@ -189,6 +189,17 @@ MgmtAdapter* FindManaged(uint32_t handle) {
   return nullptr;
 }
 
+MgmtAdapter* ManagedAdapter(const std::string& word, std::string* error) {
+  uint64_t handle = 0;
+  if (!ParseNumber(word, 0xFFFFFFFFu, &handle)) {
+    Fail(error, "bad handle '" + word + "'");
+    return nullptr;
+  }
+  MgmtAdapter* a = FindManaged(static_cast<uint32_t>(handle));
+  if (!a) Fail(error, "adapter " + word + " is not managed (no manage line before)");
+  return a;
+}
+
 MgmtVariable* FindVariable(MgmtAdapter& adapter, const std::string& path) {
   for (MgmtVariable& v : adapter.variables)
     if (v.path == path) return &v;

@@ -73,6 +73,11 @@ bool RegisterDirective(const char* name, DirectiveParser parse) {
   return true;
 }
 
+bool Fail(std::string* error, const std::string& reason) {
+  *error = reason;
+  return false;
+}
+
 bool ParseNumber(const std::string& text, uint64_t max, uint64_t* value) {
   if (text.empty()) return false;
   const char* start = text.c_str();

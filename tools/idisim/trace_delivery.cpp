@@ -95,27 +95,11 @@ bool DeliverTraceEntry(MgmtAdapter& a, const std::vector<uint8_t>& original, boo
 
 namespace {
 
-bool Fail(std::string* error, const std::string& reason) {
-  *error = reason;
-  return false;
-}
-
 int64_t startMs = -1;
 
 uint32_t StampNow() {
   if (startMs < 0) startMs = NowMs();
   return static_cast<uint32_t>(NowMs() - startMs + 1);
-}
-
-MgmtAdapter* Managed(const std::string& word, std::string* error) {
-  uint64_t handle = 0;
-  if (!ParseNumber(word, 0xFFFFFFFFu, &handle)) {
-    Fail(error, "bad handle '" + word + "'");
-    return nullptr;
-  }
-  MgmtAdapter* a = FindManaged(static_cast<uint32_t>(handle));
-  if (!a) Fail(error, "adapter " + word + " is not managed (no manage line before)");
-  return a;
 }
 
 // ---- trace HANDLE STAMP TYPE QUALIFIER [DATA...] ----
@@ -159,7 +143,7 @@ bool ParseData(const std::vector<std::string>& words, size_t first, std::vector<
 bool ParseTrace(const ScenarioLine& line, std::string* error) {
   const std::vector<std::string>& w = line.words;
   if (w.size() < 5) return Fail(error, "usage: trace HANDLE STAMP|now TYPE QUALIFIER [DATA...]");
-  MgmtAdapter* a = Managed(w[1], error);
+  MgmtAdapter* a = ManagedAdapter(w[1], error);
   if (!a) return false;
   TimelineStep step;
   step.run = RunTrace;
@@ -204,7 +188,7 @@ StepResult RunTraceCapture(TimelineStep& step) {
 
 bool ParseTraceCapture(const ScenarioLine& line, std::string* error) {
   if (line.words.size() != 3) return Fail(error, "usage: trace-capture HANDLE FILE");
-  MgmtAdapter* a = Managed(line.words[1], error);
+  MgmtAdapter* a = ManagedAdapter(line.words[1], error);
   if (!a) return false;
   TimelineStep step;
   step.run = RunTraceCapture;
@@ -256,7 +240,7 @@ StepResult RunLoad(TimelineStep& step) {
 bool ParseLoad(const ScenarioLine& line, std::string* error) {
   uint64_t count = 0;
   if (line.words.size() != 3) return Fail(error, "usage: load HANDLE COUNT");
-  MgmtAdapter* a = Managed(line.words[1], error);
+  MgmtAdapter* a = ManagedAdapter(line.words[1], error);
   if (!a) return false;
   if (!ParseNumber(line.words[2], 0xFFFFFFFFu, &count)) return Fail(error, "bad count '" + line.words[2] + "'");
   TimelineStep step;

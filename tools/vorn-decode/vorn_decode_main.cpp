@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
   traceStream = stdout;
   SetTraceWriteFailureHandler(WriteFailed);
 
-  int firstFile = argc;
   int files = 0;
   bool optionsEnded = false;
   const char* pcapngOut = nullptr;
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
-      if (files++ == 0) firstFile = i;
+      ++files;
       continue;
     }
     if (std::strcmp(arg, "--") == 0) {
@@ -118,8 +117,9 @@ int main(int argc, char** argv) {
   }
   if (calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(calls), argc, argv);
 
+  // The files again, from the start: a name after "--" may begin with '-'.
   optionsEnded = false;
-  for (int i = firstFile; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
       if (std::strcmp(arg, "--") == 0) optionsEnded = true;

@@ -1,0 +1,185 @@
+// vorn against idisim: the log file's name, the ring-buffer segments and
+// their extraction with -r, -v with -w, a log on a full disk, and the -p
+// capture beside the log.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "live_session.h"
+
+namespace {
+
+const std::string kHeader = "ISDN Management Console Log\n===========================\n";
+const std::string kEnd = "wait delivered\nwait reads 128\nsignal-client TERM\n";
+const std::string kCard =
+    "[Ctrl 1] 0:0000:000 - Card Type: 9 #77\n"
+    "[Ctrl 1] 0:0000:000 - Protocol Build: P1\n"
+    "[Ctrl 1] 0:0000:000 - DSP Code Build: D1\n";
+const std::string kAdapter = "adapter handle=1\nmanage 1 card-type=9 serial=77 protocol=P1 dsp=D1\n";
+const std::string kEntries =
+    "await delivery 1\ntrace 1 1500 24 0 \"s:one entry\"\ntrace 1 2500 3 0 w:3 080100\n";
+const std::string kEntryLines =
+    "[Ctrl 1] 0:0001:500 - one entry\n[Ctrl 1] 0:0002:500 - D-X(003) 08 01 00\n";
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+TEST(LogFile, Names) {
+  const std::string one = "adapter handle=1\nmanage 1\nawait delivery 1\n";
+  const std::string two = "adapter handle=1\nadapter handle=2\nmanage 1\nmanage 2\n";
+  struct Case {
+    std::string scenario;
+    std::vector<std::string> args;
+    std::string name, absent;
+  } cases[] = {
+      {one, {"-fmy.txt"}, "my.txt", "vorn1.txt"},
+      {one, {"given.txt"}, "given.txt", "vorn1.txt"},
+      {one, {}, "vorn1.txt", "vorn0.txt"},
+      // Several adapters share one log named after the adapter number.
+      {two + "await delivery 1\nawait delivery 2\n", {"-c255", "-fmy.txt"}, "vorn255.txt", "my.txt"},
+      {two + "await delivery 2\n", {"-c2", "-fmy.txt"}, "my.txt", "vorn2.txt"},
+  };
+  for (const Case& c : cases) {
+    IdisimRun sim;
+    ASSERT_TRUE(sim.Start(c.scenario + kEnd));
+    ProcessResult r = sim.RunVorn(c.args);
+    EXPECT_EQ(r.exitCode, 0) << c.name;
+    std::string log = ReadFileText(sim.Directory() + "/" + c.name);
+    EXPECT_EQ(log.substr(0, kHeader.size()), kHeader) << c.name;
+    EXPECT_FALSE(Exists(sim.Directory() + "/" + c.absent)) << c.absent;
+    sim.Finish();
+  }
+}
+
+TEST(LogFile, FullDiskEndsTheProgram) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter + kEntries + kEnd));
+  ProcessResult r = sim.RunVorn({"-f/dev/full"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("E: can't write /dev/full. ERRNO=28\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("E: can't write /dev/full. ERRNO=28\n"), r.out.rfind("E: can't write"));
+  EXPECT_TRUE(Exists("/dev/full"));
+}
+
+TEST(LogFile, LogThatCannotBeOpened) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter));
+  ProcessResult r = sim.RunVorn({"-fno/such/dir/log.txt"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("Can't not open Logfile <no/such/dir/log.txt>!\n"), std::string::npos) << r.out;
+}
+
+TEST(RingSegments, RotationCardLinesAndExtraction) {
+  IdisimRun sim;
+  for (int i = 0; i < 4; ++i) WriteFileText(sim.Directory() + "/vorn." + std::to_string(i), "an earlier run\n");
+  ASSERT_TRUE(sim.Start(kAdapter + "await delivery 1\nload 1 3000\n" + kEnd));
+  ProcessResult r = sim.RunVorn({"-w128"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("  --------     RING BUFFER mode is active     --------\n"
+                       "  ring buffer segments: vorn.0->vorn.1->vorn.2->vorn.3\n"
+                       "  segment size: 128 KBytes\n"),
+            std::string::npos);
+  std::string segments[4];
+  for (int i = 0; i < 4; ++i) segments[i] = ReadFileText(sim.Directory() + "/vorn." + std::to_string(i));
+  // Every segment begins with the card lines (3000 entries make more than
+  // five segments of 32768 bytes, so the header has left the ring), and is
+  // closed once it has reached its size, within one entry.
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(segments[i].substr(0, kCard.size()), kCard) << i;
+    EXPECT_EQ(segments[i].find("an earlier run"), std::string::npos);
+    EXPECT_EQ(segments[i].find(kHeader), std::string::npos);
+    if (i > 0) {
+      EXPECT_GE(segments[i].size(), 32768u) << i;
+      EXPECT_LT(segments[i].size(), 32768u + 200) << i;
+    }
+  }
+
+  // -r joins them oldest first; options before it take effect, -r ends the run.
+  ProcessOptions options;
+  options.workingDirectory = sim.Directory();
+  ProcessResult x = RunProcess({BinaryPath("vorn"), "-v", "-rjoined.txt", "-bogus"}, options);
+  EXPECT_EQ(x.exitCode, 0);
+  EXPECT_EQ(x.out, kHeader +
+                       "Begin data extraction ...\n"
+                       "  process segment vorn.3\n"
+                       "  process segment vorn.2\n"
+                       "  process segment vorn.1\n"
+                       "  process segment vorn.0\n"
+                       "data was sucessfully extracted to file 'joined.txt'\n");
+  EXPECT_EQ(ReadFileText(sim.Directory() + "/joined.txt"), segments[3] + segments[2] + segments[1] + segments[0]);
+}
+
+TEST(RingSegments, ExtractionFailures) {
+  struct Case {
+    int missing;  // segment not there, or -1
+    std::string output;
+    std::string messages;
+    int directory = -1;  // a segment that is a directory: it opens but cannot be read
+    bool big = false;    // segments larger than one copy block
+  } cases[] = {
+      {2, "out.txt",
+       "Begin data extraction ...\n  process segment vorn.3\n  process segment vorn.2\n"
+       "E: can't open segment file 'vorn.2'. ERRNO=2\n"},
+      {-1, "no/such/dir/out.txt", "Begin data extraction ...\nE: can't create output file 'no/such/dir/out.txt'. ERRNO=2\n"},
+      {-1, "/dev/full",
+       "Begin data extraction ...\n  process segment vorn.3\n  process segment vorn.2\n  process segment vorn.1\n"
+       "  process segment vorn.0\nE: can't write output file '/dev/full'. ERRNO=28\n"},
+      {-1, "/dev/full",
+       "Begin data extraction ...\n  process segment vorn.3\n"
+       "E: can't write segment 'vorn.3' to output file '/dev/full'. ERRNO=28\n",
+       -1, true},
+      {1, "out.txt",
+       "Begin data extraction ...\n  process segment vorn.3\n  process segment vorn.2\n  process segment vorn.1\n"
+       "E: can't read segment file 'vorn.1'. ERRNO=21\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    std::string dir = MakeTempDirectory();
+    for (int i = 0; i < 4; ++i)
+      if (i != c.missing) WriteFileText(dir + "/vorn." + std::to_string(i), c.big ? std::string(40000, 'x') : "segment\n");
+    if (c.directory >= 0) mkdir((dir + "/vorn." + std::to_string(c.directory)).c_str(), 0700);
+    ProcessOptions options;
+    options.workingDirectory = dir;
+    ProcessResult r = RunProcess({BinaryPath("vorn"), "-r" + c.output}, options);
+    EXPECT_EQ(r.exitCode, 1) << c.output;
+    EXPECT_EQ(r.out, c.messages);
+    EXPECT_FALSE(Exists(dir + "/out.txt"));
+  }
+  EXPECT_TRUE(Exists("/dev/full"));
+}
+
+TEST(RingSegments, WithStandardOutputNoSegmentIsWritten) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter + kEntries + kEnd));
+  ProcessResult r = sim.RunVorn({"-w512", "-v"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kHeader +
+                       "[C:1] 0:0000:000 - Card Type: 9 #77\n"
+                       "[C:1] 0:0000:000 - Protocol Build: P1\n"
+                       "[C:1] 0:0000:000 - DSP Code Build: D1\n"
+                       "[C:1] 0:0001:500 - one entry\n[C:1] 0:0002:500 - D-X(003) 08 01 00\n");
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(Exists(sim.Directory() + "/vorn." + std::to_string(i)));
+  EXPECT_FALSE(Exists(sim.Directory() + "/vorn1.txt"));
+}
+
+TEST(Capture, EntriesOfTheLogDecodeAgainFromTheCapture) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter + kEntries + "trace 1 0 24 0 \"s:no stamp\"\n" + kEnd));
+  ProcessResult r = sim.RunVorn({"-pcap.pcap"});
+  EXPECT_EQ(r.exitCode, 0);
+  std::string log = ReadFileText(sim.Directory() + "/vorn1.txt");
+  EXPECT_EQ(log, kHeader + kCard + kEntryLines + "[Ctrl 1] 0:0000:000 - no stamp\n");
+  ProcessResult decoded = RunProcess({BinaryPath("vorn-decode"), sim.Directory() + "/cap.pcap"});
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, kEntryLines + "[Ctrl 1] 0:0000:000 - no stamp\n");
+}
+
+TEST(Capture, FileThatCannotBeCreated) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter));
+  ProcessResult r = sim.RunVorn({"-pno/such/dir/cap.pcap"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("no/such/dir/cap.pcap"), std::string::npos) << r.out;
+  EXPECT_EQ(sim.LogCount("SendRequest handle=1 code=01 id=e0 payload=00"), 0);
+}
+
+}  // namespace
