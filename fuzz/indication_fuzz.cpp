@@ -2,7 +2,7 @@
 // a driver stand-in that accepts every request.
 //
 // Input: a settings byte (bit 0: -q, bit 1: -o numbers for selective trace,
-// bit 2: -e, bits 4-5: one to three adapters), a byte with the state every
+// bit 2: -e, bit 3: -x8 error-trace history, bits 4-5: one to three adapters), a byte with the state every
 // session starts in, then indications, each as a 16-bit little-endian length
 // and that many bytes at the start of a zeroed 3008-byte slot (the last one
 // takes what is left). The handle in each indication is made one of the
@@ -24,6 +24,7 @@
 #include "management/adapter_session.h"
 #include "management/indication_handler.h"
 #include "management/trace_operations.h"
+#include "output/history.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void Reset(uint8_t settings, uint8_t state) {
     t.traceNumberCount = 2;
   }
   if (settings & 4) t.traceAll = false;
+  if (settings & 8) t.historyBytes = 8192;
   uint32_t count = 1 + ((settings >> 4) & 3) % 3;
   selectedAdapters = SelectedAdaptersTable{};
   for (uint32_t row = 0; row < count; ++row) {
@@ -76,6 +78,7 @@ void Reset(uint8_t settings, uint8_t state) {
     s.lastRc[kRcEntityId] = 0x42;
     s.active = true;
     s.state = static_cast<uint16_t>(state % 6);
+    SetupHistory(row);
   }
   controlStream = sink;
   traceStream = sink;
@@ -119,6 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       slot[7] = static_cast<uint8_t>(h >> 8);
     }
     HandleIndication(slot.get());
+  }
+  // Shutdown prints what the histories hold; their memory goes back, which
+  // the program itself never does.
+  for (uint32_t row = 0; row < selectedAdapters.count; ++row) {
+    FlushHistory(row);
+    free(sessions[row].historyBuffer);
+    sessions[row].historyBuffer = nullptr;
   }
   fflush(sink);
   return 0;

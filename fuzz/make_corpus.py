@@ -185,7 +185,7 @@ def indications():
     mix = te.realistic_mix(rng, 60)
     traces = [ind(4, 1, e) for e in mix]
     seeds = []
-    for settings in (0x00, 0x01, 0x02, 0x13, 0x24):
+    for settings in (0x00, 0x01, 0x02, 0x13, 0x24, 0x08, 0x1A):
         seeds.append(run(settings, 0, [ind(2, 1), ind(2, 1), ind(4, 1, te.text("first")), info] + traces[:20]))
         seeds.append(run(settings, 4, [line, fax, modem] + events + traces[20:40]))
         seeds.append(run(settings, 2, events + [line, info, fax, modem]))
