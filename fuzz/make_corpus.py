@@ -3,12 +3,13 @@
 and the reference vectors in the shared test data.
 
 Run from anywhere: python3 fuzz/make_corpus.py [testdata-dir]
-Each seed is named by the SHA-1 of its bytes, as libFuzzer names its own."""
+Each seed is named by the SHA-1 of its bytes, as libFuzzer names its own.
+Inputs that fuzzing found are merged in with
+  build-fuzz/fuzz_<target> -merge=1 fuzz/corpus/<target> <run's corpus folder>"""
 import glob
 import hashlib
 import os
 import re
-import shutil
 import struct
 import sys
 
@@ -75,9 +76,9 @@ def facility_elements():
 
 
 def write_corpus(name, seeds):
+    """Adds the seeds; inputs merged in from fuzzing runs stay."""
     folder = os.path.join(CORPUS, name)
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    os.makedirs(folder, exist_ok=True)
     unique = {hashlib.sha1(s).hexdigest(): s for s in seeds}
     for digest, seed in unique.items():
         with open(os.path.join(folder, digest), "wb") as f:
