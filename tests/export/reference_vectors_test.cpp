@@ -1,5 +1,5 @@
-// The reference vectors of other ISDN stacks (shared/testdata/isdn beside the
-// source tree): Facility elements encoded by libpri, hand-built 1TR6
+// The reference vectors of other ISDN stacks (tests/data/isdn_reference, a
+// copy of shared/testdata/isdn): Facility elements encoded by libpri, hand-built 1TR6
 // messages, real BRI frames. Each goes through vorn-decode -q in a capture
 // file; none may fault, and the facts in the text must be those of the
 // reference decodes, apart from the differences listed here with their reason.
@@ -24,11 +24,13 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &s) == 0;
 }
 
-// VORN_ISDN_REFERENCE names the folder; otherwise shared/testdata/isdn in the
-// source folder's parent or one of its ancestors.
+// VORN_ISDN_REFERENCE names the folder; otherwise the copy in the source tree,
+// or shared/testdata/isdn in the source folder's parent or one of its ancestors.
 std::string ReferenceDir() {
   const char* named = getenv("VORN_ISDN_REFERENCE");
   if (named && *named) return named;
+  std::string inTree = VORN_SOURCE_DIR "/tests/data/isdn_reference";
+  if (Exists(inTree + "/README.md")) return inTree;
   std::string dir = VORN_SOURCE_DIR;
   while (!dir.empty()) {
     size_t slash = dir.rfind('/');
