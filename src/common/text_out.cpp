@@ -107,12 +107,25 @@ void TextHexUpper(TextOut& out, uint32_t value, uint32_t digits) { Hex(out, valu
 void TextHexLower(TextOut& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789abcdef"); }
 
 void TextUnsigned(TextOut& out, uint32_t value, uint32_t minDigits) {
+  // Two digits per division.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char text[10];
   uint32_t at = 10;
-  do {
-    text[--at] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value);
+  while (value >= 100) {
+    uint32_t pair = value % 100;
+    value /= 100;
+    text[--at] = kPairs[2 * pair + 1];
+    text[--at] = kPairs[2 * pair];
+  }
+  if (value >= 10) {
+    text[--at] = kPairs[2 * value + 1];
+    text[--at] = kPairs[2 * value];
+  } else {
+    text[--at] = static_cast<char>('0' + value);
+  }
   while (10 - at < minDigits && at > 0) text[--at] = '0';
   PutDigits(out, text + at, 10 - at);
 }

@@ -28,7 +28,8 @@ CaptureReader reader;  // large: kept out of the stack
 // The text of many entries is composed before it is written: large writes
 // cost the system far less than one per entry. The standard output itself is
 // unbuffered, so that the composed text is not copied once more.
-constexpr uint32_t kWriteThreshold = kTextOutCapacity / 2;
+// An entry whose text does not fit in what is left is written in two pieces.
+constexpr uint32_t kWriteThreshold = kTextOutCapacity - 8192;
 
 void WriteFailed(int errorNumber) {
   fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
