@@ -227,7 +227,15 @@ StepResult RunLoad(TimelineStep& step) {
   MgmtAdapter* a = FindManaged(static_cast<uint32_t>(step.number[0]));
   int64_t& done = step.number[2];
   if (!a) return kStepDone;
+  // Entries of a switched-off facility are dropped without taking a read, so
+  // the work of one call is bounded: the client's requests must be served too.
+  constexpr int kEntriesPerTurn = 4096;
+  int turn = 0;
   while (done < step.number[1] && DeliveryOn(*a) && QueuedIndicationCount() < PendingReadCount()) {
+    if (++turn > kEntriesPerTurn) {
+      step.deadlineMs = NowMs();  // come back at once, after the socket
+      return kStepBlocked;
+    }
     std::vector<uint8_t> entry = LoadEntry(static_cast<uint32_t>(done));
     uint32_t stamp = static_cast<uint32_t>(done + 1);
     for (int i = 0; i < 4; ++i) entry[i] = static_cast<uint8_t>(stamp >> (8 * i));
