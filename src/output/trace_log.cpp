@@ -10,6 +10,7 @@
 #include "frame/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/listing.h"
+#include "output/history_lock.h"
 
 namespace {
 
@@ -114,17 +115,24 @@ void CheckSegmentSize() {
   long position = std::ftell(traceStream);
   unsigned long size = position < 0 ? ~0ul : static_cast<unsigned long>(position);
   if (size < limit) return;
+  // The shutdown flush of the histories may be writing to the segment and
+  // composing trace text on the main thread meanwhile.
+  HistoryLockTake();
   RotateRingSegments();
   TextOut& out = TraceText();
   for (uint32_t row = 0; row < kMaxAdapters; ++row)
     if (sessions[row].cardKnown) ComposeCardInfo(out, row, sessions[row].handle, "[Ctrl %d]");
   TraceTextFlush();
+  HistoryLockRelease();
 }
 
 void InstallTraceWriteFailureHandler() { SetTraceWriteFailureHandler(WriteFailed); }
 
 void FlushTraceStream() {
+  // The MessageThread may be turning the ring segments over.
+  HistoryLockTake();
   TraceTextFlush();
   if (traceStream && (std::fflush(traceStream) != 0 || std::ferror(traceStream)))
     WriteFailed(errno ? errno : EIO);
+  HistoryLockRelease();
 }
