@@ -1,6 +1,7 @@
 // Keys, prompt input and the quit requests on Windows.
 //
-// On a console, keys come from _getch (no echo; a 0 starts a function key)
+// On a console, keys come from _getch (no echo; a 0 or 0xE0 starts a
+// function key)
 // and prompt lines from the console with its echo and line editing. With
 // standard input redirected, bytes are read from it directly, one a key.
 #include <conio.h>
@@ -92,7 +93,12 @@ ConsoleEvent ConsoleReadKey(uint16_t* key) {
     if (console) {
       if (_kbhit()) {
         int c = _getch();
-        *key = static_cast<uint16_t>(c == 0 ? 256 + _getch() : c);
+        // The cursor and editing keys come as 0xE0 and a second code that is
+        // already waiting (Delete is 0xE0 'S'); a typed 0xE0 character has
+        // nothing behind it. Either lead gives a function key, which matches
+        // no command.
+        if (c == 0 || (c == 0xE0 && _kbhit())) c = 256 + _getch();
+        *key = static_cast<uint16_t>(c);
         return kConsoleKey;
       }
       WaitForWake(50, true);

@@ -2,12 +2,15 @@
 // requests, every operation one DeviceIoControl with the IDI control code.
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "adapter/driver_channel.h"
 
 namespace {
-HANDLE device = INVALID_HANDLE_VALUE;
+// Closed by ExitProgram while the MessageThread may be starting or waiting
+// for a read.
+std::atomic<HANDLE> device{INVALID_HANDLE_VALUE};
 // The completion record of every queue slot; its event is created with the
 // slot's first read and reused by the later ones.
 OVERLAPPED slotRecords[kIndicationSlots];
@@ -19,9 +22,8 @@ int DeviceOpen(const char* path) {
 }
 
 int DeviceClose() {
-  if (device == INVALID_HANDLE_VALUE) return 0;
-  HANDLE closing = device;
-  device = INVALID_HANDLE_VALUE;
+  HANDLE closing = device.exchange(INVALID_HANDLE_VALUE);
+  if (closing == INVALID_HANDLE_VALUE) return 0;
   // Closing the device ends the reads still pending at the driver.
   return CloseHandle(closing) ? 0 : static_cast<int>(GetLastError());
 }
@@ -37,12 +39,13 @@ int DeviceExchange(const IoctlControlBlock& block, void* output, uint32_t output
   uint8_t input[kControlBlockSize];
   EncodeControlBlock(block, input);
 
+  HANDLE handle = device;
   DWORD bytes = 0;
   int status = 0;
-  if (!DeviceIoControl(device, kIdiControlCode, input, kControlBlockSize, output, outputLength, &bytes, &record)) {
+  if (!DeviceIoControl(handle, kIdiControlCode, input, kControlBlockSize, output, outputLength, &bytes, &record)) {
     DWORD error = GetLastError();
     if (error == ERROR_IO_PENDING) {
-      if (!GetOverlappedResult(device, &record, &bytes, TRUE)) status = static_cast<int>(GetLastError());
+      if (!GetOverlappedResult(handle, &record, &bytes, TRUE)) status = static_cast<int>(GetLastError());
     } else {
       status = static_cast<int>(error);
     }
