@@ -175,7 +175,7 @@ void TraceIndication(uint32_t row, ByteView buffer) {
   uint8_t stamped[kMaxEntrySpan];
   if (ReplaceZeroStamp(U32LEOr(entry, 0, 1))) {
     uint32_t tick = TickCountMs();
-    std::memcpy(stamped, entry.data, entry.size);
+    CopyBytes(entry, 0, stamped, sizeof stamped);
     if (entry.size >= 4) {
       stamped[0] = static_cast<uint8_t>(tick);
       stamped[1] = static_cast<uint8_t>(tick >> 8);
