@@ -129,9 +129,10 @@ void CheckSegmentSize() {
 void InstallTraceWriteFailureHandler() { SetTraceWriteFailureHandler(WriteFailed); }
 
 void FlushTraceStream() {
-  // The MessageThread may be turning the ring segments over.
+  // The MessageThread may be turning the ring segments over. The trace text
+  // is left alone: every writer ends its record with its own flush, and an
+  // entry that the MessageThread is still printing composes into it now.
   HistoryLockTake();
-  TraceTextFlush();
   if (traceStream && (std::fflush(traceStream) != 0 || std::ferror(traceStream)))
     WriteFailed(errno ? errno : EIO);
   HistoryLockRelease();
