@@ -28,8 +28,6 @@ enum IndicationCode : uint8_t {
 constexpr uint32_t kHandleOffset = 6;
 constexpr uint32_t kZeroStampsKept = 4;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 void InfoIndication(uint32_t row, uint32_t number, ByteView buffer) {
   AdapterSession& s = sessions[row];
   switch (s.state.load()) {
@@ -111,12 +109,8 @@ void EventIndication(uint32_t row, ByteView buffer) {
   const char* p = path.text;
 
   // State\<prefix><n>...: a channel's own variable; only its going idle counts.
-  char prefix[16] = "State\\";
-  std::strcat(prefix, channelPrefix(row));
-  size_t prefixLength = std::strlen(prefix);
-  if (std::strncmp(p, prefix, prefixLength) == 0 && IsDigit(p[prefixLength])) {
-    uint32_t channel = 0;
-    for (const char* q = p + prefixLength; IsDigit(*q); ++q) channel = channel * 10 + static_cast<uint32_t>(*q - '0');
+  uint32_t channel = 0;
+  if (ChannelPathRest(row, p, &channel)) {
     if (LineStateCode(e) == kLineIdle && channel >= 1 && channel <= kCallChannels) {
       if (s.callType[channel] == kFaxCall) ListUnderLock(ManListChannelFax, row, channel);
       if (s.callType[channel] == kModemCall) ListUnderLock(ManListChannelModem, row, channel);
@@ -129,7 +123,7 @@ void EventIndication(uint32_t row, ByteView buffer) {
   if (std::strcmp(rest, "Line Event") == 0) s.lineMode = 1;
   if ((s.lineMode == 0 && std::strcmp(rest, "B Event") == 0) ||
       (s.lineMode == 1 && std::strcmp(rest, "Line Event") == 0)) {
-    uint32_t channel = ElementValue(e);
+    channel = ElementValue(e);
     if (channel == 0) return;
     ProcessLockTake();
     // The open window's channel is listed too, so its end is seen even when
@@ -181,7 +175,7 @@ void TraceIndication(uint32_t row, ByteView buffer) {
   uint8_t stamped[kMaxEntrySpan];
   if (ReplaceZeroStamp(U32LEOr(entry, 0, 1))) {
     uint32_t tick = TickCountMs();
-    std::memcpy(stamped, entry.data, entry.size);
+    CopyBytes(entry, 0, stamped, sizeof stamped);
     if (entry.size >= 4) {
       stamped[0] = static_cast<uint8_t>(tick);
       stamped[1] = static_cast<uint8_t>(tick >> 8);

@@ -112,22 +112,29 @@ PathText ElementPath(const ElementView& element) {
   return p;
 }
 
+const char* ChannelPathRest(uint32_t row, const char* path, uint32_t* channel) {
+  char prefix[16] = "State\\";
+  std::strcat(prefix, channelPrefix(row));
+  size_t prefixLength = std::strlen(prefix);
+  if (!StartsWith(path, prefix) || !IsDigit(path[prefixLength])) return nullptr;
+  const char* q = path + prefixLength;
+  uint32_t n = 0;
+  while (IsDigit(*q)) n = n * 10 + static_cast<uint32_t>(*q++ - '0');
+  *channel = n;
+  return q;
+}
+
 void ParseListing(uint32_t row, ByteView buffer, CallInfo* call, ListingFacts* facts) {
   std::memset(call, 0, sizeof *call);
   std::memset(facts, 0, sizeof *facts);
   AdapterSession& s = sessions[row];
-  char prefix[16] = "State\\";
-  std::strcat(prefix, channelPrefix(row));
-  size_t prefixLength = std::strlen(prefix);
 
   ElementView e;
   for (uint32_t offset = 8; ReadElement(buffer, offset, &e); offset = e.next) {
     PathText path = ElementPath(e);
     const char* p = path.text;
-    if (StartsWith(p, prefix) && IsDigit(p[prefixLength])) {
-      const char* q = p + prefixLength;
-      uint32_t channel = 0;
-      while (IsDigit(*q)) channel = channel * 10 + static_cast<uint32_t>(*q++ - '0');
+    uint32_t channel = 0;
+    if (const char* q = ChannelPathRest(row, p, &channel)) {
       if (*q == '\\') ++q;
       ChannelVariable(e, q, channel, call, facts);
     } else if (StartsWith(p, "Info\\")) {

@@ -59,6 +59,11 @@ struct PathText {
 };
 PathText ElementPath(const ElementView& element);
 
+// For a path "State\<prefix><n>..." of one of the row's channel directories:
+// sets *channel to n and returns what follows the digits; nullptr for any
+// other path.
+const char* ChannelPathRest(uint32_t row, const char* path, uint32_t* channel);
+
 // Walks the listing in an indication buffer and collects its facts; card
 // information goes into the row's session.
 void ParseListing(uint32_t row, ByteView buffer, CallInfo* call, ListingFacts* facts);
