@@ -1,11 +1,10 @@
 #include "frame/key_commands.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "adapter/selected_adapters.h"
 #include "frame/help_text.h"
+#include "frame/number_text.h"
 #include "frame/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/events_line.h"
@@ -101,11 +100,7 @@ void AskTraceLength() {
   char line[kInputLineSize];
   Blank(51);
   Say("Enter the new trace buffer size\n");
-  // The leading decimal number as atoi reads it, without its overflow.
-  long value = std::strtol(ReadAnswer('l', line), nullptr, 10);
-  if (value > INT_MAX) value = INT_MAX;
-  if (value < INT_MIN) value = INT_MIN;
-  uint16_t length = static_cast<uint16_t>(static_cast<uint32_t>(static_cast<int>(value)));
+  uint16_t length = static_cast<uint16_t>(static_cast<uint32_t>(ParseDecimal(ReadAnswer('l', line))));
   traceSettings.bTraceLength = length > kMaxBTraceLength ? kMaxBTraceLength : length;
   std::fprintf(controlStream, "  Using the B-ch trace length of %d bytes\n", traceSettings.bTraceLength.load());
   std::fflush(controlStream);
@@ -135,9 +130,9 @@ void AskMask(const MaskPrompt& p) {
   char line[kInputLineSize];
   Blank(p.spaces);
   Say(p.prompt);
-  unsigned int value = 0;
+  uint32_t value = 0;
   // No hexadecimal number: the mask keeps its value and is sent again.
-  if (std::sscanf(ReadAnswer(p.key, line), "%x", &value) == 1) traceSettings.*p.mask = value;
+  if (ParseHex(ReadAnswer(p.key, line), &value)) traceSettings.*p.mask = value;
   std::fprintf(controlStream, p.confirmation, traceSettings.*p.mask);
   std::fflush(controlStream);
   ForEveryRow(p.operation, traceSettings.*p.mask);

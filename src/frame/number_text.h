@@ -1,4 +1,4 @@
-// The two number readings of the command line.
+// The two number readings of the command line and the keyboard prompts.
 #pragma once
 
 #include <cstdint>

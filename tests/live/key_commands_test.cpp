@@ -105,4 +105,16 @@ TEST(KeyCommands, PromptAtTheEndOfInputTakesAnEmptyLine) {
   EXPECT_NE(r.out.find("  Set traced B-channels mask to 0x00000005\n"), std::string::npos);
 }
 
+TEST(KeyCommands, PromptNumbersBeyondTheirRangeGiveTheNearestEnd) {
+  LiveSession s;
+  ASSERT_TRUE(s.Start("adapter handle=1\nmanage 1\n"));
+  s.StartVorn({});
+  ASSERT_TRUE(s.WaitFor("1 MAN_READ Trace", 3));
+  s.Keys("#123456789\nl-99999999999\nq");
+  ProcessResult r = s.Wait();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.out.find("  Set traced B-channels mask to 0xffffffff\n"), std::string::npos);
+  EXPECT_NE(r.out.find("  Using the B-ch trace length of 0 bytes\n"), std::string::npos);
+}
+
 }  // namespace
