@@ -92,7 +92,7 @@ TEST(AdapterAccess, ListingAndPromptAnswers) {
     std::string ending = c.input == "a" ? "wait queue-read 128\nsignal-client TERM\n" : "";
     ASSERT_TRUE(sim.Start(kAdapters + ending));
     ProcessResult r = sim.RunVorn({}, c.input);
-    EXPECT_EQ(r.exitCode, c.exitCode) << "answer '" << c.input << "'";
+    EXPECT_EQ(r.exitCode, c.exitCode) << "answer '" << c.input << "'" << r.err;
     // After the help the sessions may print their own lines.
     std::string expected = kBanner + kListing + kPrompt + c.after;
     EXPECT_EQ(c.exitCode ? r.out : r.out.substr(0, expected.size()), expected) << "answer '" << c.input << "'";

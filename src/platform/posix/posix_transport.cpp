@@ -71,6 +71,9 @@ constexpr uint32_t kHeldReadsMax = 16;
 uint8_t heldReads[kHeldReadsMax * kWireRequestHeaderSize];
 uint32_t heldReadCount = 0;
 
+// The largest output buffer of a synchronous request (a request block).
+constexpr uint32_t kStagedOutputMax = 4096;
+
 bool SendAll(int fd, const uint8_t* data, uint32_t length) {
   while (length > 0) {
     ssize_t sent = send(fd, data, length, MSG_NOSIGNAL);
@@ -296,6 +299,12 @@ int SocketExchange(const IoctlControlBlock& block, void* output, uint32_t output
   EncodeControlBlock(block, header.control);
   header.outputLength = outputLength;
   header.dataLength = output ? outputLength : 0;
+  // The frame carries a copy of the output buffer: once the driver has the
+  // frame its reply may be written into the buffer by the reading thread, and
+  // that must never overlap the send reading the same bytes.
+  static uint8_t staged[kStagedOutputMax];
+  if (header.dataLength > sizeof staged) return kStatusGenFailure;
+  if (header.dataLength) std::memcpy(staged, output, header.dataLength);
   {
     std::lock_guard<std::mutex> hold(stateMutex);
     if (deviceClosed) return kStatusInvalidHandle;
@@ -305,7 +314,7 @@ int SocketExchange(const IoctlControlBlock& block, void* output, uint32_t output
     syncOutput = static_cast<uint8_t*>(output);
     syncCapacity = output ? outputLength : 0;
   }
-  if (!SendFrame(header, output)) {
+  if (!SendFrame(header, staged)) {
     std::lock_guard<std::mutex> hold(stateMutex);
     syncWaiting = false;
     return kStatusInvalidHandle;
