@@ -67,7 +67,11 @@ TEST(Failures, FailuresThatTheProgramSurvives) {
   EXPECT_NE(r.out.find("  Switching Trace events OFF\n\r  Events:    0Trace Event Off failed [RC=0x30]\n"),
             std::string::npos)
       << r.out;
-  EXPECT_TRUE(EndsWith(r.out, "Trace Event Off failed [RC=0x30]\n")) << r.out;  // at shutdown too
+  // At shutdown too. An events line of an indication handled meanwhile may follow it.
+  const std::string failed = "Trace Event Off failed [RC=0x30]\n";
+  size_t switchedOn = r.out.find("  Switching Trace events ON\n");
+  ASSERT_NE(switchedOn, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(failed, switchedOn), std::string::npos) << r.out;
 }
 
 }  // namespace
