@@ -16,6 +16,7 @@
 #include "common/text_out.h"
 #include "decode/trace_entry.h"
 #include "frame/trace_settings.h"
+#include "fuzz_pieces.h"
 
 namespace {
 
@@ -41,20 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   traceSettings.bTraceLength = kTraceLengths[(settings >> 2) & 3];
   ResetDecoderState();
 
-  size_t at = 1;
+  ByteReader input{MakeByteView(data, static_cast<uint32_t>(size)), 1};
   uint32_t controller = 1;
-  while (at < size) {
-    size_t n = size - at;
-    if (n >= 2) {
-      size_t declared = data[at] | data[at + 1] << 8;
-      at += 2;
-      n = size - at;
-      if (declared < n) n = declared;
-    } else {
-      at = size - n;
-    }
-    DecodeOne(out, data + at, n, controller++ % 80);
-    at += n;
+  while (!ReaderAtEnd(input)) {
+    ByteView piece = NextPiece(input);
+    DecodeOne(out, piece.data, piece.size, controller++ % 80);
   }
   return 0;
 }

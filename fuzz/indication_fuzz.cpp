@@ -21,6 +21,7 @@
 #include "decode/trace_entry.h"
 #include "frame/command_line.h"
 #include "frame/trace_settings.h"
+#include "fuzz_pieces.h"
 #include "management/adapter_session.h"
 #include "management/indication_handler.h"
 #include "management/trace_operations.h"
@@ -98,21 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   Reset(data[0], data[1]);
   std::unique_ptr<uint8_t[]> slot(new uint8_t[kIndicationBufferSize]);
-  size_t at = 2;
-  while (at < size) {
-    size_t n = size - at;
-    if (n >= 2) {
-      size_t declared = data[at] | data[at + 1] << 8;
-      at += 2;
-      n = size - at;
-      if (declared < n) n = declared;
-    } else {
-      at = size - n;
-    }
-    if (n > kIndicationBufferSize) n = kIndicationBufferSize;
+  ByteReader input{MakeByteView(data, static_cast<uint32_t>(size)), 2};
+  while (!ReaderAtEnd(input)) {
+    ByteView piece = NextPiece(input);
     memset(slot.get(), 0, kIndicationBufferSize);
-    memcpy(slot.get(), data + at, n);
-    at += n;
+    CopyBytes(piece, 0, slot.get(), kIndicationBufferSize);
     uint16_t handle = static_cast<uint16_t>(slot[6] | slot[7] << 8);
     bool known = handle == 0;
     for (uint32_t row = 0; row < selectedAdapters.count; ++row) known = known || handle == selectedAdapters.handle[row];
