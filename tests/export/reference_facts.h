@@ -11,6 +11,8 @@
 // as the 16-bit number it is on the line.
 #pragma once
 
+#include "support/hex_bytes.h"
+
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -95,21 +97,6 @@ inline std::string DottedArcs(const std::string& arcs) {
 inline std::string InvokeIdText(long value) { return std::to_string(static_cast<uint16_t>(value)); }
 
 // --- vorn-decode -q ---------------------------------------------------------
-
-// Signed value of the cells of a dump line "[0000] 0e ...".
-inline long DumpValue(const std::string& line) {
-  std::istringstream in(line.substr(line.find(']') + 1, 48));
-  std::string cell;
-  long value = 0;
-  bool first = true;
-  while (in >> cell) {
-    long octet = std::stol(cell, nullptr, 16);
-    if (first && (octet & 0x80)) value = -1;
-    value = value * 256 + octet;
-    first = false;
-  }
-  return value;
-}
 
 inline int ProblemIndex(const std::string& tag, const std::string& name) {
   static const std::map<std::string, std::vector<std::string>> kNames = {
@@ -197,7 +184,7 @@ inline MessageFacts VornFacts(const std::vector<std::string>& lines, const std::
       c += ":o" + t.substr(t.rfind('(') + 1, t.size() - t.rfind('(') - 2);
       haveOperation = true;
     } else if (kind == 'E' && afterInvokeId && depth == 1 && i + 1 < lines.size()) {
-      if (StartsWith(t, "02 Integer(")) c += ":o" + std::to_string(DumpValue(lines[i + 1]));
+      if (StartsWith(t, "02 Integer(")) c += ":o" + std::to_string(DumpLineValue(lines[i + 1]));
       if (StartsWith(t, "06 ObjectIdentifier(")) c += ":g" + DottedArcs(Trimmed(lines[i + 1]));
       afterInvokeId = false;
     } else if (kind == 'J' && depth == 1 && t.find("Problem ") != std::string::npos) {

@@ -5,6 +5,8 @@
 // problems in the text must be the ones libpri decoded.
 #include <gtest/gtest.h>
 
+#include "support/hex_bytes.h"
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -91,21 +93,6 @@ std::string ArcsAsLibpri(const std::string& arcs) {
   return s;
 }
 
-// Signed value of the cells of a dump line "[0000] 0e ...".
-long DumpValue(const std::string& dump) {
-  std::istringstream in(dump.substr(dump.find(']') + 1, 48));
-  std::string cell;
-  long value = 0;
-  bool first = true;
-  while (in >> cell) {
-    long octet = std::stol(cell, nullptr, 16);
-    if (first && (octet & 0x80)) value = -1;
-    value = value * 256 + octet;
-    first = false;
-  }
-  return value;
-}
-
 int ProblemIndex(const std::string& kind, const std::string& name) {
   static const std::vector<std::string> general{"unrecognisedAPDU", "mistypedAPDU", "badlyStructuredAPDU"};
   static const std::vector<std::string> invoke{"duplicateInvokation", "unrecognisedOperation", "mistypedArgument",
@@ -168,7 +155,7 @@ std::vector<std::string> FactsOf(const std::string& text) {
       continue;
     }
     if (kind == 'E' && afterInvokeId && l.depth == 1 && i + 1 < lines.size()) {
-      if (t.rfind("02 Integer(", 0) == 0) f += ":o" + std::to_string(DumpValue(lines[i + 1].text));
+      if (t.rfind("02 Integer(", 0) == 0) f += ":o" + std::to_string(DumpLineValue(lines[i + 1].text));
       if (t.rfind("06 ObjectIdentifier(", 0) == 0) f += ":g" + ArcsAsLibpri(lines[i + 1].text);
       afterInvokeId = false;
       continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,4 +21,19 @@ inline std::vector<uint8_t> HexToBytes(const std::string& hex) {
     }
   }
   return bytes;
+}
+
+// Signed value of the cells of a facility dump line "[0000] 0e ...".
+inline long DumpLineValue(const std::string& line) {
+  std::istringstream in(line.substr(line.find(']') + 1, 48));
+  std::string cell;
+  long value = 0;
+  bool first = true;
+  while (in >> cell) {
+    long octet = std::stol(cell, nullptr, 16);
+    if (first && (octet & 0x80)) value = -1;
+    value = value * 256 + octet;
+    first = false;
+  }
+  return value;
 }
