@@ -4,6 +4,7 @@
 #include "facility/ber_element.h"
 #include "facility/operation_value.h"
 #include "q931/cause_texts.h"
+#include "q931/element_walk.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr uint16_t kKeyFacility = 0x001C;
 constexpr uint16_t kKeyCalling = 0x006C;
 constexpr uint16_t kKeyCalled = 0x0070;
 
-constexpr uint8_t kShiftJustSeen = 0x80;
-constexpr uint8_t kLockedCodeset = 0x07;
 
 // The operation-value reader writes the lines it would print; here they are
 // not wanted, so they go to a buffer without a file that is emptied each time.
@@ -196,31 +195,14 @@ void ExtractSignallingFacts(ByteView message, SignallingFacts* facts) {
   facts->messageType = U8Or(message, typeAt);
   if (!facts->complete) return;
 
-  // The element walk, with the codeset rules of the printed decode.
-  uint8_t codeset = 0;
-  uint8_t shift = 0;
-  uint32_t p = typeAt + 1;
-  while (p < message.size) {
-    uint8_t octet = U8Or(message, p);
-    bool singleOctet = (octet & 0x80) != 0;
-    uint8_t identifier = singleOctet ? static_cast<uint8_t>(octet & 0xF1) : octet;
-    uint8_t contentLength = 0;
-    bool lengthPresent = singleOctet || ReadU8(message, p + 1, &contentLength);
-    uint32_t size = singleOctet ? 1u : contentLength + 2u;
-    if (shift & kShiftJustSeen)
-      shift &= static_cast<uint8_t>(~kShiftJustSeen);
-    else
-      codeset = shift;
-    if ((identifier & 0xF0) == 0x90) {
-      if (!(octet & 0x08)) shift = static_cast<uint8_t>((shift & ~kLockedCodeset) | (octet & 0x07));
-      codeset = octet & 0x07;
-      shift |= kShiftJustSeen;
-      p += size;
-      continue;
-    }
-    if (!lengthPresent || !ViewHas(message, p, size)) return;  // the element runs past the message
-    if (size > 1 && codeset == 0) ReadElement(facts->discriminator, identifier, SubView(message, p + 2, contentLength), facts);
-    p += size;
+  // The element walk of the printed decode; only codeset-0 elements count.
+  ElementWalk walk = StartElementWalk(message, typeAt + 1);
+  ElementStep e;
+  while (NextElement(walk, &e)) {
+    if (e.isShift) continue;
+    if (!e.fits) return;  // the element runs past the message
+    if (e.element.size && e.codeset == 0)
+      ReadElement(facts->discriminator, e.identifier, SubView(e.element, 1, e.element.size - 1), facts);
   }
 }
 
