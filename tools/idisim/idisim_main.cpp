@@ -1,4 +1,4 @@
-// idisim [--device PATH] [--log FILE] SCENARIO
+// idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace {
 int Usage() {
-  fputs("usage: idisim [--device PATH] [--log FILE] SCENARIO\n", stderr);
+  fputs("usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO\n", stderr);
   return 2;
 }
 }  // namespace
@@ -17,10 +17,15 @@ int Usage() {
 int main(int argc, char** argv) {
   const char* device = nullptr;
   const char* log = nullptr;
+  const char* listen = nullptr;
   const char* scenario = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--device") && i + 1 < argc) {
       device = argv[++i];
+    } else if (!strcmp(argv[i], "--listen") && i + 1 < argc && !strncmp(argv[i + 1], "tcp:", 4)) {
+      listen = argv[++i];
+    } else if (!strcmp(argv[i], "--client-pid-file") && i + 1 < argc) {
+      SetClientPidFile(argv[++i]);
     } else if (!strcmp(argv[i], "--log") && i + 1 < argc) {
       log = argv[++i];
     } else if (argv[i][0] == '-' && argv[i][1] == '-') {
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (!scenario) return Usage();
+  if (!scenario || (listen && device)) return Usage();
 
   std::string error;
   if (!LoadScenario(scenario, &error)) {
@@ -41,6 +46,11 @@ int main(int argc, char** argv) {
   if (log && !RequestLogOpen(log)) {
     fprintf(stderr, "idisim: cannot write the request log %s\n", log);
     return 1;
+  }
+
+  if (listen) {
+    int status = DeviceListenTcp(listen);
+    return status ? status : DeviceServe();
   }
 
   // The same place the client looks for the device.
