@@ -30,7 +30,7 @@ tsan:
 
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-	@cmake --build build-mingw -j $(JOBS) --target vorn
+	@cmake --build build-mingw -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-mingw
