@@ -6,6 +6,7 @@
 #include "frame/argument_file.h"
 #include "frame/help_text.h"
 #include "frame/number_text.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ TokenSource NextToken(const char** token, bool* last) {
 }
 
 CommandLineOutcome Classify(const char* token, bool last) {
+  if (ArgumentAsksForHelp(token)) token = "-?";
   if (token[0] == '-') {
     pass.numberList = false;
     char letter = token[1];

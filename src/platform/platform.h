@@ -60,3 +60,17 @@ void ConsoleRestore();
 // True when the stream writes to a terminal (a console on Windows), where
 // text without a line end shows only once flushed.
 bool StreamIsTerminal(FILE* stream);
+
+// Binary data on a standard stream: on Windows the stream stops turning each
+// line feed into carriage return and line feed (text again with false). Flush
+// the stream first. Elsewhere nothing changes.
+void StreamSetBinary(FILE* stream, bool binary);
+
+// True when a command-line argument is the system's own request for a
+// program's help: "/?" on Windows, where it can be no file name. Elsewhere
+// never ("/?" names a file there).
+bool ArgumentAsksForHelp(const char* argument);
+
+// True when both paths name one existing file (also through other spellings
+// or links).
+bool PathsNameOneFile(const char* first, const char* second);

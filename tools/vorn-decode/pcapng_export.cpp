@@ -1,12 +1,11 @@
 #include "pcapng_export.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "capture_walk.h"
 #include "pcapng_writer.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -87,8 +86,6 @@ int ExportItem(const WalkedItem& item, void* context) {
 
 // Whether OUT is one of the input files: creating it would destroy the trace.
 bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
-  struct stat out;
-  if (stat(outPath, &out) != 0) return false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -97,8 +94,7 @@ bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
       if (std::strcmp(arg, "--pcapng") == 0) ++i;
       continue;
     }
-    struct stat in;
-    if (stat(arg, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) return true;
+    if (PathsNameOneFile(outPath, arg)) return true;
   }
   return false;
 }

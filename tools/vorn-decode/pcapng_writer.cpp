@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr uint32_t kSectionHeaderBlock = 0x0A0D0D0A;
@@ -71,7 +73,13 @@ int PcapngCreate(const char* path) {
   writer.error = 0;
   writer.interfaces = 0;
   errno = 0;
-  writer.file = std::strcmp(path, "-") == 0 ? stdout : fopen(path, "wb");
+  if (std::strcmp(path, "-") == 0) {
+    fflush(stdout);
+    StreamSetBinary(stdout, true);
+    writer.file = stdout;
+  } else {
+    writer.file = fopen(path, "wb");
+  }
   if (!writer.file) return errno ? errno : ENOENT;
   BeginBlock(kSectionHeaderBlock);
   PutU32(kByteOrderMagic);
@@ -126,6 +134,7 @@ int PcapngClose() {
   if (!writer.file) return writer.error;
   int failed = writer.file == stdout ? (fflush(stdout) != 0 || ferror(stdout)) : fclose(writer.file) != 0;
   if (failed && !writer.error) writer.error = errno ? errno : EIO;
+  if (writer.file == stdout) StreamSetBinary(stdout, false);  // text may follow (--calls)
   writer.file = nullptr;
   return writer.error;
 }
