@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 
 namespace {
 constexpr const char kHelp[] =

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "call_summary.h"
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "frame/trace_settings.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
 
