@@ -6,6 +6,7 @@
 #include "frame/argument_file.h"
 #include "frame/help_text.h"
 #include "frame/number_text.h"
+#include "frame/trace_number.h"
 
 namespace {
 

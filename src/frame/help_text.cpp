@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/program_version.h"
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 
 namespace {
 constexpr const char kHelp[] =

@@ -7,8 +7,8 @@
 
 #include "call_summary.h"
 #include "common/program_version.h"
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "frame/trace_settings.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
 
