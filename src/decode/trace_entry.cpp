@@ -1,8 +1,9 @@
 #include "decode/trace_entry.h"
 
+#include "common/trace_settings.h"
 #include "decode/register_dump.h"
 #include "decode/sig_assembly.h"
-#include "frame/trace_settings.h"
+#include "decode/trace_record.h"
 
 uint32_t TraceEntrySpan(ByteView entry) {
   uint32_t span = (U16LEOr(entry, 4) + 8u + 3u) & ~3u;

@@ -1,6 +1,6 @@
 // The message header: protocol discriminator, call reference, message type.
-#include "common/name_table.h"
 #include "q931/q931_decoder.h"
+#include "common/name_table.h"
 #include "q931/q931_elements.h"
 
 namespace {
