@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/record_types.h"
+#include "common/trace_settings.h"
 #include "decode/line_buffer.h"
-#include "frame/trace_settings.h"
 #include "q931/q931_decoder.h"
 
 namespace {

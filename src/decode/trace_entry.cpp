@@ -1,9 +1,10 @@
 #include "decode/trace_entry.h"
 
 #include "common/record_types.h"
+#include "common/trace_settings.h"
 #include "decode/register_dump.h"
 #include "decode/sig_assembly.h"
-#include "frame/trace_settings.h"
+#include "decode/trace_record.h"
 
 uint32_t TraceEntrySpan(ByteView entry) {
   uint32_t span = (U16LEOr(entry, kEntryLength) + kEntryHeaderSize + 3u) & ~3u;

@@ -1,6 +1,8 @@
 // The record dispatcher: one switch on the record type. Simple records are
 // printed here; the rest go to the dump, event, assembly and interface-record
 // printers.
+#include "decode/trace_record.h"
+
 #include "common/name_table.h"
 #include "common/record_types.h"
 #include "decode/channel_number.h"

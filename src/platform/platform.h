@@ -60,3 +60,7 @@ void ConsoleRestore();
 // True when the stream writes to a terminal (a console on Windows), where
 // text without a line end shows only once flushed.
 bool StreamIsTerminal(FILE* stream);
+
+// After "VxD_Open ERROR": one line on standard error that tells where the
+// device was looked for and how to point elsewhere. Windows adds nothing.
+void DeviceOpenFailureHint(const char* path);

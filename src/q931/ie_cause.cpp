@@ -1,4 +1,5 @@
 // The cause element: its octets in hex and the text of its cause value.
+#include "q931/ie_cause.h"
 #include "q931/cause_texts.h"
 #include "q931/ie_contents.h"
 #include "q931/q931_codes.h"

@@ -1,8 +1,10 @@
 // Dispatch of an element's contents to the decoder of its family.
 #include "q931/ie_contents.h"
 
+#include "common/trace_settings.h"
 #include "facility/facility_decoder.h"
-#include "frame/trace_settings.h"
+#include "q931/ie_cause.h"
+#include "q931/ie_number.h"
 #include "q931/q931_codes.h"
 #include "q931/q931_elements.h"
 

@@ -68,18 +68,35 @@ TEST(VornCommandLine, FailuresPrintOneLineAndEndWithExitCodeOne) {
   }
 }
 
+// On POSIX one more line, on standard error, says where the device was looked
+// for and which variable moves it.
+const std::string kDeviceHint =
+    "VxD_Open: cannot connect to the device socket /nonexistent/Orvel_IdiIoctl (ORVEL_IDI_DEVICE names another "
+    "path)\n";
+
 TEST(VornCommandLine, NoDriverGivesVxdOpenError) {
   ProcessResult r = Vorn({});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, kBanner + "VxD_Open ERROR\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kDeviceHint);
+}
+
+TEST(VornCommandLine, DeviceHintNamesTheDefaultPathWithoutTheVariable) {
+  std::string dir = MakeTempDirectory();
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "ORVEL_IDI_DEVICE", "XDG_RUNTIME_DIR=" + dir,
+                                   BinaryPath("vorn")};
+  ProcessResult r = RunProcess(argv);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, kBanner + "VxD_Open ERROR\n");
+  EXPECT_EQ(r.err, "VxD_Open: cannot connect to the device socket " + dir +
+                       "/Orvel_IdiIoctl (ORVEL_IDI_DEVICE names another path)\n");
 }
 
 TEST(VornCommandLine, AdapterNumberIsPrintedOnBothStreams) {
   ProcessResult r = Vorn({"-c"});
   EXPECT_EQ(r.out, "  Adapter 0 selected\n" + kBanner + "VxD_Open ERROR\n");
-  EXPECT_EQ(r.err, "  Adapter 0 selected\n");
+  EXPECT_EQ(r.err, "  Adapter 0 selected\n" + kDeviceHint);
   r = Vorn({"-v", "-c70000"});
   EXPECT_EQ(r.out, kLogHeader + "  Adapter 4464 selected\nVxD_Open ERROR\n");
-  EXPECT_EQ(r.err, "  Adapter 4464 selected\n" + kBanner);
+  EXPECT_EQ(r.err, "  Adapter 4464 selected\n" + kBanner + kDeviceHint);
 }

@@ -1,8 +1,9 @@
 // The message header: protocol discriminator, call reference, message type.
+#include "q931/q931_decoder.h"
+
 #include "common/name_table.h"
 #include "common/record_types.h"
 #include "q931/q931_codes.h"
-#include "q931/q931_decoder.h"
 #include "q931/q931_elements.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The walk over the information elements with its codeset shifts.
+#include "q931/q931_elements.h"
 #include "q931/element_walk.h"
+#include "q931/ie_contents.h"
 #include "q931/ie_names.h"
 #include "q931/q931_codes.h"
-#include "q931/q931_elements.h"
 
 namespace {
 
