@@ -4,7 +4,7 @@
 
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "output/capture_file.h"
 

@@ -7,7 +7,7 @@
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/listing.h"
 #include "output/history_lock.h"

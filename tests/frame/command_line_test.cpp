@@ -5,6 +5,7 @@
 
 #include "frame/command_line.h"
 #include "frame/number_text.h"
+#include "frame/trace_number.h"
 #include "support/run_process.h"
 
 namespace {

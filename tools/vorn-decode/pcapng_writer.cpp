@@ -69,18 +69,15 @@ int EndBlock() {
 
 }  // namespace
 
-int PcapngCreate(const char* path) {
+int PcapngBegin(FILE* file) {
   writer.error = 0;
   writer.interfaces = 0;
-  errno = 0;
-  if (std::strcmp(path, "-") == 0) {
+  writer.file = file;
+  if (file == stdout) {
+    // Binary data: on Windows the stream must stop turning LF into CR LF.
     fflush(stdout);
     StreamSetBinary(stdout, true);
-    writer.file = stdout;
-  } else {
-    writer.file = fopen(path, "wb");
   }
-  if (!writer.file) return errno ? errno : ENOENT;
   BeginBlock(kSectionHeaderBlock);
   PutU32(kByteOrderMagic);
   PutU16(1);  // version 1.0
@@ -130,9 +127,10 @@ int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header,
 
 int PcapngError() { return writer.error; }
 
-int PcapngClose() {
+int PcapngEnd() {
   if (!writer.file) return writer.error;
-  int failed = writer.file == stdout ? (fflush(stdout) != 0 || ferror(stdout)) : fclose(writer.file) != 0;
+  errno = 0;
+  bool failed = fflush(writer.file) != 0 || ferror(writer.file);
   if (failed && !writer.error) writer.error = errno ? errno : EIO;
   if (writer.file == stdout) StreamSetBinary(stdout, false);  // text may follow (--calls)
   writer.file = nullptr;
