@@ -1,6 +1,7 @@
 // The command line as the user meets it: help, messages and exit codes of
 // the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ TEST(VornCommandLine, VerboseHelpPutsHeaderOnStdoutAndHelpOnStderr) {
 TEST(VornCommandLine, FailuresPrintOneLineAndEndWithExitCodeOne) {
   std::string dir = MakeTempDirectory();
   WriteFileText(dir + "/nested", "-b -@x");
+  mkdir((dir + "/folder").c_str(), 0700);
   std::string longToken = std::string(300, 'y');
   WriteFileText(dir + "/long", "-f" + longToken + "\n");
   std::vector<std::string> tooMany = {"-o"};
@@ -54,6 +56,8 @@ TEST(VornCommandLine, FailuresPrintOneLineAndEndWithExitCodeOne) {
       {{"x", "y"}, "Unknown option 'x'\n", ""},
       {{"-@nested"}, "Unknown option '-@x'\n", ""},
       {{"-@missing"}, "Cannot open argument file \"missing\"\n", ""},
+      // A directory opens on some systems but is no file of arguments.
+      {{"-@folder", "-b"}, "Cannot open argument file \"folder\"\n", ""},
       {tooMany, "Too many trace numbers\n", ""},
       {{"-@long"}, "Argument longer than 255 characters in argument file \"long\"\n", ""},
       // After -v the messages go to standard error.
