@@ -86,9 +86,9 @@ void DecodeReturnResult(TextOut& out, const BerCursor& k, uint8_t profile) {
   BerCursor c = k;
   OperationCode op = 0;
   int r = DecodeResultHeader(out, c, profile, &op);
-  // A result that names its operation by a local value and carries no
-  // result value still shows the operation.
-  if (r != kOperationFollowed && r != kOperationOidLast && r != kOperationLocalLast) return;
+  // Only a result whose operation value is followed by the result, or an
+  // object identifier alone, shows the operation.
+  if (r != kOperationFollowed && r != kOperationOidLast) return;
   PrintOperation(out, c, op);
   if (r == kOperationFollowed) PrintElementTree(out, c);
 }
