@@ -11,9 +11,8 @@ void OpenTraceLog();
 // (dropping the old vorn.3) and opens a new vorn.0.
 void RotateRingSegments();
 
-// After every indication: rotates when the current segment has reached its
-// size, and starts the new segment with the card lines of every adapter.
-void CheckSegmentSize();
+// True when the TraceStream is a ring segment that has reached its size.
+bool RingSegmentFull();
 
 // The name of what the TraceStream writes to, for messages.
 const char* TraceStreamName();
