@@ -15,7 +15,7 @@ test: all
 
 demo:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target vorn idisim
+	@cmake --build $(BUILD) -j $(JOBS) --target vorn idisim vorn-decode
 	@sh tools/demo.sh $(BUILD)
 
 asan:

@@ -7,7 +7,7 @@
 
 enum CommandLineOutcome {
   kCommandLineRun,      // settings filled: go on with the start-up
-  kCommandLineHelp,     // -? printed the help: end with exit code 0
+  kCommandLineHelp,     // -?, --help or --version printed: end with exit code 0
   kCommandLineFailed,   // the message is printed: end with exit code 1
   kCommandLineExtract,  // -r: extract the ring segments into CommandLineExtractName()
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/program_version.h"
 #include "common/trace_settings.h"
 
 namespace {
@@ -44,5 +45,10 @@ void PrintHelp() {
 
 void PrintBanner() {
   fputs(kBanner, controlStream);
+  fflush(controlStream);
+}
+
+void PrintVersion() {
+  PrintProgramVersion(controlStream, "vorn");
   fflush(controlStream);
 }

@@ -67,12 +67,10 @@ int EndBlock() {
 
 }  // namespace
 
-int PcapngCreate(const char* path) {
+int PcapngBegin(FILE* file) {
   writer.error = 0;
   writer.interfaces = 0;
-  errno = 0;
-  writer.file = std::strcmp(path, "-") == 0 ? stdout : fopen(path, "wb");
-  if (!writer.file) return errno ? errno : ENOENT;
+  writer.file = file;
   BeginBlock(kSectionHeaderBlock);
   PutU32(kByteOrderMagic);
   PutU16(1);  // version 1.0
@@ -122,9 +120,10 @@ int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header,
 
 int PcapngError() { return writer.error; }
 
-int PcapngClose() {
+int PcapngEnd() {
   if (!writer.file) return writer.error;
-  int failed = writer.file == stdout ? (fflush(stdout) != 0 || ferror(stdout)) : fclose(writer.file) != 0;
+  errno = 0;
+  bool failed = fflush(writer.file) != 0 || ferror(writer.file);
   if (failed && !writer.error) writer.error = errno ? errno : EIO;
   writer.file = nullptr;
   return writer.error;
