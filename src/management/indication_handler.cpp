@@ -3,15 +3,16 @@
 #include <cstring>
 
 #include "adapter/session_lookup.h"
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "frame/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/events_line.h"
 #include "management/listing.h"
+#include "management/selective_trace.h"
 #include "management/trace_operations.h"
 #include "output/history.h"
 #include "output/history_lock.h"
-#include "output/selective_trace.h"
+#include "output/print_trace_entry.h"
 #include "output/trace_capture_hook.h"
 #include "output/trace_log.h"
 #include "platform/platform.h"

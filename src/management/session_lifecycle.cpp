@@ -1,7 +1,7 @@
 #include "management/session_lifecycle.h"
 
 #include "adapter/selected_adapters.h"
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/trace_operations.h"
 #include "output/history.h"

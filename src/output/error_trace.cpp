@@ -1,6 +1,6 @@
 #include "output/error_trace.h"
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "output/history.h"
 #include "output/history_lock.h"

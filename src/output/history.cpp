@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "frame/trace_settings.h"
 #include "management/adapter_session.h"
 #include "output/error_trace.h"
 #include "output/history_lock.h"
+#include "output/print_trace_entry.h"
 
 // The history is a ring of whole entries, each at an offset that is a
 // multiple of 4 and never running over the end of the buffer. An entry that

@@ -15,6 +15,12 @@ void RotateRingSegments();
 // size, and starts the new segment with the card lines of every adapter.
 void CheckSegmentSize();
 
+// When the named file is the one the trace is (or will be) written to, the
+// log file or a ring segment, says which ("log file <x.txt>", "ring segment
+// <vorn.2>"); null otherwise, and always with -v. Called once the adapters
+// are selected, so the log's name is settled.
+const char* TraceFileSameAs(const char* name);
+
 // The name of what the TraceStream writes to, for messages.
 const char* TraceStreamName();
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "history_support.h"
-#include "output/selective_trace.h"
-#include "output/trace_number_match.h"
+#include "management/selective_trace.h"
+#include "management/trace_number_match.h"
 
 namespace {
 

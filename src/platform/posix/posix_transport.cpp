@@ -17,7 +17,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "adapter/driver_channel.h"
+#include "platform/driver_transport.h"
 #include "platform/posix/idi_wire.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "output/selective_trace.h"
+#include "management/selective_trace.h"
 
 #include <cstring>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
+#include "management/trace_number_match.h"
 #include "management/trace_operations.h"
 #include "output/history_lock.h"
-#include "output/trace_number_match.h"
 #include "platform/platform.h"
 
 namespace {
