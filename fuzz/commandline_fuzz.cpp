@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/trace_settings.h"
 #include "frame/command_line.h"
-#include "frame/trace_settings.h"
 
 namespace {
 

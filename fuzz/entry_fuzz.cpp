@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "common/text_out.h"
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "frame/trace_settings.h"
 #include "fuzz_pieces.h"
 
 namespace {

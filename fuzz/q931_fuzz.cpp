@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/text_out.h"
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "q931/q931_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

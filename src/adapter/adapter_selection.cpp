@@ -84,7 +84,12 @@ const char* AdapterTypeName(uint8_t type) { return NameAt(kTypeNames, type, "vir
 void SetAdapterPromptReader(int (*reader)()) { promptReader = reader ? reader : ConsoleReadChar; }
 
 int IDI_Init(uint16_t& adapterNumber) {
-  if (VxD_Open(kIdiDevicePath) != 0) Fail("VxD_Open ERROR\n");
+  if (VxD_Open(kIdiDevicePath) != 0) {
+    fputs("VxD_Open ERROR\n", stdout);
+    fflush(stdout);
+    DeviceOpenFailureHint(kIdiDevicePath);
+    ExitProgram(1);
+  }
   if (IDI_Register() != 0) Fail("IDI_Register ERROR\n");
 
   uint8_t raw[kMaxAdapters * kDescriptorBytes] = {};

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "adapter/driver_channel.h"
-#include "adapter/exit_gate.h"
 #include "adapter/exit_program.h"
+#include "adapter/driver_channel.h"
+#include "platform/exit_gate.h"
 #include "platform/platform.h"
 
 namespace {

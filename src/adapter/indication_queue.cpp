@@ -1,18 +1,16 @@
 #include "adapter/indication_queue.h"
 
-#include "adapter/exit_gate.h"
-#include "management/indication_handler.h"
+#include "platform/exit_gate.h"
 #include "platform/platform.h"
 
 IndicationSlot indicationQueue[kIndicationSlots];
 
 namespace {
-void (*indicationConsumer)(const uint8_t*) = HandleIndication;
+// Set before the MessageThread starts.
+void (*indicationConsumer)(const uint8_t*) = nullptr;
 }
 
-void SetIndicationConsumer(void (*consumer)(const uint8_t*)) {
-  indicationConsumer = consumer ? consumer : HandleIndication;
-}
+void SetIndicationConsumer(void (*consumer)(const uint8_t*)) { indicationConsumer = consumer; }
 
 int IDI_QueueRead(uint32_t argument, uint32_t slot) {
   if (slot >= kIndicationSlots) return kStatusGenFailure;
@@ -32,7 +30,7 @@ void MessageThreadLoop() {
 
     if (!ExitGateEnterHandler()) break;
     const uint8_t* buffer = indicationQueue[slot].buffer;
-    if (!IndicationIsEmpty(buffer)) indicationConsumer(buffer);
+    if (!IndicationIsEmpty(buffer) && indicationConsumer) indicationConsumer(buffer);
     ExitGateLeaveHandler();
 
     // Queued again only now, so the driver never fills a slot being read.

@@ -18,7 +18,8 @@ extern IndicationSlot indicationQueue[kIndicationSlots];
 // before the exit has begun, the main loop is told that the device is gone.
 void MessageThreadLoop();
 
-// Where completed slots go: HandleIndication unless a test sets another.
+// Where completed slots go: the program sets the indication handler, tests
+// their own; while none is set the slots are queued again unread.
 void SetIndicationConsumer(void (*consumer)(const uint8_t* buffer));
 
 // Code 0 in byte 0: the slot holds no indication; it is not handed over.

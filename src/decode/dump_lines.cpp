@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "common/record_types.h"
+#include "common/trace_settings.h"
 #include "decode/line_buffer.h"
-#include "frame/trace_settings.h"
 #include "q931/q931_decoder.h"
 
 namespace {
@@ -171,28 +172,29 @@ void PrintSigMessage(TextOut& out, ByteView assembled, bool bytesLost) {
   uint32_t length = assembled.size;
   uint32_t kind = U8Or(assembled, 0) | static_cast<uint32_t>(U8Or(assembled, 1)) << 8;
   const char* header = nullptr;
-  if (kind == 0)
+  if (kind == kSignallingUnknown)
     header = "SIG-x(";
-  else if (kind == 16 || kind == 19)
+  else if (kind == kSignallingReceived || kind == kSignallingReceivedToo)
     header = "SIG-R(";
-  else if (kind == 32)
+  else if (kind == kSignallingSent)
     header = "SIG-X(";
   if (header) {
     TextPuts(out, header);
-    if (length >= 4) {
-      TextUnsigned(out, length - 4, 3);
+    if (length >= kAssembledMessageStart) {
+      TextUnsigned(out, length - kAssembledMessageStart, 3);
     } else {
       TextPut(out, "-0", 2);
-      TextUnsigned(out, 4 - length);
+      TextUnsigned(out, kAssembledMessageStart - length);
     }
     TextChar(out, ')');
   } else {
     TextPut(out, "SIG-EVENT ", 10);
     TextHexUpper(out, kind, 4);
   }
-  if (length > 4) DumpAllBytes(out, SubView(assembled, 4, length - 4));
+  if (length > kAssembledMessageStart)
+    DumpAllBytes(out, SubView(assembled, kAssembledMessageStart, length - kAssembledMessageStart));
   if (bytesLost) PrintCont(out);
-  if (length > 4) TextChar(out, '\n');
+  if (length > kAssembledMessageStart) TextChar(out, '\n');
   // A message shorter than its header is reported by the decoder itself.
   if (header) DecodeQ931Message(out, assembled);
 }

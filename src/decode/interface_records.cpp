@@ -1,5 +1,6 @@
 #include "decode/interface_records.h"
 
+#include "common/record_types.h"
 #include "decode/dump_lines.h"
 #include "decode/interface_names.h"
 #include "decode/line_buffer.h"
@@ -114,9 +115,9 @@ struct CapiForm {
 };
 
 void PrintCapiMessage(TextOut& out, ByteView entry, const CapiForm& form) {
-  ByteView message = SubView(entry, 8, entry.size);
+  ByteView message = SubView(entry, kEntryWord1, entry.size);
   uint16_t totalLength = U16LEOr(message, 0);
-  uint16_t codeWord = U16LEOr(entry, 6);
+  uint16_t codeWord = U16LEOr(entry, kEntryRecordType);
   TextPuts(out, codeWord == form.putCodeWord ? form.putTag : form.getTag);
   TextChar(out, '(');
   TextUnsigned(out, totalLength, 3);
@@ -318,13 +319,13 @@ void PrintQpkIndication(TextOut& out, ByteView entry) {
 }
 
 void PrintCapi20Message(TextOut& out, ByteView entry) {
-  static constexpr CapiForm kForm{"CAPI20_PUT", "CAPI20_GET", 0x0080, true, 12, Capi20CommandName,
+  static constexpr CapiForm kForm{"CAPI20_PUT", "CAPI20_GET", CodeWord(kRecordCapi20Put, 0), true, 12, Capi20CommandName,
                                   Capi20SubcommandName};
   PrintCapiMessage(out, entry, kForm);
 }
 
 void PrintCapi11Message(TextOut& out, ByteView entry) {
-  static constexpr CapiForm kForm{"CAPI11_PUT", "CAPI11_GET", 0x0082, false, 8, Capi11CommandName,
+  static constexpr CapiForm kForm{"CAPI11_PUT", "CAPI11_GET", CodeWord(kRecordCapi11Put, 0), false, 8, Capi11CommandName,
                                   Capi11SubcommandName};
   PrintCapiMessage(out, entry, kForm);
 }

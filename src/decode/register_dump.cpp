@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/name_table.h"
+#include "common/record_types.h"
 
 RegisterDumpStore registerDumpStore;
 
@@ -46,7 +47,7 @@ void ResetRegisterDump() { registerDumpStore = RegisterDumpStore{}; }
 
 void DecodeRegisterDumpHalf(TextOut& out, ByteView entry) {
   RegisterDumpStore& store = registerDumpStore;
-  bool second = U8Or(entry, 7) != 0;
+  bool second = U8Or(entry, kEntryQualifier) != 0;
   uint32_t* words = second ? store.secondHalf : store.firstHalf;
   for (uint32_t i = 0; i < kRegisterDumpWords; ++i) words[i] = U32LEOr(entry, 8 + 4 * i);
   if (!second) {

@@ -1,6 +1,7 @@
 #include "decode/signalling_events.h"
 
 #include "common/name_table.h"
+#include "common/record_types.h"
 #include "q931/q931_decoder.h"
 
 namespace {
@@ -55,13 +56,13 @@ void PrintCallFailedEvent(TextOut& out, ByteView assembled, uint32_t kind) {
   PutStateName(out, kCallStates, state);
   TextPut(out, "'\n", 2);
   uint32_t subKind = U8Or(assembled, 0) | static_cast<uint32_t>(U8Or(assembled, 1)) << 8;
-  if (subKind == 0 || subKind == 16 || subKind == 32) {
+  if (subKind == kSignallingUnknown || subKind == kSignallingReceived || subKind == kSignallingSent) {
     DecodeQ931Message(out, assembled);
-  } else if (subKind == 0xFF00) {
+  } else if (subKind == kCallFailedTimeout) {
     TextRepeat(out, ' ', kSignallingIndent);
     TextPuts(out, "Signaling Timeout ");
     PutStateName(out, kStateTimers, state);
-  } else if (subKind == 0xFFFF) {
+  } else if (subKind == kCallFailedLinkDown) {
     TextRepeat(out, ' ', kSignallingIndent);
     TextPuts(out, "Link disconnected");
     uint8_t cause;

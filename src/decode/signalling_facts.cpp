@@ -3,16 +3,11 @@
 #include "common/text_out.h"
 #include "facility/ber_element.h"
 #include "facility/operation_value.h"
+#include "facility/rose_codes.h"
 #include "q931/cause_texts.h"
 #include "q931/element_walk.h"
 
 namespace {
-
-constexpr uint16_t kKeyCause = 0x0008;
-constexpr uint16_t kKeyChannelId = 0x0018;
-constexpr uint16_t kKeyFacility = 0x001C;
-constexpr uint16_t kKeyCalling = 0x006C;
-constexpr uint16_t kKeyCalled = 0x0070;
 
 
 // The operation-value reader writes the lines it would print; here they are
@@ -118,18 +113,18 @@ bool OperationOf(BerCursor cursor, uint8_t profile, OperationCode* code) {
 bool InvokeOperation(BerCursor cursor, uint8_t profile, OperationCode* code) {
   if (FirstChild(cursor) != 0) return false;
   const BerElement& id = CursorElement(cursor);
-  if (CursorTag(cursor) != 0x02 || id.contentLength >= 3) return false;
+  if (CursorTag(cursor) != kTagInteger || id.contentLength > kInvokeIdMaxOctets) return false;
   if (NextSibling(cursor) != 0) return false;
-  if (CursorTag(cursor) == 0x80 && NextSibling(cursor) != 0) return false;
+  if (CursorTag(cursor) == kTagLinkedId && NextSibling(cursor) != 0) return false;
   return OperationOf(cursor, profile, code);
 }
 
 // The operation of a ReturnResult: first in the SEQUENCE after the invoke identifier.
 bool ResultOperation(BerCursor cursor, uint8_t profile, OperationCode* code) {
   if (FirstChild(cursor) != 0) return false;
-  if (CursorTag(cursor) != 0x02 || CursorElement(cursor).contentLength >= 3) return false;
+  if (CursorTag(cursor) != kTagInteger || CursorElement(cursor).contentLength > kInvokeIdMaxOctets) return false;
   if (NextSibling(cursor) != 0) return false;
-  if (CursorTag(cursor) != 0x30 || CursorElement(cursor).contentLength == 0) return false;
+  if (CursorTag(cursor) != kTagSequence || CursorElement(cursor).contentLength == 0) return false;
   if (FirstChild(cursor) != 0) return false;
   return OperationOf(cursor, profile, code);
 }
@@ -138,7 +133,7 @@ bool ResultOperation(BerCursor cursor, uint8_t profile, OperationCode* code) {
 void ReadFacility(ByteView contents, SignallingFacts* facts) {
   uint8_t profile;
   if (!ReadU8(contents, 0, &profile)) return;
-  if (profile != kProfileRose && profile != kProfileIsoQsig && profile != kProfileIntercom) return;
+  if (!IsDecodedProfile(profile)) return;
   static BerElementTable table;  // large: kept out of the stack
   int status = ParseBerElements(SubView(contents, 1, contents.size - 1), table, kBerTableCapacity, 10);
   if (status == kBerParseFull || status == kBerParseFailed || !table.entry[0].present) return;
@@ -147,11 +142,11 @@ void ReadFacility(ByteView contents, SignallingFacts* facts) {
     uint8_t tag = CursorTag(cursor);
     OperationCode code = 0;
     bool known = false;
-    if (tag == 0xA1)
+    if (tag == kTagInvoke)
       known = InvokeOperation(cursor, profile, &code);
-    else if (tag == 0xA2)
+    else if (tag == kTagReturnResult)
       known = ResultOperation(cursor, profile, &code);
-    else if (tag != 0xA3 && tag != 0xA4)
+    else if (tag != kTagReturnError && tag != kTagReject)
       continue;
     AddComponent(facts, tag, known, code);
   } while (NextSibling(cursor) == 0);
@@ -159,19 +154,19 @@ void ReadFacility(ByteView contents, SignallingFacts* facts) {
 
 void ReadElement(uint8_t discriminator, uint16_t key, ByteView contents, SignallingFacts* facts) {
   switch (key) {
-    case kKeyCause:
+    case kElementCause:
       if (!facts->hasCause) ReadCause(discriminator, contents, facts);
       break;
-    case kKeyChannelId:
+    case kElementChannelId:
       if (facts->channel.kind == kChannelNone) ReadChannel(contents, &facts->channel);
       break;
-    case kKeyFacility:
+    case kElementFacility:
       ReadFacility(contents, facts);
       break;
-    case kKeyCalling:
+    case kElementCallingNumber:
       if (!facts->calling.present) ReadNumber(contents, &facts->calling);
       break;
-    case kKeyCalled:
+    case kElementCalledNumber:
       if (!facts->called.present) ReadNumber(contents, &facts->called);
       break;
     default:
@@ -202,7 +197,7 @@ void ExtractSignallingFacts(ByteView message, SignallingFacts* facts) {
     if (e.isShift) continue;
     if (!e.fits) return;  // the element runs past the message
     if (e.element.size && e.codeset == 0)
-      ReadElement(facts->discriminator, e.identifier, SubView(e.element, 1, e.element.size - 1), facts);
+      ReadElement(facts->discriminator, ElementKey(e.codeset, e.identifier), SubView(e.element, 1, e.element.size - 1), facts);
   }
 }
 

@@ -10,12 +10,10 @@
 
 #include "common/byte_view.h"
 #include "facility/operation_catalogue.h"
+#include "q931/q931_codes.h"
 
 constexpr uint32_t kFactsNumberMax = 32;      // digits kept of a number
 constexpr uint32_t kFactsOperationsMax = 8;   // facility components kept per message
-
-constexpr uint8_t kDiscriminatorQ931 = 0x08;
-constexpr uint8_t kDiscriminator1tr6 = 0x41;
 
 // One party number: the digits after the octets of type, plan, presentation
 // and screening, as they stand (at most kFactsNumberMax of them).
@@ -43,7 +41,7 @@ struct ChannelFact {
 
 // One ROSE component of a Facility element.
 struct FacilityComponentFact {
-  uint8_t tag = 0;                // 0xA1 Invoke, 0xA2 ReturnResult, 0xA3 ReturnError, 0xA4 Reject
+  uint8_t tag = 0;                // kTagInvoke, kTagReturnResult, kTagReturnError or kTagReject
   bool hasOperation = false;      // a recognised operation value
   OperationCode operation = 0;
 };
@@ -77,14 +75,3 @@ const char* CauseTextFor(uint8_t discriminator, uint8_t value);
 // Whether a cause value means normal clearing under the discriminator: 16 in
 // Q.931, the empty cause (value 0) in 1TR6.
 bool IsNormalClearing(uint8_t discriminator, uint8_t value);
-
-// Message types that the call tracking looks at.
-constexpr uint8_t kMessageAlert = 0x01;
-constexpr uint8_t kMessageCallProceeding = 0x02;
-constexpr uint8_t kMessageSetup = 0x05;
-constexpr uint8_t kMessageConnect = 0x07;
-constexpr uint8_t kMessageSetupAck = 0x0D;
-constexpr uint8_t kMessageDisconnect = 0x45;
-constexpr uint8_t kMessageRelease = 0x4D;
-constexpr uint8_t kMessageReleaseComplete = 0x5A;
-constexpr uint8_t kMessageInformation = 0x7B;

@@ -1,16 +1,18 @@
 #include "decode/trace_entry.h"
 
+#include "common/record_types.h"
+#include "common/trace_settings.h"
 #include "decode/register_dump.h"
 #include "decode/sig_assembly.h"
-#include "frame/trace_settings.h"
+#include "decode/trace_record.h"
 
 uint32_t TraceEntrySpan(ByteView entry) {
-  uint32_t span = (U16LEOr(entry, 4) + 8u + 3u) & ~3u;
+  uint32_t span = (U16LEOr(entry, kEntryLength) + kEntryHeaderSize + 3u) & ~3u;
   return span < kMaxEntrySpan ? span : kMaxEntrySpan;
 }
 
 void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
-  uint32_t t = U32LEOr(entry, 0);
+  uint32_t t = U32LEOr(entry, kEntryTimeStamp);
   // The tag of ControllerTagFormat() and the time, without the printf
   // machinery: this runs for every entry.
   if (ControlIsStderr())

@@ -15,15 +15,9 @@ constexpr uint32_t kMaxEntrySpan = 3000;
 // at most 3000 bytes.
 uint32_t TraceEntrySpan(ByteView entry);
 
-// Prints the line of one entry of the adapter in `row` on the TraceStream.
-void PrintTraceEntry(uint32_t row, ByteView entry);
-
 // Prefix, record text and newline of one entry with the given controller
 // number, composed into out (not flushed).
 void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry);
-
-// The record text and the closing newline.
-void DecodeTraceRecord(TextOut& out, ByteView entry);
 
 // Clears the decoder state kept between entries (signalling assembly, register dump).
 void ResetDecoderState();

@@ -1,7 +1,10 @@
 // The record dispatcher: one switch on the record type. Simple records are
 // printed here; the rest go to the dump, event, assembly and interface-record
 // printers.
+#include "decode/trace_record.h"
+
 #include "common/name_table.h"
+#include "common/record_types.h"
 #include "decode/channel_number.h"
 #include "decode/dump_lines.h"
 #include "decode/interface_names.h"
@@ -13,12 +16,8 @@
 
 namespace {
 
-// Offsets of the words after the entry header.
-constexpr uint32_t kWord1 = 8;
-constexpr uint32_t kWord2 = 10;
-
-uint16_t Word1(ByteView entry) { return U16LEOr(entry, kWord1); }
-uint16_t Word2(ByteView entry) { return U16LEOr(entry, kWord2); }
+uint16_t Word1(ByteView entry) { return U16LEOr(entry, kEntryWord1); }
+uint16_t Word2(ByteView entry) { return U16LEOr(entry, kEntryWord2); }
 
 // "<tag>(%03d)" with the count in word 1, then the capped run from offset 10.
 void PrintFrame(TextOut& out, ByteView entry, const char* tag) {
@@ -27,11 +26,11 @@ void PrintFrame(TextOut& out, ByteView entry, const char* tag) {
   TextChar(out, '(');
   TextUnsigned(out, n, 3);
   TextChar(out, ')');
-  DumpCappedBytes(out, SubView(entry, 10, n), n);
+  DumpCappedBytes(out, SubView(entry, kEntryWord2, n), n);
 }
 
 void PrintBChannelFrame(TextOut& out, ByteView entry, char direction) {
-  ChannelNumber channel = ChannelFromQualifier(U8Or(entry, 7));
+  ChannelNumber channel = ChannelFromQualifier(U8Or(entry, kEntryQualifier));
   uint16_t n = Word1(entry);
   TextChar(out, 'B');
   if (channel.minus) TextChar(out, '-');
@@ -41,7 +40,7 @@ void PrintBChannelFrame(TextOut& out, ByteView entry, char direction) {
   TextChar(out, '(');
   TextUnsigned(out, n, 3);
   TextChar(out, ')');
-  DumpBChannelData(out, SubView(entry, 10, n), n);
+  DumpBChannelData(out, SubView(entry, kEntryWord2, n), n);
 }
 
 void PrintLayer2Primitive(TextOut& out, ByteView entry, const char* direction) {
@@ -60,13 +59,13 @@ void PrintCodedBytes(TextOut& out, ByteView entry, const char* tag) {
   TextPuts(out, tag);
   TextHexUpper(out, Word1(entry), 4);
   TextPut(out, " -", 2);
-  DumpCappedBytes(out, SubView(entry, 12, n), n);
+  DumpCappedBytes(out, SubView(entry, kEntryWord3, n), n);
 }
 
 void PrintMdlError(TextOut& out, ByteView entry) {
   LineBuffer& line = lineBuffer;
   LineClear(line);
-  LinePut(line, reinterpret_cast<const char*>(SubView(entry, kWord1, 2).data), TextLengthAt(entry, kWord1, 2));
+  LinePut(line, reinterpret_cast<const char*>(SubView(entry, kEntryWord1, 2).data), TextLengthAt(entry, kEntryWord1, 2));
   TextPuts(out, "MDL-ERROR(");
   LineWrite(out, line);
   TextChar(out, ')');
@@ -95,7 +94,7 @@ void PrintTaskText(TextOut& out, ByteView entry) {
   TextPut(out, "TASK ", 5);
   TextUnsigned(out, Word1(entry), 2);
   TextPut(out, ": ", 2);
-  PutEntryText(out, entry, 12);
+  PutEntryText(out, entry, kEntryWord3);
 }
 
 void PrintLayer1State(TextOut& out, ByteView entry) {
@@ -112,59 +111,59 @@ void PrintLayer1State(TextOut& out, ByteView entry) {
 }  // namespace
 
 void DecodeTraceRecord(TextOut& out, ByteView entry) {
-  uint8_t type = U8Or(entry, 6);
+  uint8_t type = U8Or(entry, kEntryRecordType);
   switch (type) {
-    case 1: PrintBChannelFrame(out, entry, 'X'); break;
-    case 2: PrintBChannelFrame(out, entry, 'R'); break;
-    case 3: PrintFrame(out, entry, "D-X"); break;
-    case 4: PrintFrame(out, entry, "D-R"); break;
-    case 5: {
+    case kRecordBChannelSent: PrintBChannelFrame(out, entry, 'X'); break;
+    case kRecordBChannelReceived: PrintBChannelFrame(out, entry, 'R'); break;
+    case kRecordDChannelSent: PrintFrame(out, entry, "D-X"); break;
+    case kRecordDChannelReceived: PrintFrame(out, entry, "D-R"); break;
+    case kRecordSigEvent: {
       uint16_t n = Word2(entry);
       TextPuts(out, "SIG-EVENT(");
       TextUnsigned(out, n, 3);
       TextChar(out, ')');
       TextHexUpper(out, Word1(entry), 4);
       TextPut(out, " -", 2);
-      DumpCappedBytes(out, SubView(entry, 12, n), n);
+      DumpCappedBytes(out, SubView(entry, kEntryWord3, n), n);
       break;
     }
-    case 6: PrintLayer2Primitive(out, entry, "IND"); break;
-    case 7: PrintLayer2Primitive(out, entry, "REQ"); break;
-    case 8: PrintCodedBytes(out, entry, "DEBUG"); break;
-    case 9: PrintMdlError(out, entry); break;
-    case 10: PrintWord(out, entry, "UTASK->PC", true); break;
-    case 11: PrintWord(out, entry, "PC->UTASK", true); break;
-    case 12: PrintFrame(out, entry, "X-X"); break;
-    case 13: PrintFrame(out, entry, "X-R"); break;
-    case 14: PrintNetworkIndication(out, entry); break;
-    case 15: PrintNetworkRequest(out, entry); break;
-    case 16: PrintTaskText(out, entry); break;
-    case 18: PrintWord(out, entry, "IO-REQ", false); break;
-    case 19: PrintWord(out, entry, "IO-CON", false); break;
-    case 20: PrintLayer1State(out, entry); break;
-    case 21:
-    case 22: DecodeAssemblyPart(out, entry); break;
-    case 23: {
+    case kRecordLayer2Indication: PrintLayer2Primitive(out, entry, "IND"); break;
+    case kRecordLayer2Request: PrintLayer2Primitive(out, entry, "REQ"); break;
+    case kRecordDebug: PrintCodedBytes(out, entry, "DEBUG"); break;
+    case kRecordMdlError: PrintMdlError(out, entry); break;
+    case kRecordUtaskToPc: PrintWord(out, entry, "UTASK->PC", true); break;
+    case kRecordPcToUtask: PrintWord(out, entry, "PC->UTASK", true); break;
+    case kRecordXFrameSent: PrintFrame(out, entry, "X-X"); break;
+    case kRecordXFrameReceived: PrintFrame(out, entry, "X-R"); break;
+    case kRecordNetworkIndication: PrintNetworkIndication(out, entry); break;
+    case kRecordNetworkRequest: PrintNetworkRequest(out, entry); break;
+    case kRecordTaskText: PrintTaskText(out, entry); break;
+    case kRecordIoRequest: PrintWord(out, entry, "IO-REQ", false); break;
+    case kRecordIoConfirm: PrintWord(out, entry, "IO-CON", false); break;
+    case kRecordLayer1State: PrintLayer1State(out, entry); break;
+    case kRecordSignallingPart:
+    case kRecordEventPart: DecodeAssemblyPart(out, entry); break;
+    case kRecordEyeSamples: {
       uint16_t n = Word1(entry);
-      PrintEyeSamples(out, ChannelFromQualifier(U8Or(entry, 7)), SubView(entry, 10, n), n);
+      PrintEyeSamples(out, ChannelFromQualifier(U8Or(entry, kEntryQualifier)), SubView(entry, kEntryWord2, n), n);
       break;
     }
-    case 24: PutEntryText(out, entry, 8); break;
-    case 25: {
+    case kRecordText: PutEntryText(out, entry, kEntryWord1); break;
+    case kRecordAudioSamples: {
       uint16_t n = Word1(entry);
-      PrintAudioSamples(out, ChannelFromQualifier(U8Or(entry, 7)), SubView(entry, 10, n), n);
+      PrintAudioSamples(out, ChannelFromQualifier(U8Or(entry, kEntryQualifier)), SubView(entry, kEntryWord2, n), n);
       break;
     }
-    case 50: DecodeRegisterDumpHalf(out, entry); break;
-    case 128:
-    case 129: PrintCapi20Message(out, entry); break;
-    case 130:
-    case 131: PrintCapi11Message(out, entry); break;
-    case 201: PrintNetworkReturnCode(out, entry); break;
-    case 202: PrintNetworkNotReady(out, entry); break;
-    case 220: PrintQpkRequest(out, entry); break;
-    case 221: PrintQpkReturnCode(out, entry); break;
-    case 222: PrintQpkIndication(out, entry); break;
+    case kRecordRegisterDump: DecodeRegisterDumpHalf(out, entry); break;
+    case kRecordCapi20Put:
+    case kRecordCapi20Get: PrintCapi20Message(out, entry); break;
+    case kRecordCapi11Put:
+    case kRecordCapi11Get: PrintCapi11Message(out, entry); break;
+    case kRecordNetworkReturnCode: PrintNetworkReturnCode(out, entry); break;
+    case kRecordNetworkNotReady: PrintNetworkNotReady(out, entry); break;
+    case kRecordQpkRequest: PrintQpkRequest(out, entry); break;
+    case kRecordQpkReturnCode: PrintQpkReturnCode(out, entry); break;
+    case kRecordQpkIndication: PrintQpkIndication(out, entry); break;
     default: break;  // no text: the line is the prefix alone
   }
   TextChar(out, '\n');

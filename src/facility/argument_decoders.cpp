@@ -2,6 +2,7 @@
 
 #include "common/name_table.h"
 #include "facility/facility_text.h"
+#include "facility/rose_codes.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ const char* MultiplierName(uint32_t multiplier) { return NameAt(kMultiplierNames
 int DecodeCurrencyAmount(const BerCursor& argument, CurrencyAmountRecord* record) {
   *record = CurrencyAmountRecord{};
   BerCursor c = argument;
-  if (CursorTag(c) != 0x30 || FirstChild(c) != 0) return 1;
+  if (CursorTag(c) != kTagSequence || FirstChild(c) != 0) return 1;
   // Free of charge or not available: no amount to show.
   if (CursorTag(c) == 0x80 || CursorTag(c) == 0x81) return 0;
-  if (CursorTag(c) != 0x30 || !ChildWithTag(c, 0xA1) || !ChildWithTag(c, 0x81) || !SiblingWithTag(c, 0xA2) ||
+  if (CursorTag(c) != kTagSequence || !ChildWithTag(c, 0xA1) || !ChildWithTag(c, 0x81) || !SiblingWithTag(c, 0xA2) ||
       !ChildWithTag(c, 0x81))
     return 3;
   const BerElement& amount = CursorElement(c);
@@ -68,7 +69,7 @@ int DecodeBitString(const BerCursor& element, uint8_t* octets, uint32_t capacity
 int DecodeCmnArgument(const BerCursor& argument, CmnRecord* record) {
   *record = CmnRecord{};
   BerCursor c = argument;
-  if (CursorTag(c) != 0x30 || FirstChild(c) != 0) return 1;
+  if (CursorTag(c) != kTagSequence || FirstChild(c) != 0) return 1;
   do {
     const BerElement& child = CursorElement(c);
     if (CursorTag(c) == 0x82 && child.contentLength >= 1 && child.contentLength <= kFeatureOctets + 1) {

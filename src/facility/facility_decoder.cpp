@@ -7,6 +7,7 @@
 #include "facility/ber_element.h"
 #include "facility/facility_text.h"
 #include "facility/operation_value.h"
+#include "facility/rose_codes.h"
 #include "facility/rose_components.h"
 
 namespace {
@@ -85,9 +86,9 @@ void DecodeReturnResult(TextOut& out, const BerCursor& k, uint8_t profile) {
   BerCursor c = k;
   OperationCode op = 0;
   int r = DecodeResultHeader(out, c, profile, &op);
-  // A result that names its operation by a local value and carries no
-  // result value still shows the operation.
-  if (r != kOperationFollowed && r != kOperationOidLast && r != kOperationLocalLast) return;
+  // Only a result whose operation value is followed by the result, or an
+  // object identifier alone, shows the operation.
+  if (r != kOperationFollowed && r != kOperationOidLast) return;
   PrintOperation(out, c, op);
   if (r == kOperationFollowed) PrintElementTree(out, c);
 }
@@ -110,19 +111,19 @@ void DecodeReject(TextOut& out, const BerCursor& k) {
   uint8_t v;
   bool hasValue = FirstContentOctet(c, &v);
   switch (t) {
-    case 0x80:
+    case kTagGeneralProblem:
       format = "%.*s%2.2x GeneralProblem %s";
       name = hasValue ? NameAt(kGeneralProblems, v, nullptr) : nullptr;
       break;
-    case 0x81:
+    case kTagInvokeProblem:
       format = "%.*s%2.2x InvokeProblem %s";
       name = hasValue ? NameAt(kInvokeProblems, v, nullptr) : nullptr;
       break;
-    case 0x82:
+    case kTagReturnResultProblem:
       format = "%.*s%2.2x ReturnResultProblem %s";
       name = hasValue ? NameAt(kReturnResultProblems, v, nullptr) : nullptr;
       break;
-    case 0x83:
+    case kTagReturnErrorProblem:
       format = "%.*s%2.2x ReturnErrorProblem %s";
       name = hasValue ? NameAt(kReturnErrorProblems, v, nullptr) : nullptr;
       break;
@@ -164,7 +165,7 @@ void DecodeFacility(TextOut& out, ByteView element) {
   if (!ReadU8(element, 0, &length) || length == 0 || !ReadU8(element, 1, &profile)) return;
   std::string_view top = FacilityIndent(0);
   const int topSize = static_cast<int>(top.size());
-  if (profile != kProfileRose && profile != kProfileIsoQsig && profile != kProfileIntercom) {
+  if (!IsDecodedProfile(profile)) {
     TextPrintf(out, "%.*sUnknown Protocol Profile %2x", topSize, top.data(), profile);
     return;
   }

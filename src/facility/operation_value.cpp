@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "facility/facility_text.h"
+#include "facility/rose_codes.h"
 
 void CollectObjectIdentifierArcs(ByteView contents, ObjectIdentifierArcs* arcs) {
   arcs->count = 0;
@@ -125,7 +126,7 @@ int DecodeOperationValue(TextOut& out, BerCursor& cursor, uint8_t profile, Opera
   const int indentSize = static_cast<int>(indent.size());
   uint8_t tag = CursorTag(cursor);
 
-  if (tag == 0x06) {
+  if (tag == kTagObjectIdentifier) {
     ObjectIdentifierArcs oid{};
     CollectObjectIdentifierArcs(CursorContent(cursor), &oid);
     if (e.contentLength != 0 && oid.count != 0) WriteObjectIdentifierLine(out, indent, oid);
@@ -152,7 +153,7 @@ int DecodeOperationValue(TextOut& out, BerCursor& cursor, uint8_t profile, Opera
     return followed ? kOperationUnknownFollowed : kOperationUnknownLast;
   }
 
-  if (tag == 0x02 && (e.contentLength == 1 || e.contentLength == 2)) {
+  if (tag == kTagInteger && (e.contentLength == 1 || e.contentLength == 2)) {
     ByteView contents = CursorContent(cursor);
     uint32_t value = U8Or(contents, 0);
     if (e.contentLength == 2) value = value << 8 | U8Or(contents, 1);

@@ -8,11 +8,7 @@
 #include "common/text_out.h"
 #include "facility/ber_element.h"
 #include "facility/operation_catalogue.h"
-
-// Protocol profile octets that are decoded.
-constexpr uint8_t kProfileIntercom = 0x90;
-constexpr uint8_t kProfileRose = 0x91;       // ETSI and ECMA
-constexpr uint8_t kProfileIsoQsig = 0x9F;
+#include "facility/rose_codes.h"
 
 // Results of DecodeOperationValue (and of the header decoders built on it).
 constexpr int kOperationFollowed = 0;         // recognised, the cursor is on the next element

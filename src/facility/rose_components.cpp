@@ -1,10 +1,13 @@
 #include "facility/rose_components.h"
 
 #include "facility/facility_text.h"
+#include "facility/rose_codes.h"
 
 namespace {
 
-bool IsInvokeId(const BerCursor& c) { return CursorTag(c) == 0x02 && CursorElement(c).contentLength < 3; }
+bool IsInvokeId(const BerCursor& c) {
+  return CursorTag(c) == kTagInteger && CursorElement(c).contentLength <= kInvokeIdMaxOctets;
+}
 
 uint32_t InvokeIdOf(const BerCursor& c) {
   return static_cast<uint16_t>(ReadBerInteger(CursorContent(c), 0, CursorElement(c).contentLength));
@@ -38,7 +41,7 @@ int DecodeInvokeHeader(TextOut& out, BerCursor& cursor, uint8_t profile, Operati
   }
   PrintInvokeId(out, cursor, InvokeIdOf(cursor));
   if (NextSibling(cursor) != 0) return kHeaderInvokeIdOnly;
-  if (CursorTag(cursor) == 0x80) {
+  if (CursorTag(cursor) == kTagLinkedId) {
     const BerElement& linked = CursorElement(cursor);
     if (linked.contentLength < 5)
       TextPrintf(out, "%.*sLinkedID 0x%x", size, indent.data(),
@@ -54,14 +57,14 @@ int DecodeResultHeader(TextOut& out, BerCursor& cursor, uint8_t profile, Operati
   uint32_t id;
   if (IsInvokeId(cursor))
     id = InvokeIdOf(cursor);
-  else if (componentTag == kTagReject && CursorTag(cursor) == 0x05)
+  else if (componentTag == kTagReject && CursorTag(cursor) == kTagNull)
     id = 0;  // a Reject of a component whose invoke identifier was not understood
   else
     return kOperationInvalid;
   PrintInvokeId(out, cursor, id);
   if (NextSibling(cursor) != 0) return kHeaderInvokeIdOnly;
   if (componentTag != kTagReturnResult) return kOperationFollowed;
-  if (CursorTag(cursor) != 0x30 || CursorElement(cursor).contentLength == 0) return kHeaderNoOperation;
+  if (CursorTag(cursor) != kTagSequence || CursorElement(cursor).contentLength == 0) return kHeaderNoOperation;
   if (FirstChild(cursor) != 0) return kHeaderEmptyResult;
   OperationCode ignored;
   return DecodeOperationValue(out, cursor, profile, code ? code : &ignored);
@@ -71,19 +74,19 @@ int DecodeNfe(const BerCursor& cursor, NfeRecord* record) {
   *record = NfeRecord{};
   record->nfe = cursor;
   BerCursor c = cursor;
-  if (FirstChild(c) != 0 || CursorTag(c) != 0x80) return 1;
+  if (FirstChild(c) != 0 || CursorTag(c) != kTagSourceEntity) return 1;
   record->sourceEntity = c;
   if (!EntityValue(c, &record->sourceEntityValue)) return 1;
   if (NextSibling(c) != 0) return 2;
-  if (CursorTag(c) == 0xA1) {
+  if (CursorTag(c) == kTagSourceEntityAddress) {
     record->hasSourceEntityAddress = true;
     record->sourceEntityAddress = c;
     if (NextSibling(c) != 0) return 3;
   }
-  if (CursorTag(c) != 0x82) return 4;
+  if (CursorTag(c) != kTagDestinationEntity) return 4;
   record->destinationEntity = c;
   if (!EntityValue(c, &record->destinationEntityValue)) return 4;
-  if (NextSibling(c) == 0 && CursorTag(c) == 0xA3) {
+  if (NextSibling(c) == 0 && CursorTag(c) == kTagDestinationEntityAddress) {
     record->hasDestinationEntityAddress = true;
     record->destinationEntityAddress = c;
   }

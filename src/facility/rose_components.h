@@ -7,6 +7,7 @@
 #include "common/text_out.h"
 #include "facility/ber_element.h"
 #include "facility/operation_value.h"
+#include "facility/rose_codes.h"
 
 // Results of the header decoders besides those of DecodeOperationValue.
 constexpr int kHeaderNoChild = 1;            // the component has no first child
@@ -14,14 +15,6 @@ constexpr int kHeaderNoOperation = 3;        // Invoke: nothing after the linked
                                              // ReturnResult: no result SEQUENCE
 constexpr int kHeaderEmptyResult = 4;        // ReturnResult: the SEQUENCE has no first child
 constexpr int kHeaderInvokeIdOnly = 11;      // nothing follows the invoke identifier
-
-// Component tags.
-constexpr uint8_t kTagInvoke = 0xA1;
-constexpr uint8_t kTagReturnResult = 0xA2;
-constexpr uint8_t kTagReturnError = 0xA3;
-constexpr uint8_t kTagReject = 0xA4;
-constexpr uint8_t kTagNfe = 0xAA;
-constexpr uint8_t kTagInterpretation = 0x8B;
 
 // The cursor is on an Invoke; afterwards it is where the result says.
 int DecodeInvokeHeader(TextOut& out, BerCursor& cursor, uint8_t profile, OperationCode* code);

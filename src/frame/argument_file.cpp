@@ -5,13 +5,19 @@ constexpr int kEnd = -1;
 
 bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// The next block of the file into the view; false when the read failed.
+bool ReadBlock(ArgumentFile& f) {
+  size_t got = fread(f.block, 1, sizeof f.block, f.file);
+  f.view = MakeByteView(f.block, static_cast<uint32_t>(got));
+  f.position = 0;
+  return !ferror(f.file);
+}
+
 int NextByte(ArgumentFile& f) {
   uint8_t byte;
   if (!ReadU8(f.view, f.position, &byte)) {
     if (!f.file) return kEnd;
-    size_t got = fread(f.block, 1, sizeof f.block, f.file);
-    f.view = MakeByteView(f.block, static_cast<uint32_t>(got));
-    f.position = 0;
+    ReadBlock(f);
     if (!ReadU8(f.view, f.position, &byte)) return kEnd;
   }
   ++f.position;
@@ -23,7 +29,14 @@ bool ArgumentFileOpen(ArgumentFile& f, const char* name) {
   f.file = fopen(name, "rb");
   f.view = ByteView{};
   f.position = 0;
-  return f.file != nullptr;
+  if (!f.file) return false;
+  // Some systems open a directory for reading; its first read fails. Only a
+  // file or a stream that can be read counts as opened.
+  if (!ReadBlock(f)) {
+    ArgumentFileClose(f);
+    return false;
+  }
+  return true;
 }
 
 void ArgumentFileClose(ArgumentFile& f) {

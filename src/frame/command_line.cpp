@@ -6,6 +6,8 @@
 #include "frame/argument_file.h"
 #include "frame/help_text.h"
 #include "frame/number_text.h"
+#include "frame/trace_number.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -128,6 +130,20 @@ OptionResult ApplyOption(char letter, const char* argument) {
   }
 }
 
+// The whole words after "--". They end the pass like -?; every other word is
+// an unknown option, so the single letters keep their meaning.
+OptionResult ApplyLongOption(const char* name) {
+  if (std::strcmp(name, "help") == 0) {
+    PrintHelp();
+    return kOptionHelp;
+  }
+  if (std::strcmp(name, "version") == 0) {
+    PrintVersion();
+    return kOptionHelp;
+  }
+  return kOptionUnknown;
+}
+
 enum TokenSource { kNoToken, kTokenFound, kTokenFailed };
 
 // The next token and whether nothing at all follows it.
@@ -169,10 +185,15 @@ TokenSource NextToken(const char** token, bool* last) {
 }
 
 CommandLineOutcome Classify(const char* token, bool last) {
+  if (ArgumentAsksForHelp(token)) token = "-?";
   if (token[0] == '-') {
     pass.numberList = false;
     char letter = token[1];
-    OptionResult r = letter ? ApplyOption(letter, token + 2) : kOptionUnknown;
+    OptionResult r = kOptionUnknown;
+    if (letter == '-')
+      r = ApplyLongOption(token + 2);
+    else if (letter)
+      r = ApplyOption(letter, token + 2);
     switch (r) {
       case kOptionDone: return kCommandLineRun;
       case kOptionHelp: return kCommandLineHelp;

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 
 enum CommandLineOutcome {
   kCommandLineRun,      // settings filled: go on with the start-up
-  kCommandLineHelp,     // -? printed the help: end with exit code 0
+  kCommandLineHelp,     // -?, --help or --version printed: end with exit code 0
   kCommandLineFailed,   // the message is printed: end with exit code 1
   kCommandLineExtract,  // -r: extract the ring segments into CommandLineExtractName()
 };
@@ -19,7 +19,3 @@ CommandLineOutcome RunCommandLinePass(int argc, const char* const* argv);
 
 // The output file named by -r, once the pass has returned kCommandLineExtract.
 const char* CommandLineExtractName();
-
-// Fills one -o/-i record from a text: up to 48 characters before a '-', up to
-// 48 after it; without a '-' the second number is a copy of the first.
-void ParseTraceNumber(const char* text, TraceNumberRange* record, uint8_t direction);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "frame/trace_settings.h"
+#include "common/program_version.h"
+#include "common/trace_settings.h"
 
 namespace {
 constexpr const char kHelp[] =
@@ -44,5 +45,10 @@ void PrintHelp() {
 
 void PrintBanner() {
   fputs(kBanner, controlStream);
+  fflush(controlStream);
+}
+
+void PrintVersion() {
+  PrintProgramVersion(controlStream, "vorn");
   fflush(controlStream);
 }

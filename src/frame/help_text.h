@@ -6,3 +6,6 @@ void PrintHelp();
 
 // The banner on the ControlStream: title, owner line, an empty line.
 void PrintBanner();
+
+// The version line (--version) on the ControlStream.
+void PrintVersion();

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "adapter/selected_adapters.h"
+#include "common/trace_settings.h"
 #include "frame/help_text.h"
 #include "frame/number_text.h"
-#include "frame/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/events_line.h"
 #include "management/trace_operations.h"

@@ -1,6 +1,6 @@
-#include <cstring>
+#include "frame/trace_number.h"
 
-#include "frame/command_line.h"
+#include <cstring>
 
 void ParseTraceNumber(const char* text, TraceNumberRange* record, uint8_t direction) {
   record->direction = direction;

@@ -4,12 +4,14 @@
 
 #include "adapter/adapter_selection.h"
 #include "adapter/driver_channel.h"
+#include "adapter/indication_queue.h"
+#include "common/trace_settings.h"
 #include "frame/command_line.h"
 #include "frame/help_text.h"
 #include "frame/main_loop.h"
-#include "frame/trace_settings.h"
+#include "management/indication_handler.h"
 #include "management/session_lifecycle.h"
-#include "output/ring_extraction.h"
+#include "output/ring_extract.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
 
   ConsoleInstallQuitHandlers();
   PrintBanner();
+  SetIndicationConsumer(HandleIndication);
   IDI_Init(traceSettings.adapterNumber);
   PrintHelp();
   StartAdapterSessions();

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "adapter/selected_adapters.h"
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "platform/platform.h"
 

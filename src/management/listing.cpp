@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/trace_operations.h"
 

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "decode/trace_entry.h"
+#include "output/output_file.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ int WriteAll(const uint8_t* data, size_t n) {
 int CaptureOpen(const char* path) {
   if (captureFile) CaptureClose();
   captureError = 0;
-  errno = 0;
-  captureFile = fopen(path, "wb");
-  if (!captureFile) return errno ? errno : ENOENT;
+  int openError = 0;
+  captureFile = OpenOutputStream(path, "wb", &openError);
+  if (!captureFile) return openError;
   uint8_t header[kCaptureFileHeaderSize] = {};
   PutU32(header, kCaptureMagic);
   PutU16(header + 4, 2);
@@ -53,7 +54,7 @@ int CaptureOpen(const char* path) {
 }
 
 void ReportCaptureOpenFailure(const char* path, int errorNumber) {
-  printf("Can't open capture file <%s>: %s\n", path, strerror(errorNumber));
+  printf("Can't open capture file <%s>: %s\n", path, OutputErrorText(errorNumber));
   fflush(stdout);
 }
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <thread>
 
-#include "adapter/exit_gate.h"
+#include "platform/exit_gate.h"
 #include "platform/platform.h"
 
 namespace {

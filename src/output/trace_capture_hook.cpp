@@ -4,9 +4,10 @@
 
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
-#include "frame/trace_settings.h"
-#include "management/adapter_session.h"
+#include "adapter/selected_adapters.h"
+#include "common/trace_settings.h"
 #include "output/capture_file.h"
+#include "output/trace_log.h"
 
 namespace {
 void CloseTraceCapture() { CaptureClose(); }
@@ -14,6 +15,12 @@ void CloseTraceCapture() { CaptureClose(); }
 
 void OpenTraceCapture() {
   if (!traceSettings.hasCaptureFileName || CaptureIsOpen()) return;
+  // The capture and the text trace in one file would ruin both.
+  if (const char* trace = TraceFileSameAs(traceSettings.captureFileName)) {
+    std::printf("Capture file <%s> is the same file as the %s\n", traceSettings.captureFileName, trace);
+    std::fflush(stdout);
+    ExitProgram(1);
+  }
   int error = CaptureOpen(traceSettings.captureFileName);
   if (error != 0) {
     ReportCaptureOpenFailure(traceSettings.captureFileName, error);
@@ -25,7 +32,7 @@ void OpenTraceCapture() {
 
 void CaptureTraceEntry(uint32_t row, ByteView entry) {
   if (!CaptureIsOpen()) return;
-  int error = CaptureWriteEntry(sessions[row].handle, entry);
+  int error = CaptureWriteEntry(ControllerOfRow(row), entry);
   if (error != 0) {
     std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", traceSettings.captureFileName, error);
     std::fflush(controlStream);

@@ -7,10 +7,9 @@
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
-#include "frame/trace_settings.h"
-#include "management/adapter_session.h"
-#include "management/listing.h"
+#include "common/trace_settings.h"
 #include "output/history_lock.h"
+#include "output/output_file.h"
 
 namespace {
 
@@ -56,21 +55,54 @@ const char* TraceStreamName() {
   return logFileName;
 }
 
+namespace {
+// Several adapters always share one log named after the adapter number.
+void ComposeLogFileName() {
+  const TraceSettings& t = traceSettings;
+  if (t.hasTraceFileName && selectedAdapters.count <= 1) {
+    size_t n = strnlen(t.traceFileName, kFileNameMax);
+    std::memcpy(logFileName, t.traceFileName, n);
+    logFileName[n] = 0;
+  } else {
+    std::snprintf(logFileName, sizeof logFileName, "vorn%d.txt", static_cast<int>(t.adapterNumber));
+  }
+}
+
+void ReportRefusedLink(const char* name, int error) {
+  if (error == ELOOP) std::printf("  <%s>: %s\n", name, OutputErrorText(error));
+}
+}  // namespace
+
+const char* TraceFileSameAs(const char* name) {
+  static char which[sizeof logFileName + 16];
+  if (traceStream == stdout) return nullptr;
+  if (traceSettings.ringSegmentBytes == kRingSegmentUnset) {
+    ComposeLogFileName();
+    if (!SameOutputFile(name, logFileName)) return nullptr;
+    std::snprintf(which, sizeof which, "log file <%s>", logFileName);
+    return which;
+  }
+  for (int i = 0; i < 4; ++i) {
+    char segment[8];
+    std::snprintf(segment, sizeof segment, "vorn.%d", i);
+    if (!SameOutputFile(name, segment)) continue;
+    std::snprintf(which, sizeof which, "ring segment <%s>", segment);
+    return which;
+  }
+  return nullptr;
+}
+
 void OpenTraceLog() {
   const TraceSettings& t = traceSettings;
   RegisterExitCloser(CloseTraceFile);
   if (t.ringSegmentBytes == kRingSegmentUnset) {
-    // Several adapters always share one log named after the adapter number.
-    if (t.hasTraceFileName && selectedAdapters.count <= 1) {
-      size_t n = strnlen(t.traceFileName, kFileNameMax);
-      std::memcpy(logFileName, t.traceFileName, n);
-      logFileName[n] = 0;
-    } else
-      std::snprintf(logFileName, sizeof logFileName, "vorn%d.txt", static_cast<int>(t.adapterNumber));
+    ComposeLogFileName();
     // Text mode: CR LF line ends on Windows, bare line feeds on POSIX.
-    FILE* file = std::fopen(logFileName, "w");
+    int error = 0;
+    FILE* file = OpenOutputStream(logFileName, "w", &error);
     if (!file) {
       std::printf("Can't not open Logfile <%s>!\n", logFileName);
+      ReportRefusedLink(logFileName, error);
       std::fflush(stdout);
       ExitProgram(1);
     }
@@ -99,31 +131,23 @@ void RotateRingSegments() {
   MoveSegment("vorn.2", "vorn.3", "E: can't move vorn.2 to vorn.3. ERRNO=%d\n");
   MoveSegment("vorn.1", "vorn.2", "E: can't move vorn.1 to vorn.2. ERRNO=%d\n");
   MoveSegment("vorn.0", "vorn.1", "E: can't move vorn.0 to vorn.1. ERRNO=%d\n");
-  FILE* file = std::fopen("vorn.0", "wb");
+  int error = 0;
+  FILE* file = OpenOutputStream("vorn.0", "wb", &error);
   if (!file) {
-    int error = errno;
     std::printf("Can't not open vorn.0. ERRNO=%d\n", error);
+    ReportRefusedLink("vorn.0", error);
     std::fflush(stdout);
     ExitProgram(1);
   }
   traceStream = file;
 }
 
-void CheckSegmentSize() {
+bool RingSegmentFull() {
   const uint32_t limit = traceSettings.ringSegmentBytes;
-  if (!traceStream || traceStream == stdout || limit == kRingSegmentUnset) return;
+  if (!traceStream || traceStream == stdout || limit == kRingSegmentUnset) return false;
   long position = std::ftell(traceStream);
   unsigned long size = position < 0 ? ~0ul : static_cast<unsigned long>(position);
-  if (size < limit) return;
-  // The shutdown flush of the histories may be writing to the segment and
-  // composing trace text on the main thread meanwhile.
-  HistoryLockTake();
-  RotateRingSegments();
-  TextOut& out = TraceText();
-  for (uint32_t row = 0; row < kMaxAdapters; ++row)
-    if (sessions[row].cardKnown) ComposeCardInfo(out, row, sessions[row].handle, "[Ctrl %d]");
-  TraceTextFlush();
-  HistoryLockRelease();
+  return size >= limit;
 }
 
 void InstallTraceWriteFailureHandler() { SetTraceWriteFailureHandler(WriteFailed); }

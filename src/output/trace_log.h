@@ -11,9 +11,14 @@ void OpenTraceLog();
 // (dropping the old vorn.3) and opens a new vorn.0.
 void RotateRingSegments();
 
-// After every indication: rotates when the current segment has reached its
-// size, and starts the new segment with the card lines of every adapter.
-void CheckSegmentSize();
+// True when the TraceStream is a ring segment that has reached its size.
+bool RingSegmentFull();
+
+// When the named file is the one the trace is (or will be) written to, the
+// log file or a ring segment, says which ("log file <x.txt>", "ring segment
+// <vorn.2>"); null otherwise, and always with -v. Called once the adapters
+// are selected, so the log's name is settled.
+const char* TraceFileSameAs(const char* name);
 
 // The name of what the TraceStream writes to, for messages.
 const char* TraceStreamName();

@@ -57,6 +57,25 @@ uint32_t ConsoleReadLine(char* line, uint32_t capacity);
 // Puts the console back as it was found (called on every way out).
 void ConsoleRestore();
 
+// Opens a file for writing (mode "w" or "wb"), created with mode 0666 less the
+// umask, but fails (ELOOP) when the name is a symbolic link instead of
+// following it. Null with errno set on failure.
+FILE* PlatformOpenWithoutLinks(const char* name, const char* mode);
+
 // True when the stream writes to a terminal (a console on Windows), where
 // text without a line end shows only once flushed.
 bool StreamIsTerminal(FILE* stream);
+
+// After "VxD_Open ERROR": one line on standard error that tells where the
+// device was looked for and how to point elsewhere. Windows adds nothing.
+void DeviceOpenFailureHint(const char* path);
+
+// Binary data on a standard stream: on Windows the stream stops turning each
+// line feed into carriage return and line feed (text again with false). Flush
+// the stream first. Elsewhere nothing changes.
+void StreamSetBinary(FILE* stream, bool binary);
+
+// True when a command-line argument is the system's own request for a
+// program's help: "/?" on Windows, where it can be no file name. Elsewhere
+// never ("/?" names a file there).
+bool ArgumentAsksForHelp(const char* argument);

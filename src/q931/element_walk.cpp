@@ -1,8 +1,10 @@
 #include "q931/element_walk.h"
 
+#include "q931/q931_codes.h"
+
 namespace {
 constexpr uint8_t kShiftJustSeen = 0x80;  // the next element uses the shifted codeset
-constexpr uint8_t kLockedCodeset = 0x07;
+constexpr uint8_t kLockedCodeset = kShiftCodesetMask;
 }  // namespace
 
 bool NextElement(ElementWalk& walk, ElementStep* step) {
@@ -11,9 +13,9 @@ bool NextElement(ElementWalk& walk, ElementStep* step) {
   if (p >= message.size) return false;
   *step = ElementStep{};
   uint8_t octet = U8Or(message, p);
-  bool singleOctet = (octet & 0x80) != 0;
+  bool singleOctet = (octet & kSingleOctetElement) != 0;
   step->octet = octet;
-  step->identifier = singleOctet ? static_cast<uint8_t>(octet & 0xF1) : octet;
+  step->identifier = singleOctet ? static_cast<uint8_t>(octet & kSingleOctetKeyMask) : octet;
   // A length octet at or past the end makes the element too long for the message.
   uint8_t contentLength = 0;
   bool lengthPresent = singleOctet || ReadU8(message, p + 1, &contentLength);
@@ -25,10 +27,10 @@ bool NextElement(ElementWalk& walk, ElementStep* step) {
     walk.codeset = walk.shift & kLockedCodeset;  // back to the locked codeset
   step->codeset = walk.codeset;
 
-  if ((step->identifier & 0xF0) == 0x90) {
-    // Bit 3 set: non-locking shift, for one element only.
-    if (!(octet & 0x08)) walk.shift = static_cast<uint8_t>((walk.shift & ~kLockedCodeset) | (octet & 0x07));
-    walk.codeset = octet & 0x07;
+  if ((step->identifier & 0xF0) == kShiftElement) {
+    if (!(octet & kShiftNonLocking))
+      walk.shift = static_cast<uint8_t>((walk.shift & ~kLockedCodeset) | (octet & kShiftCodesetMask));
+    walk.codeset = octet & kShiftCodesetMask;
     walk.shift |= kShiftJustSeen;
     step->isShift = true;
     step->fits = true;

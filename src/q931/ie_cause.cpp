@@ -1,11 +1,10 @@
 // The cause element: its octets in hex and the text of its cause value.
+#include "q931/ie_cause.h"
 #include "q931/cause_texts.h"
 #include "q931/ie_contents.h"
+#include "q931/q931_codes.h"
 
 namespace {
-
-constexpr uint8_t kQ931Discriminator = 0x08;
-constexpr uint8_t k1tr6Discriminator = 0x41;
 
 void PrintCauseText(TextOut& out, const char* text, uint8_t value) {
   TextPuts(out, " '");
@@ -20,7 +19,7 @@ void PrintCauseText(TextOut& out, const char* text, uint8_t value) {
 
 void DecodeCauseContents(TextOut& out, uint8_t discriminator, ByteView contents) {
   PrintHexOctets(out, contents);
-  if (discriminator == kQ931Discriminator) {
+  if (discriminator == kDiscriminatorQ931) {
     // The cause value follows the octet that ends the location group (octet 3
     // or 3a, bit 7 set). When that octet or the value is missing from the
     // element, there is no value to name and nothing follows the hex octets.
@@ -30,7 +29,7 @@ void DecodeCauseContents(TextOut& out, uint8_t discriminator, ByteView contents)
       if (ReadU8(contents, i + 1, &value)) PrintCauseText(out, Q931CauseText(value), value);
       return;
     }
-  } else if (discriminator == k1tr6Discriminator) {
+  } else if (discriminator == kDiscriminator1tr6) {
     // 1TR6 carries the cause value in the first octet; an empty element is value 0.
     uint8_t value = U8Or(contents, 0, 0);
     PrintCauseText(out, Tr6CauseText(value), value);

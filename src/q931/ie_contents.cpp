@@ -1,23 +1,12 @@
 // Dispatch of an element's contents to the decoder of its family.
 #include "q931/ie_contents.h"
 
+#include "common/trace_settings.h"
 #include "facility/facility_decoder.h"
-#include "frame/trace_settings.h"
+#include "q931/ie_cause.h"
+#include "q931/ie_number.h"
+#include "q931/q931_codes.h"
 #include "q931/q931_elements.h"
-
-namespace {
-
-constexpr uint16_t kCauseKey = 0x0008;
-constexpr uint16_t kConnectedAddressKey = 0x000C;
-constexpr uint16_t kFacilityKey = 0x001C;
-constexpr uint16_t kKeypadKey = 0x002C;
-constexpr uint16_t kCallingNumberKey = 0x006C;
-constexpr uint16_t kCallingSubaddressKey = 0x006D;
-constexpr uint16_t kCalledNumberKey = 0x0070;
-constexpr uint16_t kCalledSubaddressKey = 0x0071;
-constexpr uint16_t kCodeset6DateKey = 0x0603;
-
-}  // namespace
 
 void PrintHexOctets(TextOut& out, ByteView octets) {
   // Composed in pieces and appended with one call each: this runs for nearly
@@ -47,24 +36,24 @@ void PrintQuotedText(TextOut& out, ByteView octets) {
 void DecodeInformationElement(TextOut& out, uint8_t discriminator, uint16_t key, ByteView element) {
   ByteView contents = SubView(element, 1, U8Or(element, 0));
   switch (key) {
-    case kCauseKey:
+    case kElementCause:
       DecodeCauseContents(out, discriminator, contents);
       break;
-    case kConnectedAddressKey:
-    case kCallingNumberKey:
-    case kCallingSubaddressKey:
-    case kCalledNumberKey:
-    case kCalledSubaddressKey:
+    case kElementConnectedAddress:
+    case kElementCallingNumber:
+    case kElementCallingSubaddress:
+    case kElementCalledNumber:
+    case kElementCalledSubaddress:
       DecodeNumberContents(out, contents);
       break;
-    case kFacilityKey:
+    case kElementFacility:
       PrintHexOctets(out, contents);
       // The view ends with the element, so the facility decoder cannot read
       // past it, and its length octet agrees with the view.
       if (traceSettings.facilityTrace) DecodeFacility(out, SubView(element, 0, 1u + contents.size));
       break;
-    case kKeypadKey:
-    case kCodeset6DateKey:
+    case kElementKeypad:
+    case kElementDate6:
       PrintQuotedText(out, contents);
       break;
     default:

@@ -1,5 +1,6 @@
 // Numbers, subaddresses and the connected address: the octets of type, plan,
 // presentation and screening in hex, the digits as text.
+#include "q931/ie_number.h"
 #include "q931/ie_contents.h"
 
 void DecodeNumberContents(TextOut& out, ByteView contents) {

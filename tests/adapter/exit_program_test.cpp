@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "adapter/driver_channel.h"
-#include "adapter/exit_gate.h"
 #include "adapter/exit_program.h"
 #include "adapter/indication_queue.h"
+#include "platform/exit_gate.h"
 #include "platform/platform.h"
 #include "support/fake_driver.h"
 #include "support/run_process.h"

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "adapter/selected_adapters.h"
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
 #include "decode_test_support.h"
-#include "frame/trace_settings.h"
+#include "output/print_trace_entry.h"
 
 using namespace decodetest;
 

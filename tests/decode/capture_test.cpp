@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
 #include "decode_test_support.h"
-#include "frame/trace_settings.h"
 #include "output/capture_file.h"
 
 using namespace decodetest;

@@ -1,7 +1,11 @@
 // vorn-decode --pcapng: the blocks of the written file (section header, one
 // interface per controller and link type, the packets with their headers,
 // times and directions), the count of entries left out, and the failures.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -174,3 +178,40 @@ TEST(PcapngExport, StandardOutputAndFailures) {
   std::remove(in.c_str());
   std::remove(dir.c_str());
 }
+
+// A failed export never removes what stands at OUT: a device node is kept
+// (the null device here; as root a bad input once removed /dev/null itself),
+// and a regular file keeps its old contents, with no temporary file left.
+TEST(PcapngExport, FailureLeavesTheOutputsNameAlone) {
+  std::string dir = MakeTempDirectory();
+  std::string in = dir + "/trace.pcap", bad = dir + "/bad.pcap";
+  ASSERT_TRUE(WriteCapture(in, SeveralCalls()));
+  WriteFileText(bad, "not a capture");
+  std::string device = dir + "/fakenull";
+  // Without the right to make a device node, a link to the null device.
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+  }
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", device, in, bad});
+  EXPECT_EQ(r.exitCode, 1);
+  struct stat st;
+  EXPECT_EQ(stat(device.c_str(), &st), 0) << "the device node was removed";
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  std::string out = dir + "/out.pcapng";
+  WriteFileText(out, "older");
+  r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", out, in, bad});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(ReadFileText(out), "older");
+  int entries = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) entries += entry->d_name[0] != '.';
+    closedir(d);
+  }
+  EXPECT_EQ(entries, 4);  // trace.pcap, bad.pcap, fakenull, out.pcapng
+  // Success replaces it.
+  r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", out, in});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFileText(out).substr(0, 4), std::string("\x0a\x0d\x0d\x0a", 4));
+}
+

@@ -4,7 +4,7 @@
 // ("81", "0001"), digits of the numbers, the cause value in decimal, and one
 // string per facility component:
 //   I:<invokeId>[:l<linkedId>][:o<local operation>|:g<object identifier>]
-//   R:<invokeId>[:o...|:g...]
+//   R:<invokeId>[:o...|:g...]   (":o*": a local operation value the text does not show)
 //   E:<invokeId>[:o<local error>|:g<object identifier>]
 //   J:<invokeId>[:<problem kind 0-3>:<problem value>]
 // with identifiers shown whole ("0.4.0.369.1.21") and the invoke identifier
@@ -122,7 +122,14 @@ inline MessageFacts VornFacts(const std::vector<std::string>& lines, const std::
   bool inComponent = false;
   bool haveOperation = false;
   bool afterInvokeId = false;
+  bool localOperationUnshown = false;
   char kind = 0;
+  // A ReturnResult whose operation is a local value with nothing after it
+  // shows the protocol type and no operation.
+  auto closeComponent = [&]() {
+    if (inComponent && kind == 'R' && localOperationUnshown && !haveOperation) f.components.back() += ":o*";
+    localOperationUnshown = false;
+  };
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     std::string t = Trimmed(line);
@@ -135,6 +142,7 @@ inline MessageFacts VornFacts(const std::vector<std::string>& lines, const std::
       continue;
     }
     if (Indent(line) == 28) {
+      closeComponent();
       inComponent = false;
       auto quoted = [&t]() { return t.substr(t.find('\'') + 1, t.rfind('\'') - t.find('\'') - 1); };
       if (StartsWith(t, "Calling Party Number ")) f.calling = quoted();
@@ -159,6 +167,7 @@ inline MessageFacts VornFacts(const std::vector<std::string>& lines, const std::
     if (Indent(line) < kFacilityIndent) continue;
     size_t depth = Indent(line) - kFacilityIndent;
     if (depth == 0) {
+      closeComponent();
       kind = StartsWith(t, "A1 Invoke(")             ? 'I'
              : StartsWith(t, "A2 ReturnResult APDU(") ? 'R'
              : StartsWith(t, "A3 ReturnError APDU(")  ? 'E'
@@ -183,6 +192,8 @@ inline MessageFacts VornFacts(const std::vector<std::string>& lines, const std::
     } else if ((kind == 'I' || kind == 'R') && !haveOperation && StartsWith(t, "OP ")) {
       c += ":o" + t.substr(t.rfind('(') + 1, t.size() - t.rfind('(') - 2);
       haveOperation = true;
+    } else if (kind == 'R' && !haveOperation && depth == 2 && StartsWith(t, "Protocol Type ")) {
+      localOperationUnshown = true;
     } else if (kind == 'E' && afterInvokeId && depth == 1 && i + 1 < lines.size()) {
       if (StartsWith(t, "02 Integer(")) c += ":o" + std::to_string(DumpLineValue(lines[i + 1]));
       if (StartsWith(t, "06 ObjectIdentifier(")) c += ":g" + DottedArcs(Trimmed(lines[i + 1]));
@@ -193,7 +204,21 @@ inline MessageFacts VornFacts(const std::vector<std::string>& lines, const std::
            std::to_string(ProblemIndex(tag, t.substr(t.rfind(' ') + 1)));
     }
   }
+  closeComponent();
   return f;
+}
+
+// A reference's "R:<id>:o<value>" reads "R:<id>:o*" where vorn's text shows no operation.
+inline std::vector<std::string> WithUnshownOperations(const std::vector<std::string>& shown,
+                                                      std::vector<std::string> reference) {
+  for (size_t i = 0; i < shown.size() && i < reference.size(); ++i) {
+    const std::string& s = shown[i];
+    if (s.size() < 3 || s.compare(s.size() - 3, 3, ":o*") != 0) continue;
+    size_t operation = reference[i].rfind(":o");
+    if (reference[i][0] == 'R' && operation != std::string::npos)
+      reference[i] = reference[i].substr(0, operation) + ":o*";
+  }
+  return reference;
 }
 
 // --- libpri's decode --------------------------------------------------------

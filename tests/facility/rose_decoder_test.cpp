@@ -144,8 +144,8 @@ TEST(DecodeFacility, ReturnResult) {
       {"91 a20b 020101 3006 06042b0c0900",
        Lines({{0, "A2 ReturnResult APDU(011):"}, {1, "InvokeID 0x1"}, {2, "OI (1)(3)(12)(9)(0)"},
               {2, "Protocol Type ECMA QSIG"}, {2, "OP QSIGcallingName (0)"}})},
-      {"91 a208 020101 3003 020105",
-       Lines({{0, "A2 ReturnResult APDU(008):"}, {1, "InvokeID 0x1"}, {2, kEtsi}, {2, "OP ETSIend3PTY (5)"}})},
+      // A local value with nothing after it: the protocol type, no operation line.
+      {"91 a208 020101 3003 020105", Lines({{0, "A2 ReturnResult APDU(008):"}, {1, "InvokeID 0x1"}, {2, kEtsi}})},
       // Not recognised with a result value: nothing after the identifier lines.
       {"91 a20e 020101 3009 0604008269 01 020101",
        Lines({{0, "A2 ReturnResult APDU(014):"}, {1, "InvokeID 0x1"}, {2, "OI (0)(0)(361)(1)"}, {2, "OI unknown"}})},

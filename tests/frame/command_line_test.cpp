@@ -5,6 +5,7 @@
 
 #include "frame/command_line.h"
 #include "frame/number_text.h"
+#include "frame/trace_number.h"
 #include "support/run_process.h"
 
 namespace {
@@ -160,6 +161,14 @@ TEST(CommandLine, HelpAndExtractionEndThePass) {
   EXPECT_TRUE(traceSettings.stringTrace);  // later arguments are not read
   EXPECT_EQ(Parse({"-routput.txt", "-B"}), kCommandLineExtract);
   EXPECT_STREQ(CommandLineExtractName(), "output.txt");
+}
+
+// "/?" asks for the help on Windows only (checked under Wine); here it is a
+// file name like any other bare word.
+TEST(CommandLine, SlashQuestionMarkIsAFileNameOnPosix) {
+  ASSERT_EQ(Parse({"-b", "/?"}), kCommandLineRun);
+  EXPECT_STREQ(traceSettings.traceFileName, "/?");
+  EXPECT_EQ(Parse({"/?", "-b"}), kCommandLineFailed);
 }
 
 TEST(NumberText, DecimalAndHexReadings) {

@@ -182,4 +182,55 @@ TEST(Capture, FileThatCannotBeCreated) {
   EXPECT_EQ(sim.LogCount("SendRequest handle=1 code=01 id=e0 payload=00"), 0);
 }
 
+// The capture in the same file as the text trace would ruin both: refused at
+// start-up, before any adapter is touched.
+TEST(Capture, SameFileAsTheLogOrASegmentIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-fX", "-pX"}, "Capture file <X> is the same file as the log file <X>\n"},
+      {{"-fX", "-p./X"}, "Capture file <./X> is the same file as the log file <X>\n"},
+      {{"-pvorn1.txt"}, "Capture file <vorn1.txt> is the same file as the log file <vorn1.txt>\n"},
+      {{"-w128", "-pvorn.2"}, "Capture file <vorn.2> is the same file as the ring segment <vorn.2>\n"},
+      {{"-w128", "-plinked"}, "Capture file <linked> is the same file as the ring segment <vorn.0>\n"},
+  };
+  for (const Case& c : cases) {
+    IdisimRun sim;
+    ASSERT_TRUE(sim.Start(kAdapter + kEntries + kEnd));
+    WriteFileText(sim.Directory() + "/vorn.0", "");
+    ASSERT_EQ(symlink("vorn.0", (sim.Directory() + "/linked").c_str()), 0);
+    ProcessResult r = sim.RunVorn(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.message;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_EQ(sim.LogCount("SendRequest handle=1 code=01 id=e0 payload=00"), 0) << c.message;
+  }
+}
+
+// In a folder that everybody may write and that is sticky (as /tmp), a
+// symbolic link planted at an output's name is not followed.
+TEST(OutputFiles, PlantedLinkInASharedFolderIsNotFollowed) {
+  struct Case {
+    std::string option, message;
+  } cases[] = {
+      {"-f", "Can't not open Logfile <"},
+      {"-p", "Can't open capture file <"},
+  };
+  for (const Case& c : cases) {
+    IdisimRun sim;
+    ASSERT_TRUE(sim.Start(kAdapter + kEntries + kEnd));
+    std::string shared = sim.Directory() + "/shared", victim = sim.Directory() + "/victim.txt";
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    WriteFileText(victim, "precious\n");
+    ASSERT_EQ(symlink(victim.c_str(), (shared + "/out").c_str()), 0);
+    ProcessResult r = sim.RunVorn({c.option + shared + "/out"});
+    EXPECT_EQ(r.exitCode, 1) << c.option;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("symbolic link"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFileText(victim), "precious\n") << c.option;
+  }
+}
+
 }  // namespace
+

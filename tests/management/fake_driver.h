@@ -11,7 +11,7 @@
 
 #include "adapter/driver_channel.h"
 #include "adapter/selected_adapters.h"
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "management/trace_operations.h"
 

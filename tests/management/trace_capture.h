@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 
 struct StreamCapture {
   FILE* file = std::tmpfile();

@@ -2,7 +2,7 @@
 // checks and the content forms.
 #include <gtest/gtest.h>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "q931_test_support.h"
 
 using namespace q931test;

@@ -3,7 +3,7 @@
 // heap block of exactly their size (the sanitizer build catches any overread).
 #include <gtest/gtest.h>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 #include "q931_test_support.h"
 
 using namespace q931test;

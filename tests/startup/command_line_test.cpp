@@ -1,6 +1,7 @@
 // The command line as the user meets it: help, messages and exit codes of
 // the real program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ TEST(VornCommandLine, VerboseHelpPutsHeaderOnStdoutAndHelpOnStderr) {
 TEST(VornCommandLine, FailuresPrintOneLineAndEndWithExitCodeOne) {
   std::string dir = MakeTempDirectory();
   WriteFileText(dir + "/nested", "-b -@x");
+  mkdir((dir + "/folder").c_str(), 0700);
   std::string longToken = std::string(300, 'y');
   WriteFileText(dir + "/long", "-f" + longToken + "\n");
   std::vector<std::string> tooMany = {"-o"};
@@ -54,6 +56,8 @@ TEST(VornCommandLine, FailuresPrintOneLineAndEndWithExitCodeOne) {
       {{"x", "y"}, "Unknown option 'x'\n", ""},
       {{"-@nested"}, "Unknown option '-@x'\n", ""},
       {{"-@missing"}, "Cannot open argument file \"missing\"\n", ""},
+      // A directory opens on some systems but is no file of arguments.
+      {{"-@folder", "-b"}, "Cannot open argument file \"folder\"\n", ""},
       {tooMany, "Too many trace numbers\n", ""},
       {{"-@long"}, "Argument longer than 255 characters in argument file \"long\"\n", ""},
       // After -v the messages go to standard error.
@@ -68,18 +72,35 @@ TEST(VornCommandLine, FailuresPrintOneLineAndEndWithExitCodeOne) {
   }
 }
 
+// On POSIX one more line, on standard error, says where the device was looked
+// for and which variable moves it.
+const std::string kDeviceHint =
+    "VxD_Open: cannot connect to the device socket /nonexistent/Orvel_IdiIoctl (ORVEL_IDI_DEVICE names another "
+    "path)\n";
+
 TEST(VornCommandLine, NoDriverGivesVxdOpenError) {
   ProcessResult r = Vorn({});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, kBanner + "VxD_Open ERROR\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kDeviceHint);
+}
+
+TEST(VornCommandLine, DeviceHintNamesTheDefaultPathWithoutTheVariable) {
+  std::string dir = MakeTempDirectory();
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "ORVEL_IDI_DEVICE", "XDG_RUNTIME_DIR=" + dir,
+                                   BinaryPath("vorn")};
+  ProcessResult r = RunProcess(argv);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, kBanner + "VxD_Open ERROR\n");
+  EXPECT_EQ(r.err, "VxD_Open: cannot connect to the device socket " + dir +
+                       "/Orvel_IdiIoctl (ORVEL_IDI_DEVICE names another path)\n");
 }
 
 TEST(VornCommandLine, AdapterNumberIsPrintedOnBothStreams) {
   ProcessResult r = Vorn({"-c"});
   EXPECT_EQ(r.out, "  Adapter 0 selected\n" + kBanner + "VxD_Open ERROR\n");
-  EXPECT_EQ(r.err, "  Adapter 0 selected\n");
+  EXPECT_EQ(r.err, "  Adapter 0 selected\n" + kDeviceHint);
   r = Vorn({"-v", "-c70000"});
   EXPECT_EQ(r.out, kLogHeader + "  Adapter 4464 selected\nVxD_Open ERROR\n");
-  EXPECT_EQ(r.err, "  Adapter 4464 selected\n" + kBanner);
+  EXPECT_EQ(r.err, "  Adapter 4464 selected\n" + kBanner + kDeviceHint);
 }

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,6 +89,48 @@ bool TakeFrames() {
   return ok;
 }
 
+#ifdef __linux__
+// A running idisim holds a name in the abstract socket namespace made of its
+// socket file's device and inode. The system drops the name when the process
+// ends, however it ends, so a socket file whose name nobody holds is stale.
+int ownerFd = -1;
+
+// Binds the owner name of the socket file; the socket, or -1 with errno set.
+int BindOwnerName(const struct stat& info) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  int length = snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "idisim-device-%llx-%llx",
+                        static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino));
+  socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
+    int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+bool ServedByRunningIdisim(const char* path) {
+  struct stat info;
+  if (lstat(path, &info) != 0 || !S_ISSOCK(info.st_mode)) return false;
+  int fd = BindOwnerName(info);
+  if (fd >= 0) close(fd);
+  return fd < 0 && errno == EADDRINUSE;
+}
+
+void ClaimOwnerName(const char* socketFile) {
+  struct stat info;
+  if (stat(socketFile, &info) == 0) ownerFd = BindOwnerName(info);
+}
+#else
+// Without an abstract namespace a live socket cannot be told from a stale one.
+bool ServedByRunningIdisim(const char*) { return false; }
+void ClaimOwnerName(const char*) {}
+#endif
+
 void NotePeer() {
 #ifdef SO_PEERCRED
   struct ucred credentials;
@@ -134,6 +177,11 @@ bool DeviceListen(const char* path) {
     fprintf(stderr, "idisim: device path too long: %s\n", path);
     return false;
   }
+  // Only a stale socket is replaced.
+  if (ServedByRunningIdisim(path)) {
+    fprintf(stderr, "idisim: %s is in use by a running idisim\n", path);
+    return false;
+  }
   std::string temporary = std::string(path) + ".new" + std::to_string(getpid());
   listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listenFd < 0) {
@@ -153,6 +201,7 @@ bool DeviceListen(const char* path) {
     unlink(temporary.c_str());
     return false;
   }
+  ClaimOwnerName(temporary.c_str());  // the inode stays with the file when it is renamed
   // The device appears under its name only once it listens.
   if (rename(temporary.c_str(), path) != 0) {
     fprintf(stderr, "idisim: cannot create %s: %s\n", path, strerror(errno));
@@ -160,7 +209,15 @@ bool DeviceListen(const char* path) {
     return false;
   }
   std::memcpy(socketPath, path, strlen(path) + 1);
+<<<<<<< HEAD
   InstallSignals();
+=======
+  signal(SIGTERM, OnTerminate);
+  signal(SIGINT, OnTerminate);
+  signal(SIGHUP, OnTerminate);
+  signal(SIGPIPE, SIG_IGN);
+  fprintf(stderr, "idisim: listening on %s\n", path);
+>>>>>>> main
   return true;
 }
 

@@ -3,13 +3,25 @@
 #include <cstring>
 #include <string>
 
+#include "common/program_version.h"
 #include "device_server.h"
 #include "idisim.h"
 #include "platform/posix/idi_wire.h"
 
 namespace {
+constexpr const char kUsage[] =
+    "usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO\n";
+constexpr const char kHelp[] =
+    "Plays the adapter driver and its adapters from the SCENARIO file to one vorn.\n"
+    "  --device PATH  the socket to listen on (default: where vorn looks for the device)\n"
+    "  --listen tcp:PORT  listen on TCP on 127.0.0.1 instead (port 0: any free one)\n"
+    "  --client-pid-file FILE  the process signal-client signals, for a TCP client\n"
+    "  --log FILE     write every operation received to FILE\n"
+    "  --help         print this help\n"
+    "  --version      print the version\n";
+
 int Usage() {
-  fputs("usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO\n", stderr);
+  fputs(kUsage, stderr);
   return 2;
 }
 }  // namespace
@@ -28,6 +40,13 @@ int main(int argc, char** argv) {
       SetClientPidFile(argv[++i]);
     } else if (!strcmp(argv[i], "--log") && i + 1 < argc) {
       log = argv[++i];
+    } else if (!strcmp(argv[i], "--help")) {
+      fputs(kUsage, stdout);
+      fputs(kHelp, stdout);
+      return 0;
+    } else if (!strcmp(argv[i], "--version")) {
+      PrintProgramVersion(stdout, "idisim");
+      return 0;
     } else if (argv[i][0] == '-' && argv[i][1] == '-') {
       return Usage();
     } else if (!scenario) {

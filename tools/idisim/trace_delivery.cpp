@@ -15,6 +15,7 @@
 // Directives: trace, trace-capture, load.
 #include <cstring>
 
+#include "common/record_types.h"
 #include "management.h"
 #include "output/capture_reader.h"
 
@@ -36,26 +37,26 @@ uint32_t ChannelBit(uint8_t qualifier) {
 bool Admitted(MgmtAdapter& a, uint8_t type, uint8_t qualifier) {
   uint32_t events = Setting(a, "Trace\\Event Enable");
   switch (type) {
-    case 1:
-    case 2: return (Setting(a, "Trace\\B-Ch# Enable") & ChannelBit(qualifier)) != 0;
-    case 25: return (Setting(a, "Trace\\AudioCh# Enable") & ChannelBit(qualifier)) != 0;
-    case 23: return (Setting(a, "Trace\\EyeCh# Enable") & ChannelBit(qualifier)) != 0;
-    case 16:
-    case 24: return Setting(a, "Trace\\Misc Txt Mask") != 0;
-    case 8: return (events & 0x0004) != 0;
-    case 3:
-    case 4:
-    case 12:
-    case 13: return (events & 0x0001) != 0;
-    case 6:
-    case 7:
-    case 9: return (events & 0x0008) != 0;
-    case 5:
-    case 21:
-    case 22: return (events & 0x0010) != 0;
-    case 14:
-    case 15:
-    case 20: return (events & 0x0020) != 0;
+    case kRecordBChannelSent:
+    case kRecordBChannelReceived: return (Setting(a, "Trace\\B-Ch# Enable") & ChannelBit(qualifier)) != 0;
+    case kRecordAudioSamples: return (Setting(a, "Trace\\AudioCh# Enable") & ChannelBit(qualifier)) != 0;
+    case kRecordEyeSamples: return (Setting(a, "Trace\\EyeCh# Enable") & ChannelBit(qualifier)) != 0;
+    case kRecordTaskText:
+    case kRecordText: return Setting(a, "Trace\\Misc Txt Mask") != 0;
+    case kRecordDebug: return (events & 0x0004) != 0;
+    case kRecordDChannelSent:
+    case kRecordDChannelReceived:
+    case kRecordXFrameSent:
+    case kRecordXFrameReceived: return (events & 0x0001) != 0;
+    case kRecordLayer2Indication:
+    case kRecordLayer2Request:
+    case kRecordMdlError: return (events & 0x0008) != 0;
+    case kRecordSigEvent:
+    case kRecordSignallingPart:
+    case kRecordEventPart: return (events & 0x0010) != 0;
+    case kRecordNetworkIndication:
+    case kRecordNetworkRequest:
+    case kRecordLayer1State: return (events & 0x0020) != 0;
     default: return true;
   }
 }
@@ -63,24 +64,24 @@ bool Admitted(MgmtAdapter& a, uint8_t type, uint8_t qualifier) {
 }  // namespace
 
 bool DeliverTraceEntry(MgmtAdapter& a, const std::vector<uint8_t>& original, bool ownEntry) {
-  if (original.size() < 8 || !DeliveryOn(a)) return false;
+  if (original.size() < kEntryHeaderSize || !DeliveryOn(a)) return false;
   std::vector<uint8_t> entry(original.begin(), original.size() > kMaxEntry ? original.begin() + kMaxEntry : original.end());
-  uint8_t type = entry[6], qualifier = entry[7];
+  uint8_t type = entry[kEntryRecordType], qualifier = entry[kEntryQualifier];
   if (!ownEntry && !Admitted(a, type, qualifier)) {
     ++a.traceHeld;
     return false;
   }
-  if ((type == 1 || type == 2) && entry.size() >= 10) {
+  if ((type == kRecordBChannelSent || type == kRecordBChannelReceived) && entry.size() >= kEntryWord2) {
     uint32_t limit = Setting(a, "Trace\\Max Log Length");
-    uint32_t count = entry[8] | entry[9] << 8;
+    uint32_t count = entry[kEntryWord1] | entry[kEntryWord1 + 1] << 8;
     if (count > limit) {
       count = limit;
-      entry[8] = static_cast<uint8_t>(count);
-      entry[9] = static_cast<uint8_t>(count >> 8);
-      if (entry.size() > 10 + count) entry.resize(10 + count);
-      uint32_t length = static_cast<uint32_t>(entry.size() - 8);
-      entry[4] = static_cast<uint8_t>(length);
-      entry[5] = static_cast<uint8_t>(length >> 8);
+      entry[kEntryWord1] = static_cast<uint8_t>(count);
+      entry[kEntryWord1 + 1] = static_cast<uint8_t>(count >> 8);
+      if (entry.size() > kEntryWord2 + count) entry.resize(kEntryWord2 + count);
+      uint32_t length = static_cast<uint32_t>(entry.size() - kEntryHeaderSize);
+      entry[kEntryLength] = static_cast<uint8_t>(length);
+      entry[kEntryLength + 1] = static_cast<uint8_t>(length >> 8);
     }
   }
   std::vector<uint8_t> indication(8, 0);

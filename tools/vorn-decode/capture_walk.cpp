@@ -3,28 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/record_types.h"
+#include "decode/part_assembly.h"
 #include "output/capture_file.h"
 #include "output/capture_reader.h"
 
 namespace {
-
-constexpr uint8_t kFrameSent = 3;
-constexpr uint8_t kFrameReceived = 4;
-constexpr uint8_t kSignallingPart = 21;
-constexpr uint8_t kEventPart = 22;
-constexpr uint32_t kAssemblyCapacity = 1004;
-
-// The reassembly of signalling and event parts, with the rules of the SIG
-// line: a continuation belongs only to the assembly it follows, a part that
-// opens a new sequence drops what was waiting, and a part of kind 0 waits for
-// more.
-struct PartAssembly {
-  uint16_t previousCodeWord = 0;
-  uint32_t length = 0;     // bytes kept
-  uint32_t announced = 0;  // bytes the parts announced
-  uint32_t parts = 0;      // entries in the assembly
-  uint8_t buffer[kAssemblyCapacity];
-};
 
 struct Walk {
   PartAssembly assembly;
@@ -36,78 +20,52 @@ struct Walk {
 CaptureReader reader;  // large: kept out of the stack
 Walk walk;
 
-void DropAssembly(Walk& w) {
-  w.counts->leftOut += w.assembly.parts;
-  w.assembly.length = 0;
-  w.assembly.announced = 0;
-  w.assembly.parts = 0;
-}
-
-bool IsDecodedKind(uint16_t kind) { return kind == 0 || kind == 16 || kind == 19 || kind == 32; }
-
 WalkedDirection DirectionOfKind(uint16_t kind) {
-  if (kind == 16 || kind == 19) return kDirectionReceived;
-  if (kind == 32) return kDirectionSent;
+  if (kind == kSignallingReceived || kind == kSignallingReceivedToo) return kDirectionReceived;
+  if (kind == kSignallingSent) return kDirectionSent;
   return kDirectionUnknown;
 }
 
-int AssemblePart(Walk& w, WalkedItem& item, ByteView entry) {
-  PartAssembly& a = w.assembly;
-  uint16_t codeWord = U16LEOr(entry, 6);
-  uint16_t kind = U16LEOr(entry, 8);
-  uint16_t count = U16LEOr(entry, 10);
+// A part joins the trace decoder's assembly rules; a complete signalling
+// message the SIG line would decode is handed on, every other part counts as
+// left out.
+int AssembleEntryPart(Walk& w, WalkedItem& item, ByteView entry) {
+  AssembledPart part = AssemblePart(w.assembly, entry);
+  w.counts->leftOut += part.partsDropped;
+  if (part.outcome == kPartStray) w.counts->leftOut += 1;
+  if (part.outcome != kPartComplete) return 0;
 
-  if (codeWord & 0x0100) {
-    if (codeWord != (a.previousCodeWord | 0x0100)) {
-      DropAssembly(w);
-      w.counts->leftOut += 1;
-      a.previousCodeWord = codeWord & 0xFF;
-      return 0;
-    }
-  } else if (codeWord >= 0x0200) {
-    DropAssembly(w);
+  uint16_t signallingKind = U16LEOr(part.assembled, 0);
+  if ((part.codeWord & 0xFF) != kRecordSignallingPart || (part.kind & 0xFF) != kAssembledSignalling ||
+      !IsSignallingMessage(signallingKind)) {
+    w.counts->leftOut += part.parts;
+    return 0;
   }
-
-  ByteView part = SubView(entry, 12, count);
-  a.length += CopyBytes(part, 0, a.buffer + a.length, kAssemblyCapacity - a.length);
-  a.announced += count;
-  a.parts += 1;
-  a.previousCodeWord = codeWord;
-  if (kind == 0) return 0;
-
-  ByteView assembled = MakeByteView(a.buffer, a.length);
-  uint16_t signallingKind = U16LEOr(assembled, 0);
-  int status = 0;
-  if ((codeWord & 0xFF) == kSignallingPart && (kind & 0xFF) == 1 && IsDecodedKind(signallingKind)) {
-    item.kind = kWalkedMessage;
-    item.direction = DirectionOfKind(signallingKind);
-    item.signallingKind = signallingKind;
-    item.bytes = SubView(assembled, 4, a.length);
-    item.announcedLength = a.announced > 4 ? a.announced - 4 : 0;
-    if (item.announcedLength < item.bytes.size) item.announcedLength = item.bytes.size;
-    w.counts->messages += 1;
-    a.parts = 0;
-    status = w.visit(item, w.context);
-  }
-  DropAssembly(w);
-  return status;
+  item.kind = kWalkedMessage;
+  item.direction = DirectionOfKind(signallingKind);
+  item.signallingKind = signallingKind;
+  item.bytes = SubView(part.assembled, kAssembledMessageStart, part.assembled.size);
+  item.announcedLength = part.announced > kAssembledMessageStart ? part.announced - kAssembledMessageStart : 0;
+  if (item.announcedLength < item.bytes.size) item.announcedLength = item.bytes.size;
+  w.counts->messages += 1;
+  return w.visit(item, w.context);
 }
 
 int WalkEntry(Walk& w, WalkedItem& item, ByteView entry) {
   w.counts->entries += 1;
-  item.timeStamp = U32LEOr(entry, 0);
-  uint8_t recordType = U8Or(entry, 6);
-  if (recordType == kFrameSent || recordType == kFrameReceived) {
-    uint16_t count = U16LEOr(entry, 8);
+  item.timeStamp = U32LEOr(entry, kEntryTimeStamp);
+  uint8_t recordType = U8Or(entry, kEntryRecordType);
+  if (recordType == kRecordDChannelSent || recordType == kRecordDChannelReceived) {
+    uint16_t count = U16LEOr(entry, kEntryWord1);
     item.kind = kWalkedFrame;
-    item.direction = recordType == kFrameSent ? kDirectionSent : kDirectionReceived;
+    item.direction = recordType == kRecordDChannelSent ? kDirectionSent : kDirectionReceived;
     item.signallingKind = 0;
-    item.bytes = SubView(entry, 10, count);
+    item.bytes = SubView(entry, kEntryWord2, count);
     item.announcedLength = count;
     w.counts->frames += 1;
     return w.visit(item, w.context);
   }
-  if (recordType == kSignallingPart || recordType == kEventPart) return AssemblePart(w, item, entry);
+  if (recordType == kRecordSignallingPart || recordType == kRecordEventPart) return AssembleEntryPart(w, item, entry);
   w.counts->leftOut += 1;
   return 0;
 }
@@ -156,10 +114,7 @@ bool IsFileArgument(const char* arg, bool optionsEnded) { return optionsEnded ||
 }  // namespace
 
 int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts) {
-  walk.assembly.previousCodeWord = 0;
-  walk.assembly.length = 0;
-  walk.assembly.announced = 0;
-  walk.assembly.parts = 0;
+  ResetPartAssembly(walk.assembly);
   walk.visit = visit;
   walk.context = context;
   walk.counts = counts;

@@ -1,11 +1,10 @@
 #include "pcapng_export.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "capture_walk.h"
+#include "output/output_file.h"
 #include "pcapng_writer.h"
 
 namespace {
@@ -87,8 +86,6 @@ int ExportItem(const WalkedItem& item, void* context) {
 
 // Whether OUT is one of the input files: creating it would destroy the trace.
 bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
-  struct stat out;
-  if (stat(outPath, &out) != 0) return false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -97,11 +94,14 @@ bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
       if (std::strcmp(arg, "--pcapng") == 0) ++i;
       continue;
     }
-    struct stat in;
-    if (stat(arg, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) return true;
+    if (SameOutputFile(outPath, arg)) return true;
   }
   return false;
 }
+
+// The export is written to a temporary file that replaces OUT only when it is
+// complete; standard output ("-") and a device or FIFO are written directly.
+ReplacingOutput output;
 
 }  // namespace
 
@@ -112,20 +112,24 @@ int RunPcapngExport(const char* outPath, int argc, char** argv) {
     fprintf(stderr, "vorn-decode: %s is one of the input files\n", outPath);
     return 1;
   }
-  int error = PcapngCreate(outPath);
+  bool toStdout = std::strcmp(outPath, "-") == 0;
+  int error = toStdout ? 0 : ReplacingOutputOpen(output, outPath, "wb");
+  if (!error) error = PcapngBegin(toStdout ? stdout : output.file);
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", outPath, strerror(error));
+    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", outPath, OutputErrorText(error));
+    ReplacingOutputAbandon(output);
     return 1;
   }
   WalkCounts counts;
   int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts);
-  error = PcapngClose();
+  error = PcapngEnd();
+  if (!error && !status && !toStdout) error = ReplacingOutputCommit(output);
   if (error) {
     fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", outPath, strerror(error));
     status = 1;
   }
   if (status) {
-    if (std::strcmp(outPath, "-") != 0) remove(outPath);
+    ReplacingOutputAbandon(output);
     return 1;
   }
   if (e.tableFull)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr uint32_t kSectionHeaderBlock = 0x0A0D0D0A;
@@ -67,12 +69,15 @@ int EndBlock() {
 
 }  // namespace
 
-int PcapngCreate(const char* path) {
+int PcapngBegin(FILE* file) {
   writer.error = 0;
   writer.interfaces = 0;
-  errno = 0;
-  writer.file = std::strcmp(path, "-") == 0 ? stdout : fopen(path, "wb");
-  if (!writer.file) return errno ? errno : ENOENT;
+  writer.file = file;
+  if (file == stdout) {
+    // Binary data: on Windows the stream must stop turning LF into CR LF.
+    fflush(stdout);
+    StreamSetBinary(stdout, true);
+  }
   BeginBlock(kSectionHeaderBlock);
   PutU32(kByteOrderMagic);
   PutU16(1);  // version 1.0
@@ -122,10 +127,12 @@ int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header,
 
 int PcapngError() { return writer.error; }
 
-int PcapngClose() {
+int PcapngEnd() {
   if (!writer.file) return writer.error;
-  int failed = writer.file == stdout ? (fflush(stdout) != 0 || ferror(stdout)) : fclose(writer.file) != 0;
+  errno = 0;
+  bool failed = fflush(writer.file) != 0 || ferror(writer.file);
   if (failed && !writer.error) writer.error = errno ? errno : EIO;
+  if (writer.file == stdout) StreamSetBinary(stdout, false);  // text may follow (--calls)
   writer.file = nullptr;
   return writer.error;
 }

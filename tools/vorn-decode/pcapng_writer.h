@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "common/byte_view.h"
 
@@ -16,9 +17,9 @@ constexpr uint32_t kPcapngPacketMax = 65536;  // bytes of one packet, header par
 constexpr uint32_t kPacketInbound = 1;
 constexpr uint32_t kPacketOutbound = 2;
 
-// Creates (truncates) the file, or takes standard output for "-", and writes
-// the section header. Returns 0 or the error number.
-int PcapngCreate(const char* path);
+// Starts writing to the open file with the section header. Returns 0 or the
+// error number.
+int PcapngBegin(FILE* file);
 
 // Adds an interface with the given link type and name, writing its
 // description block. Returns its number, or -1 when the table is full or the
@@ -34,5 +35,6 @@ int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header,
 // The error number of the first failed write, 0 while none failed.
 int PcapngError();
 
-// Flushes and closes; returns 0 or the error number of the first failure.
-int PcapngClose();
+// Flushes what is written (the file stays open for its owner); returns 0 or
+// the error number of the first failure.
+int PcapngEnd();

@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "call_summary.h"
+#include "common/program_version.h"
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "frame/trace_settings.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ const char kUsage[] =
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark\n"
     "  --calls        print a table of the calls; --calls=csv prints it as CSV\n"
-    "  -h        print this help\n";
+    "  -h, --help     print this help\n"
+    "  --version      print the version\n";
 
 CaptureReader reader;  // large: kept out of the stack
 // The text of many entries is composed before it is written: large writes
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
   int calls = -1;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    if (!optionsEnded && ArgumentAsksForHelp(arg)) {  // "/?" on Windows
+      fputs(kUsage, stdout);
+      return 0;
+    }
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
       ++files;
       continue;
@@ -96,7 +103,10 @@ int main(int argc, char** argv) {
       pcapngOut = argv[++i];
     } else if (std::strcmp(arg, "--calls") == 0 || std::strcmp(arg, "--calls=csv") == 0) {
       calls = arg[7] ? kCallSummaryCsv : kCallSummaryTable;
-    } else if (arg[1] == 'h' && arg[2] == '\0') {
+    } else if (std::strcmp(arg, "--version") == 0) {
+      PrintProgramVersion(stdout, "vorn-decode");
+      return 0;
+    } else if ((arg[1] == 'h' && arg[2] == '\0') || std::strcmp(arg, "--help") == 0) {
       fputs(kUsage, stdout);
       return 0;
     } else if (arg[1] == 'q' && arg[2] == '\0') {

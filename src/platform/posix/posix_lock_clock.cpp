@@ -1,7 +1,7 @@
 #include <pthread.h>
 #include <time.h>
 
-#include "adapter/exit_gate.h"
+#include "platform/exit_gate.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "adapter/exit_gate.h"
+#include "platform/exit_gate.h"
 #include "platform/platform.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "adapter/driver_channel.h"
+#include "platform/driver_transport.h"
 
 namespace {
 // Closed by ExitProgram while the MessageThread may be starting or waiting

@@ -1,4 +1,4 @@
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 
 #include <cstring>
 

@@ -1,35 +1,59 @@
 // The message header: protocol discriminator, call reference, message type.
-#include "common/name_table.h"
 #include "q931/q931_decoder.h"
+
+#include "common/name_table.h"
+#include "common/record_types.h"
+#include "q931/q931_codes.h"
 #include "q931/q931_elements.h"
 
 namespace {
 
-constexpr uint32_t kMessageStart = 4;  // after the kind word and the ignored word
 constexpr uint32_t kHeaderIndent = 21;
 
 // Each name is seven characters wide; the blanks belong to the text.
 constexpr CodeName kDiscriminatorNames[] = {
-    {0x08, "Q.931  "},
-    {0x0C, "CORNET "},
-    {0x40, "DKZE   "},
-    {0x41, "1TR6   "},
+    {kDiscriminatorQ931, "Q.931  "},
+    {kDiscriminatorCornet, "CORNET "},
+    {kDiscriminatorDkze, "DKZE   "},
+    {kDiscriminator1tr6, "1TR6   "},
 };
 
 // One table for every discriminator; the type octet is compared whole.
 constexpr CodeName kMessageTypeNames[] = {
-    {0x01, "ALERT"},        {0x02, "CALL_PROC"},    {0x03, "PROGRESS"},
-    {0x05, "SETUP"},        {0x07, "CONN"},         {0x0D, "SETUP_ACK"},
-    {0x0F, "CONN_ACK"},     {0x20, "USER_INFO"},    {0x21, "SUSP_REJ"},
-    {0x22, "RESUME_REJ"},   {0x24, "HOLD_REQ"},     {0x25, "SUSP"},
-    {0x26, "RESUME"},       {0x28, "HOLD_ACK"},     {0x30, "HOLD_REJ"},
-    {0x75, "STATUS_ENQ"},   {0x7D, "STATUS"},       {0x31, "RETRIEVE_REQ"},
-    {0x33, "RETRIEVE_ACK"}, {0x37, "RETRIEVE_REJ"}, {0x2D, "SUSP_ACK"},
-    {0x2E, "RESUME_ACK"},   {0x45, "DISC"},         {0x46, "RESTART"},
-    {0x4D, "REL"},          {0x4E, "RESTART_ACK"},  {0x5A, "REL_COM"},
-    {0x60, "SEGMENT"},      {0x62, "FACILITY"},     {0x64, "REGISTER"},
-    {0x6D, "GINFO"},        {0x6E, "NOTIFY"},       {0x79, "CONGESTION_CTRL"},
-    {0x7B, "INFO"},
+    {kMessageAlert, "ALERT"},
+    {kMessageCallProceeding, "CALL_PROC"},
+    {kMessageProgress, "PROGRESS"},
+    {kMessageSetup, "SETUP"},
+    {kMessageConnect, "CONN"},
+    {kMessageSetupAck, "SETUP_ACK"},
+    {kMessageConnectAck, "CONN_ACK"},
+    {kMessageUserInformation, "USER_INFO"},
+    {kMessageSuspendReject, "SUSP_REJ"},
+    {kMessageResumeReject, "RESUME_REJ"},
+    {kMessageHold, "HOLD_REQ"},
+    {kMessageSuspend, "SUSP"},
+    {kMessageResume, "RESUME"},
+    {kMessageHoldAck, "HOLD_ACK"},
+    {kMessageHoldReject, "HOLD_REJ"},
+    {kMessageStatusEnquiry, "STATUS_ENQ"},
+    {kMessageStatus, "STATUS"},
+    {kMessageRetrieve, "RETRIEVE_REQ"},
+    {kMessageRetrieveAck, "RETRIEVE_ACK"},
+    {kMessageRetrieveReject, "RETRIEVE_REJ"},
+    {kMessageSuspendAck, "SUSP_ACK"},
+    {kMessageResumeAck, "RESUME_ACK"},
+    {kMessageDisconnect, "DISC"},
+    {kMessageRestart, "RESTART"},
+    {kMessageRelease, "REL"},
+    {kMessageRestartAck, "RESTART_ACK"},
+    {kMessageReleaseComplete, "REL_COM"},
+    {kMessageSegment, "SEGMENT"},
+    {kMessageFacility, "FACILITY"},
+    {kMessageRegister, "REGISTER"},
+    {kMessageGeneralInformation, "GINFO"},
+    {kMessageNotify, "NOTIFY"},
+    {kMessageCongestionControl, "CONGESTION_CTRL"},
+    {kMessageInformation, "INFO"},
 };
 static_assert(sizeof kMessageTypeNames / sizeof kMessageTypeNames[0] == 34);
 
@@ -47,7 +71,7 @@ uint32_t CallReferenceValue(ByteView message, uint8_t length) {
 }  // namespace
 
 void DecodeQ931Message(TextOut& out, ByteView assembled) {
-  ByteView message = SubView(assembled, kMessageStart, ViewRemaining(assembled, kMessageStart));
+  ByteView message = SubView(assembled, kAssembledMessageStart, ViewRemaining(assembled, kAssembledMessageStart));
   TextRepeat(out, ' ', kHeaderIndent);
 
   // Discriminator, length octet, the reference (or, without one, nothing) and

@@ -1,20 +1,21 @@
 // The walk over the information elements with its codeset shifts.
-#include "q931/element_walk.h"
-#include "q931/ie_names.h"
 #include "q931/q931_elements.h"
+#include "q931/element_walk.h"
+#include "q931/ie_contents.h"
+#include "q931/ie_names.h"
+#include "q931/q931_codes.h"
 
 namespace {
 
 constexpr uint32_t kElementIndent = 28;
 
 void PrintShift(TextOut& out, uint8_t octet) {
-  // Bit 3 set: non-locking shift, for one element only.
-  TextPuts(out, (octet & 0x08) ? "SHIFT " : "SHIFT LOCK ");
-  TextHexLower(out, octet & 0x07u, 2);
+  TextPuts(out, (octet & kShiftNonLocking) ? "SHIFT " : "SHIFT LOCK ");
+  TextHexLower(out, octet & kShiftCodesetMask, 2);
 }
 
 void PrintElementName(TextOut& out, uint8_t codeset, uint8_t identifier) {
-  const char* name = InformationElementName(static_cast<uint16_t>(codeset * 256u + identifier));
+  const char* name = InformationElementName(ElementKey(codeset, identifier));
   if (name) {
     TextPuts(out, name);
     return;
@@ -43,8 +44,7 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
       return;
     }
     if (e.element.size) {
-      uint16_t key = static_cast<uint16_t>(e.codeset * 256u + e.identifier);
-      DecodeInformationElement(out, discriminator, key, e.element);
+      DecodeInformationElement(out, discriminator, ElementKey(e.codeset, e.identifier), e.element);
     }
   }
 }

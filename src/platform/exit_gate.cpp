@@ -1,4 +1,4 @@
-#include "adapter/exit_gate.h"
+#include "platform/exit_gate.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,8 +1,8 @@
-#include "output/trace_number_match.h"
+#include "management/trace_number_match.h"
 
 #include <cstring>
 
-#include "frame/trace_settings.h"
+#include "common/trace_settings.h"
 
 namespace {
 
