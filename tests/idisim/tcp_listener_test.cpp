@@ -27,7 +27,7 @@ struct TcpSim {
     process = StartProcess({BinaryPath("idisim"), "--listen", "tcp:0", "--log", directory + "/requests.log",
                             directory + "/scenario.txt"});
     return WaitUntil([&] {
-      return std::sscanf(ReadFileText(process.outPath).c_str(), "idisim: listening on 127.0.0.1:%d", &port) == 1;
+      return std::sscanf(ReadFileText(process.errPath).c_str(), "idisim: listening on 127.0.0.1:%d", &port) == 1;
     });
   }
   int Connect() const {
@@ -111,6 +111,6 @@ TEST(IdisimTcp, OnlyTheLoopbackAddress) {
     ProcessResult r = RunProcess({BinaryPath("idisim"), "--listen", spec, directory + "/scenario.txt"});
     EXPECT_EQ(r.exitCode, 2) << spec;
     EXPECT_NE(r.err.find(std::string("--listen ") + spec + ":"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "") << spec;
+    EXPECT_EQ(r.err.find("listening"), std::string::npos) << spec;
   }
 }

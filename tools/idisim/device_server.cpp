@@ -209,15 +209,8 @@ bool DeviceListen(const char* path) {
     return false;
   }
   std::memcpy(socketPath, path, strlen(path) + 1);
-<<<<<<< HEAD
   InstallSignals();
-=======
-  signal(SIGTERM, OnTerminate);
-  signal(SIGINT, OnTerminate);
-  signal(SIGHUP, OnTerminate);
-  signal(SIGPIPE, SIG_IGN);
   fprintf(stderr, "idisim: listening on %s\n", path);
->>>>>>> main
   return true;
 }
 
@@ -259,8 +252,7 @@ int DeviceListenTcp(const char* spec) {
   InstallSignals();
   // Port 0 takes a free port: whoever started idisim learns it here, once a
   // client can connect.
-  printf("idisim: listening on 127.0.0.1:%u\n", ntohs(address.sin_port));
-  fflush(stdout);
+  fprintf(stderr, "idisim: listening on 127.0.0.1:%u\n", ntohs(address.sin_port));
   return 0;
 }
 

@@ -6,7 +6,7 @@
 bool DeviceListen(const char* path);
 // Listens on the loopback address for the frames over TCP: spec is
 // tcp:PORT or tcp:127.0.0.1:PORT (port 0: any free one). Prints
-// "idisim: listening on 127.0.0.1:PORT" on standard output once a client can
+// "idisim: listening on 127.0.0.1:PORT" on standard error once a client can
 // connect. Returns 0, 2 for another address or a bad port, 1 when it cannot
 // listen.
 int DeviceListenTcp(const char* spec);
