@@ -17,6 +17,7 @@ struct HungCase {
 
 void ExpectQuitEnds(const HungCase& c, int signals) {
   LiveSession s;
+  s.sim.ExpectSilence();
   ASSERT_TRUE(s.Start(kAdapter + c.rules));
   s.StartVorn({});
   ASSERT_TRUE(WaitUntil([&] { return s.sim.Log().find(c.awaited) != std::string::npos; })) << s.sim.Log();
