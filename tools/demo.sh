@@ -1,26 +1,28 @@
 #!/bin/sh
 # make demo: starts idisim on the bundled demo scenario and runs vorn against
 # it in build/demo/, with -v so that the decoded trace shows on the console as
-# it arrives. On a terminal the adapter prompt shows and q quits.
+# it arrives, and -p so that the entries are recorded in build/demo/demo.pcap
+# for the offline tools. On a terminal the adapter prompt shows and q quits.
 # Without a terminal (make demo </dev/null) nobody can answer or press q: vorn
 # takes all adapters (-c255) and the scenario ends the run with SIGTERM once
 # it has played, which vorn handles exactly like q.
 set -eu
 build=${1:-build}
+shown=${build%/}
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "$build" && pwd)
 work="$bin/demo"
 mkdir -p "$work"
 device="$work/Orvel_IdiIoctl"
 scenario="$root/tools/idisim/scenarios/demo.txt"
-args="-v"
+args="-v -pdemo.pcap"
 if [ -t 0 ]; then
   echo "demo: answer the prompt (a number or a), then press keys; q quits"
 else
   unattended="$work/demo-unattended.txt"
   { cat "$scenario"; printf 'wait delivered\nsignal-client TERM\n'; } >"$unattended"
   scenario="$unattended"
-  args="-c255 -v"
+  args="-c255 $args"
 fi
 
 rm -f "$device"
@@ -41,4 +43,17 @@ status=0
 (cd "$work" && ORVEL_IDI_DEVICE="$device" "$bin/vorn" $args) || status=$?
 wait "$sim" || true
 echo "demo: vorn ended with exit code $status; files and the request log are in $work"
+if [ -f "$work/demo.pcap" ]; then
+  # The offline tools on the recorded entries; those that this build's
+  # vorn-decode does not have are left out.
+  capture="$shown/demo/demo.pcap"
+  help=$("$bin/vorn-decode" --help 2>/dev/null || true)
+  echo "demo: the trace is recorded in $capture; next, try:"
+  echo "  $shown/vorn-decode --calls $capture"
+  echo "  $shown/vorn-decode --pcapng $shown/demo/demo.pcapng $capture && tshark -r $shown/demo/demo.pcapng"
+  case $help in
+    *--ladder*) echo "  $shown/vorn-decode --ladder $capture" ;;
+    *--report*) echo "  $shown/vorn-decode --report $shown/demo/report.html $capture" ;;
+  esac
+fi
 exit "$status"
