@@ -3,7 +3,7 @@ BUILD ?= build
 # At most 8 jobs: the machine may be shared.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all test demo asan tsan windows clean
+.PHONY: all test demo asan tsan windows windows-zip clean
 MAKEFLAGS += --no-print-directory
 
 all:
@@ -30,7 +30,10 @@ tsan:
 
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-	@cmake --build build-mingw -j $(JOBS) --target vorn
+	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode
+
+windows-zip: windows
+	@cmake --build build-mingw --target windows-zip
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-mingw

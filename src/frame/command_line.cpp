@@ -7,6 +7,7 @@
 #include "frame/help_text.h"
 #include "frame/number_text.h"
 #include "frame/trace_number.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ TokenSource NextToken(const char** token, bool* last) {
 }
 
 CommandLineOutcome Classify(const char* token, bool last) {
+  if (ArgumentAsksForHelp(token)) token = "-?";
   if (token[0] == '-') {
     pass.numberList = false;
     char letter = token[1];

@@ -69,3 +69,13 @@ bool StreamIsTerminal(FILE* stream);
 // After "VxD_Open ERROR": one line on standard error that tells where the
 // device was looked for and how to point elsewhere. Windows adds nothing.
 void DeviceOpenFailureHint(const char* path);
+
+// Binary data on a standard stream: on Windows the stream stops turning each
+// line feed into carriage return and line feed (text again with false). Flush
+// the stream first. Elsewhere nothing changes.
+void StreamSetBinary(FILE* stream, bool binary);
+
+// True when a command-line argument is the system's own request for a
+// program's help: "/?" on Windows, where it can be no file name. Elsewhere
+// never ("/?" names a file there).
+bool ArgumentAsksForHelp(const char* argument);

@@ -13,21 +13,11 @@
 #include <sstream>
 
 #include "scenario.h"
+#include "support/tshark.h"
 
 using namespace exporttest;
 
 namespace {
-
-std::string FindTshark() {
-  const char* path = getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/tshark";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 // Message type, call reference octets with the flag, cause value ("" when none).
 struct Facts {
@@ -106,12 +96,7 @@ std::vector<Printed> PrintedItems(const std::string& text) {
 }  // namespace
 
 TEST(TsharkCheck, ExportDecodesAsLapdAndQ931WithThePrintedFacts) {
-  std::string tshark = FindTshark();
-  if (tshark.empty()) {
-    const char* required = getenv("VORN_REQUIRE_TSHARK");
-    if (required && std::string(required) == "1") FAIL() << "tshark is not installed";
-    GTEST_SKIP() << "tshark is not installed";
-  }
+  TSHARK_OR_SKIP(tshark);
   std::vector<Record> records = SeveralCalls();
   // Three frames of a real BRI trace (E-DSS1): two SETUPs and a SETUP ACKNOWLEDGE.
   Trace real;

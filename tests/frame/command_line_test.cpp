@@ -163,6 +163,14 @@ TEST(CommandLine, HelpAndExtractionEndThePass) {
   EXPECT_STREQ(CommandLineExtractName(), "output.txt");
 }
 
+// "/?" asks for the help on Windows only (checked under Wine); here it is a
+// file name like any other bare word.
+TEST(CommandLine, SlashQuestionMarkIsAFileNameOnPosix) {
+  ASSERT_EQ(Parse({"-b", "/?"}), kCommandLineRun);
+  EXPECT_STREQ(traceSettings.traceFileName, "/?");
+  EXPECT_EQ(Parse({"/?", "-b"}), kCommandLineFailed);
+}
+
 TEST(NumberText, DecimalAndHexReadings) {
   EXPECT_EQ(ParseDecimal(" 42x"), 42);
   EXPECT_EQ(ParseDecimal("-7"), -7);

@@ -19,7 +19,9 @@ struct CallRecord {
   uint32_t controller = 0;
   uint16_t callReference = 0;
   uint8_t callReferenceLength = 0;
-  CallOrigin origin = kOriginUnknown;
+  // Set by the call's first message. Every default here is zero, so that the
+  // tables stay out of the program file (zero-filled memory at start).
+  CallOrigin origin = kOriginLocal;
   uint8_t discriminator = 0;
   bool hasSetup = false;
   bool hasConnect = false;

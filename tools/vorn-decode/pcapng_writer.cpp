@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr uint32_t kSectionHeaderBlock = 0x0A0D0D0A;
@@ -71,6 +73,11 @@ int PcapngBegin(FILE* file) {
   writer.error = 0;
   writer.interfaces = 0;
   writer.file = file;
+  if (file == stdout) {
+    // Binary data: on Windows the stream must stop turning LF into CR LF.
+    fflush(stdout);
+    StreamSetBinary(stdout, true);
+  }
   BeginBlock(kSectionHeaderBlock);
   PutU32(kByteOrderMagic);
   PutU16(1);  // version 1.0
@@ -125,6 +132,7 @@ int PcapngEnd() {
   errno = 0;
   bool failed = fflush(writer.file) != 0 || ferror(writer.file);
   if (failed && !writer.error) writer.error = errno ? errno : EIO;
+  if (writer.file == stdout) StreamSetBinary(stdout, false);  // text may follow (--calls)
   writer.file = nullptr;
   return writer.error;
 }

@@ -11,6 +11,7 @@
 #include "decode/trace_entry.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ int main(int argc, char** argv) {
   int calls = -1;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
+    if (!optionsEnded && ArgumentAsksForHelp(arg)) {  // "/?" on Windows
+      fputs(kUsage, stdout);
+      return 0;
+    }
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
       ++files;
       continue;

@@ -93,3 +93,13 @@ inline bool WireDecodeAnswer(ByteView in, WireAnswerHeader* h) {
 // $XDG_RUNTIME_DIR, or /tmp/<name>-<uid>. Returns false when the path does not
 // fit.
 bool WireDevicePath(const char* windowsPath, char* out, uint32_t capacity);
+
+// Whom the device socket belongs to (posix_device_trust.cpp). Before the
+// connect the path must be a socket (or nothing, which the connect reports);
+// after it the process serving the socket must run as this user or as root,
+// since another user's socket could read the requests and feed indications
+// into the trace. A refusal keeps its reason for DeviceOpenFailureHint.
+bool DevicePathIsSocket(const char* socketPath);
+bool DevicePeerIsTrusted(int fd, const char* socketPath);
+// The reason of the last refusal, or null.
+const char* DeviceRefusal();

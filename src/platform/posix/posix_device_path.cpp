@@ -29,7 +29,9 @@ bool WireDevicePath(const char* windowsPath, char* out, uint32_t capacity) {
 void DeviceOpenFailureHint(const char* path) {
   // The same capacity as the transport's socket address.
   char socketPath[sizeof(sockaddr_un{}.sun_path)];
-  if (WireDevicePath(path, socketPath, sizeof socketPath))
+  if (const char* refusal = DeviceRefusal())
+    fprintf(stderr, "%s\n", refusal);
+  else if (WireDevicePath(path, socketPath, sizeof socketPath))
     fprintf(stderr, "VxD_Open: cannot connect to the device socket %s (ORVEL_IDI_DEVICE names another path)\n",
             socketPath);
   else

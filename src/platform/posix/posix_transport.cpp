@@ -251,6 +251,7 @@ void WaitFor(std::unique_lock<std::mutex>& hold, Ready ready) {
 int SocketOpen(const char* path) {
   char socketPath[sizeof(sockaddr_un{}.sun_path)];
   if (!WireDevicePath(path, socketPath, sizeof socketPath)) return 1;
+  if (!DevicePathIsSocket(socketPath)) return 1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return 1;
   sockaddr_un address = {};
@@ -260,7 +261,7 @@ int SocketOpen(const char* path) {
   do {
     status = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   } while (status < 0 && errno == EINTR);
-  if (status < 0) {
+  if (status < 0 || !DevicePeerIsTrusted(fd, socketPath)) {
     close(fd);
     return 1;
   }

@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <io.h>
 
 #include "platform/platform.h"
 
 bool StreamIsTerminal(FILE* stream) { return stream && _isatty(_fileno(stream)) != 0; }
+
+void StreamSetBinary(FILE* stream, bool binary) {
+  if (stream) _setmode(_fileno(stream), binary ? _O_BINARY : _O_TEXT);
+}

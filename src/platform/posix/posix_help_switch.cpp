@@ -1,0 +1,3 @@
+#include "platform/platform.h"
+
+bool ArgumentAsksForHelp(const char*) { return false; }
