@@ -79,7 +79,7 @@ void Reset(uint8_t settings, uint8_t state) {
     s.lastRc[kRcEntityId] = 0x42;
     s.active = true;
     s.state = static_cast<uint16_t>(state % 6);
-    SetupHistory(row);
+    SetupHistory(s.history, traceSettings.historyBytes);
   }
   controlStream = sink;
   traceStream = sink;
@@ -117,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Shutdown prints what the histories hold; their memory goes back, which
   // the program itself never does.
   for (uint32_t row = 0; row < selectedAdapters.count; ++row) {
-    FlushHistory(row);
-    free(sessions[row].historyBuffer);
-    sessions[row].historyBuffer = nullptr;
+    FlushHistory(sessions[row].history, row);
+    free(sessions[row].history.buffer);
+    sessions[row].history.buffer = nullptr;
   }
   fflush(sink);
   return 0;

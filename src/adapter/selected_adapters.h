@@ -12,3 +12,7 @@ struct SelectedAdaptersTable {
 };
 
 extern SelectedAdaptersTable selectedAdapters;
+
+// The controller number of a row: the handle of its adapter (0 for a row
+// beyond the table).
+inline uint32_t ControllerOfRow(uint32_t row) { return row < kMaxAdapters ? selectedAdapters.handle[row] : 0; }

@@ -17,17 +17,13 @@ void ResetSessions() {
     s.eventCount = 0;
     std::memset(s.callType, 0, sizeof s.callType);
     s.faxEventSkip = s.modemEventSkip = false;
-    s.historyBuffer = nullptr;
-    s.historySize = s.historyWrite = s.historyRead = s.historyWrapEnd = s.historyMark = 0;
+    ClearHistory(s.history);
     s.cardKnown = false;
     s.cardType = 0;
     s.serialNumber = 0;
     std::memset(s.protocolBuild, 0, sizeof s.protocolBuild);
     std::memset(s.dspCodeBuild, 0, sizeof s.dspCodeBuild);
-    s.selectiveActive = false;
-    s.selectiveChannel = 0;
-    s.selectiveOutgoing = false;
-    std::memset(s.selectiveNumber, 0, sizeof s.selectiveNumber);
+    s.window = SelectiveWindow{};
   }
   tickStampActive = false;
   zeroStampCount = 0;

@@ -6,10 +6,11 @@
 
 #include "adapter/selected_adapters.h"
 #include "management/request_block.h"
+#include "output/history.h"
+#include "output/selective_window.h"
 
 constexpr uint32_t kCallChannels = 31;
 constexpr uint32_t kCardTextSize = 80;
-constexpr uint32_t kSelectiveNumberSize = 49;
 
 enum SessionState : uint16_t {
   kAwaitProbeListing = 0,  // entity assigned; the answer to the start-up probe is awaited
@@ -40,13 +41,7 @@ struct AdapterSession {
   bool faxEventSkip = false;
   bool modemEventSkip = false;
 
-  // Error-trace history (filled by the history code).
-  uint8_t* historyBuffer = nullptr;
-  uint32_t historySize = 0;
-  uint32_t historyWrite = 0;
-  uint32_t historyRead = 0;
-  uint32_t historyWrapEnd = 0;
-  uint32_t historyMark = 0;
+  EntryHistory history;  // the error-trace history
 
   // Card information, kept from listing to listing.
   bool cardKnown = false;
@@ -55,11 +50,7 @@ struct AdapterSession {
   char protocolBuild[kCardTextSize] = {};
   char dspCodeBuild[kCardTextSize] = {};
 
-  // The open selective-trace window.
-  bool selectiveActive = false;
-  uint8_t selectiveChannel = 0;
-  bool selectiveOutgoing = false;
-  char selectiveNumber[kSelectiveNumberSize] = {};
+  SelectiveWindow window;  // the open selective-trace window
 };
 
 extern AdapterSession sessions[kMaxAdapters];

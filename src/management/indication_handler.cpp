@@ -6,8 +6,10 @@
 #include "common/trace_settings.h"
 #include "decode/trace_entry.h"
 #include "management/adapter_session.h"
+#include "management/error_decision.h"
 #include "management/events_line.h"
 #include "management/listing.h"
+#include "management/segment_turn.h"
 #include "management/selective_trace.h"
 #include "management/trace_operations.h"
 #include "output/history.h"
@@ -129,7 +131,7 @@ void EventIndication(uint32_t row, ByteView buffer) {
     ProcessLockTake();
     // The open window's channel is listed too, so its end is seen even when
     // another channel changed.
-    if (s.selectiveActive && s.selectiveChannel != channel) ManListChannel(row, s.selectiveChannel);
+    if (s.window.active && s.window.channel != channel) ManListChannel(row, s.window.channel);
     ManListChannel(row, channel);
     ProcessLockRelease();
   } else if (std::strcmp(rest, "FAX Event") == 0) {
@@ -186,8 +188,8 @@ void TraceIndication(uint32_t row, ByteView buffer) {
     entry = MakeByteView(stamped, entry.size);
   }
   CaptureTraceEntry(row, entry);
-  if (s.historyBuffer) {
-    StoreHistoryEntry(row, entry);
+  if (s.history.buffer) {
+    StoreHistoryEntry(s.history, row, entry);
   } else if (traceSettings.historyBytes == 0) {
     PrintTraceEntry(row, entry);
   } else {

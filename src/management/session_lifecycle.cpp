@@ -51,7 +51,7 @@ void StartAdapterSessions() {
   for (uint32_t row = 0; row < rows; ++row) {
     AdapterSession& s = sessions[row];
     if (EntityId(s) == 0) continue;
-    if (traceSettings.historyBytes != 0) SetupHistory(row);
+    if (traceSettings.historyBytes != 0) SetupHistory(s.history, traceSettings.historyBytes);
     s.active = true;
     if (!ManProbeTraceDirectory(row)) {
       s.active = false;
@@ -74,8 +74,9 @@ void StopAdapterSessions() {
       ManLogBufferEventOff(row);
     }
     s.state = kShuttingDown;
+    s.history.closed = true;
     ManRemove(row);
-    FlushHistory(row);
+    FlushHistory(s.history, row);
   }
   // What is still buffered must reach the file; a full disk is reported.
   FlushTraceStream();

@@ -1,19 +1,14 @@
-// Error traces: the decision that a fax or modem call failed, and the lines
-// that frame the entries a history prints because of it.
+// Error traces: everything a history holds when a call fails is printed as it
+// is pushed out, framed by a begin and an end line.
 #pragma once
 
 #include <cstdint>
 
-#include "management/listing.h"
+#include "output/history.h"
 
 // Starts an error trace, or moves the end of the running one to the newest
 // entry: everything the history holds now is printed as it is pushed out.
-void BeginErrorTrace(uint32_t row);
+void BeginErrorTrace(EntryHistory& history, uint32_t row);
 
-// The outcomes that count as errors.
-bool FaxReasonIsError(uint8_t reason);
-bool ModemReasonIsError(uint8_t reason);
-bool ModemConnectionIsError(uint8_t norm, uint16_t options);
-
-// The begin or end line of the row's error trace, with the session's handle.
+// The begin or end line of the error trace of the adapter in `row`.
 void PrintErrorTraceLine(uint32_t row, bool begin);

@@ -7,7 +7,6 @@
 #include "decode/trace_entry.h"
 
 void PrintTraceEntry(uint32_t row, ByteView entry) {
-  uint32_t controller = row < kMaxAdapters ? selectedAdapters.handle[row] : 0;
-  PrintTraceEntryAs(TraceText(), controller, entry);
+  PrintTraceEntryAs(TraceText(), ControllerOfRow(row), entry);
   TraceTextFlush();
 }

@@ -4,8 +4,8 @@
 
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
+#include "adapter/selected_adapters.h"
 #include "common/trace_settings.h"
-#include "management/adapter_session.h"
 #include "output/capture_file.h"
 #include "output/trace_log.h"
 
@@ -32,7 +32,7 @@ void OpenTraceCapture() {
 
 void CaptureTraceEntry(uint32_t row, ByteView entry) {
   if (!CaptureIsOpen()) return;
-  int error = CaptureWriteEntry(sessions[row].handle, entry);
+  int error = CaptureWriteEntry(ControllerOfRow(row), entry);
   if (error != 0) {
     std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", traceSettings.captureFileName, error);
     std::fflush(controlStream);

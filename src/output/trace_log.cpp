@@ -8,8 +8,6 @@
 #include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
 #include "common/trace_settings.h"
-#include "management/adapter_session.h"
-#include "management/listing.h"
 #include "output/history_lock.h"
 #include "output/output_file.h"
 
@@ -144,21 +142,12 @@ void RotateRingSegments() {
   traceStream = file;
 }
 
-void CheckSegmentSize() {
+bool RingSegmentFull() {
   const uint32_t limit = traceSettings.ringSegmentBytes;
-  if (!traceStream || traceStream == stdout || limit == kRingSegmentUnset) return;
+  if (!traceStream || traceStream == stdout || limit == kRingSegmentUnset) return false;
   long position = std::ftell(traceStream);
   unsigned long size = position < 0 ? ~0ul : static_cast<unsigned long>(position);
-  if (size < limit) return;
-  // The shutdown flush of the histories may be writing to the segment and
-  // composing trace text on the main thread meanwhile.
-  HistoryLockTake();
-  RotateRingSegments();
-  TextOut& out = TraceText();
-  for (uint32_t row = 0; row < kMaxAdapters; ++row)
-    if (sessions[row].cardKnown) ComposeCardInfo(out, row, sessions[row].handle, "[Ctrl %d]");
-  TraceTextFlush();
-  HistoryLockRelease();
+  return size >= limit;
 }
 
 void InstallTraceWriteFailureHandler() { SetTraceWriteFailureHandler(WriteFailed); }

@@ -11,9 +11,8 @@ void OpenTraceLog();
 // (dropping the old vorn.3) and opens a new vorn.0.
 void RotateRingSegments();
 
-// After every indication: rotates when the current segment has reached its
-// size, and starts the new segment with the card lines of every adapter.
-void CheckSegmentSize();
+// True when the TraceStream is a ring segment that has reached its size.
+bool RingSegmentFull();
 
 // When the named file is the one the trace is (or will be) written to, the
 // log file or a ring segment, says which ("log file <x.txt>", "ring segment

@@ -59,3 +59,48 @@ TEST(TextOut, EmptyPutWithoutPointerAddsNothing) {
   TextPut(out, nullptr, 0);
   EXPECT_EQ(Text(out), "ab");
 }
+
+// A buffer holding exactly its capacity (or one byte less) and then one more
+// piece, by every writer: the piece must follow the full buffer in the file,
+// never be dropped, so that the closing newline of one record is never lost
+// and two records never share a line.
+TEST(TextOut, EveryWriterAtExactlyFullAndOneBelow) {
+  struct Case {
+    const char* name;
+    void (*write)(TextOut&);
+    std::string expected;
+  } cases[] = {
+      {"char", [](TextOut& o) { TextChar(o, '\n'); }, "\n"},
+      {"two chars", [](TextOut& o) { TextChar(o, 'a'); TextChar(o, '\n'); }, "a\n"},
+      {"one blank", [](TextOut& o) { TextRepeat(o, ' ', 1); }, " "},
+      {"repeated blanks", [](TextOut& o) { TextRepeat(o, ' ', 5); }, "     "},
+      {"blanks beyond a buffer", [](TextOut& o) { TextRepeat(o, ' ', kTextOutCapacity + 3); },
+       std::string(kTextOutCapacity + 3, ' ')},
+      {"put", [](TextOut& o) { TextPut(o, "\n", 1); }, "\n"},
+      {"puts", [](TextOut& o) { TextPuts(o, "end\n"); }, "end\n"},
+      {"printf", [](TextOut& o) { TextPrintf(o, "%c", '\n'); }, "\n"},
+      {"printf text", [](TextOut& o) { TextPrintf(o, "%s=%d\n", "n", 12); }, "n=12\n"},
+      {"unsigned", [](TextOut& o) { TextUnsigned(o, 4294967295u); }, "4294967295"},
+      {"hex", [](TextOut& o) { TextHexUpper(o, 0xAB, 2); TextHexLower(o, 0xCD, 2); }, "ABcd"},
+  };
+  for (uint32_t below : {0u, 1u}) {
+    for (const Case& c : cases) {
+      FILE* file = tmpfile();
+      ASSERT_NE(file, nullptr);
+      TextClear(out);
+      out.file = file;
+      out.error = 0;
+      std::string fill(kTextOutCapacity - below, 'x');
+      TextPut(out, fill.data(), fill.size());
+      ASSERT_EQ(out.length, kTextOutCapacity - below) << c.name;
+      c.write(out);
+      EXPECT_EQ(TextFlush(out), 0) << c.name;
+      std::string written(static_cast<size_t>(ftell(file)), 0);
+      rewind(file);
+      EXPECT_EQ(fread(written.data(), 1, written.size(), file), written.size());
+      EXPECT_EQ(written, fill + c.expected) << c.name << ", " << below << " below full";
+      fclose(file);
+    }
+  }
+  out.file = nullptr;
+}

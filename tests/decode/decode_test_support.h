@@ -9,6 +9,7 @@
 
 #include "support/hex_bytes.h"
 #include "support/run_process.h"
+#include "support/trace_entry_bytes.h"
 
 namespace decodetest {
 
@@ -45,16 +46,6 @@ inline std::string HexText(const Bytes& bytes) {
   return text;
 }
 
-// One trace entry as it is stored: header, the body after byte 8, zero
-// padding up to its span (entryLength + 8 rounded up to 4). entryLength is the
-// body's length unless given.
-inline Bytes Entry(uint8_t type, uint8_t qualifier, const Bytes& body, uint32_t timeStamp = 0, int entryLength = -1) {
-  uint32_t length = entryLength < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(entryLength);
-  Bytes entry = U32(timeStamp) + U16(length) + U8(type) + U8(qualifier) + body;
-  uint32_t span = (length + 8 + 3) & ~3u;
-  entry.resize(span, '\0');
-  return entry;
-}
 
 struct Record {
   uint32_t controller;

@@ -9,6 +9,7 @@
 #include "output/capture_file.h"
 #include "support/hex_bytes.h"
 #include "support/run_process.h"
+#include "support/trace_entry_bytes.h"
 
 namespace exporttest {
 
@@ -21,24 +22,13 @@ inline void PutU16(Bytes& b, uint32_t v) {
   b.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-// An entry: time stamp, entry length, record type, qualifier, then `body`
-// from offset 8 on.
-inline Bytes Entry(uint32_t timeStamp, uint8_t recordType, uint8_t qualifier, const Bytes& body) {
-  Bytes e;
-  for (int i = 0; i < 4; ++i) e.push_back(static_cast<uint8_t>(timeStamp >> (8 * i)));
-  PutU16(e, static_cast<uint32_t>(body.size()));  // the stored span is this + 8
-  e.push_back(recordType);
-  e.push_back(qualifier);
-  e.insert(e.end(), body.begin(), body.end());
-  return e;
-}
 
 // A D-channel frame: type 3 sent by the adapter, type 4 received.
 inline Bytes Frame(uint32_t timeStamp, bool sent, const Bytes& frame) {
   Bytes body;
   PutU16(body, static_cast<uint32_t>(frame.size()));
   body.insert(body.end(), frame.begin(), frame.end());
-  return Entry(timeStamp, sent ? 3 : 4, 0, body);
+  return UnpaddedEntry(sent ? 3 : 4, 0, body, timeStamp);
 }
 
 // One signalling part (type 21) with its code word, part kind and bytes.
@@ -47,7 +37,7 @@ inline Bytes Part(uint32_t timeStamp, uint16_t codeWord, uint16_t kind, const By
   PutU16(body, kind);
   PutU16(body, static_cast<uint32_t>(bytes.size()));
   body.insert(body.end(), bytes.begin(), bytes.end());
-  return Entry(timeStamp, static_cast<uint8_t>(codeWord), static_cast<uint8_t>(codeWord >> 8), body);
+  return UnpaddedEntry(static_cast<uint8_t>(codeWord), static_cast<uint8_t>(codeWord >> 8), body, timeStamp);
 }
 
 // The assembled record of a message: its kind (16 received, 32 sent), an

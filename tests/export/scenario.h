@@ -21,7 +21,7 @@ namespace exporttest {
 inline std::vector<Record> SeveralCalls() {
   Trace t;
   t.controller = 1;
-  t.records.push_back({1, t.baseSeconds, 0, Entry(500, 24, 0, Hex("4c 31 20 75 70 00"))});  // text "L1 up"
+  t.records.push_back({1, t.baseSeconds, 0, UnpaddedEntry(24, 0, Hex("4c 31 20 75 70 00"), 500)});  // text "L1 up"
   t.Message(1000, true,
             "08 01 01 05 04 03 80 90 a3 18 01 83 6c 09 01 80 34 39 33 30 31 32 33 70 08 81 35 35 35 30 30 30 31");
   t.Message(1100, false, "08 01 81 02 18 01 89");
@@ -33,7 +33,7 @@ inline std::vector<Record> SeveralCalls() {
   t.Message(1580, false, "08 01 81 5a");
 
   t.controller = 2;
-  t.records.push_back({2, t.baseSeconds + 1, 900000, Entry(1900, 20, 0, Hex("05 00"))});  // layer-1 state
+  t.records.push_back({2, t.baseSeconds + 1, 900000, UnpaddedEntry(20, 0, Hex("05 00"), 1900)});  // layer-1 state
   t.Message(2000, true,
             "08 01 03 05 04 03 80 90 a3 18 01 83 6c 09 01 80 34 39 33 30 31 32 34 70 07 81 36 36 36 30 30 31");
   t.Message(2100, false, "08 01 83 02 18 01 89");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "history_support.h"
+#include "management/error_decision.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST(ErrorDecision, FaxAndModemOutcomes) {
     traceStream = trace.file;
     RunErrorTraceTests(0, o.facts);
     EXPECT_EQ(trace.Text(), o.error ? kBeginLine : "") << o.name;
-    EXPECT_EQ(sessions[0].historyMark != sessions[0].historySize, o.error) << o.name;
+    EXPECT_EQ(sessions[0].history.mark != sessions[0].history.size, o.error) << o.name;
     FreeHistory();
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 
 #include "history_support.h"
+#include "management/error_decision.h"
 #include "output/error_trace.h"
 
 namespace {
@@ -29,12 +30,12 @@ std::string Lines(uint32_t first, uint32_t last) {
 TEST_F(HistoryTest, SetupGivesAnEmptyHistoryWithoutErrorTrace) {
   MakeHistorySession(8192);
   const AdapterSession& s = sessions[0];
-  ASSERT_NE(s.historyBuffer, nullptr);
-  EXPECT_EQ(s.historySize, 8192u);
-  EXPECT_EQ(s.historyWrapEnd, 8192u);
-  EXPECT_EQ(s.historyMark, 8192u);
-  EXPECT_EQ(s.historyWrite, 0u);
-  EXPECT_EQ(s.historyRead, 0u);
+  ASSERT_NE(s.history.buffer, nullptr);
+  EXPECT_EQ(s.history.size, 8192u);
+  EXPECT_EQ(s.history.wrapEnd, 8192u);
+  EXPECT_EQ(s.history.mark, 8192u);
+  EXPECT_EQ(s.history.write, 0u);
+  EXPECT_EQ(s.history.read, 0u);
 }
 
 // -x8 and entries of 100 data bytes (span 108): 75 fit; the 76th goes to
@@ -44,12 +45,12 @@ TEST_F(HistoryTest, SeventySixthEntryWrapsAndDropsTheFirstTwo) {
   MakeHistorySession(8192);
   const AdapterSession& s = sessions[0];
   for (uint32_t n = 1; n <= 75; ++n) Store(NumberedEntry(n, 100));
-  EXPECT_EQ(s.historyWrite, 75u * 108);
-  EXPECT_EQ(s.historyRead, 0u);
+  EXPECT_EQ(s.history.write, 75u * 108);
+  EXPECT_EQ(s.history.read, 0u);
   Store(NumberedEntry(76, 100));
-  EXPECT_EQ(s.historyWrapEnd, 75u * 108);
-  EXPECT_EQ(s.historyWrite, 108u);
-  EXPECT_EQ(s.historyRead, 216u);
+  EXPECT_EQ(s.history.wrapEnd, 75u * 108);
+  EXPECT_EQ(s.history.write, 108u);
+  EXPECT_EQ(s.history.read, 216u);
   std::vector<uint32_t> held;
   ASSERT_TRUE(HeldEntries(&held));
   EXPECT_EQ(held.size(), 74u);
@@ -64,15 +65,15 @@ TEST_F(HistoryTest, SeventySixthEntryWrapsAndDropsTheFirstTwo) {
 TEST_F(HistoryTest, ErrorTracePrintsWhatWasHeldAtTheError) {
   MakeHistorySession(8192);
   for (uint32_t n = 1; n <= 75; ++n) Store(NumberedEntry(n, 100));
-  BeginErrorTrace(0);
+  BeginErrorTrace(sessions[0].history, 0);
   EXPECT_EQ(trace.Text(), kBeginLine);
   Store(NumberedEntry(76, 100));  // drops 1 and 2
   EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 2));
   for (uint32_t n = 77; n <= 80; ++n) Store(NumberedEntry(n, 100));
-  BeginErrorTrace(0);  // held now: 7 to 80
+  BeginErrorTrace(sessions[0].history, 0);  // held now: 7 to 80
   for (uint32_t n = 81; n <= 160; ++n) Store(NumberedEntry(n, 100));
   EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 80) + kEndLine);
-  EXPECT_EQ(sessions[0].historyMark, sessions[0].historySize);
+  EXPECT_EQ(sessions[0].history.mark, sessions[0].history.size);
 }
 
 // An error while the next entry has to wrap leaves the mark at the end of the
@@ -80,8 +81,8 @@ TEST_F(HistoryTest, ErrorTracePrintsWhatWasHeldAtTheError) {
 TEST_F(HistoryTest, ErrorJustBeforeTheWrapEndsWithTheOlderEntries) {
   MakeHistorySession(8192);
   for (uint32_t n = 1; n <= 75; ++n) Store(NumberedEntry(n, 100));
-  BeginErrorTrace(0);
-  EXPECT_EQ(sessions[0].historyMark, 75u * 108);
+  BeginErrorTrace(sessions[0].history, 0);
+  EXPECT_EQ(sessions[0].history.mark, 75u * 108);
   for (uint32_t n = 76; n <= 200; ++n) Store(NumberedEntry(n, 100));
   EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 75) + kEndLine);
 }
@@ -90,8 +91,8 @@ TEST_F(HistoryTest, ErrorJustBeforeTheWrapEndsWithTheOlderEntries) {
 // stored afterwards are printed as they are pushed out, once round the ring.
 TEST_F(HistoryTest, ErrorInAnEmptyHistoryRunsOnceRound) {
   MakeHistorySession(8192);
-  BeginErrorTrace(0);
-  EXPECT_EQ(sessions[0].historyMark, 0u);
+  BeginErrorTrace(sessions[0].history, 0);
+  EXPECT_EQ(sessions[0].history.mark, 0u);
   for (uint32_t n = 1; n <= 200; ++n) Store(NumberedEntry(n, 100));
   EXPECT_EQ(trace.Text(), kBeginLine + Lines(1, 75) + kEndLine);
 }
@@ -99,17 +100,17 @@ TEST_F(HistoryTest, ErrorInAnEmptyHistoryRunsOnceRound) {
 TEST_F(HistoryTest, FlushCompletesARunningTraceAndIsQuietOtherwise) {
   MakeHistorySession(8192);
   for (uint32_t n = 1; n <= 10; ++n) Store(NumberedEntry(n, 100));
-  FlushHistory(0);
+  FlushHistory(sessions[0].history, 0);
   EXPECT_EQ(trace.Text(), "");
-  EXPECT_EQ(sessions[0].historyRead, sessions[0].historyWrite);
+  EXPECT_EQ(sessions[0].history.read, sessions[0].history.write);
 
   MakeHistorySession(8192);
   for (uint32_t n = 1; n <= 90; ++n) Store(NumberedEntry(n, 100));
-  BeginErrorTrace(0);
+  BeginErrorTrace(sessions[0].history, 0);
   for (uint32_t n = 91; n <= 95; ++n) Store(NumberedEntry(n, 100));
-  FlushHistory(0);
+  FlushHistory(sessions[0].history, 0);
   EXPECT_EQ(trace.Text(), kBeginLine + Lines(17, 90) + kEndLine);
-  EXPECT_EQ(sessions[0].historyRead, sessions[0].historyWrite);
+  EXPECT_EQ(sessions[0].history.read, sessions[0].history.write);
 }
 
 // The lines carry the tag of the moment: "[C:%d]" while the console
@@ -120,8 +121,8 @@ TEST_F(HistoryTest, LinesInTheStandardErrorTagForm) {
   selectedAdapters.handle[0] = 7;
   for (uint32_t n = 1; n <= 2; ++n) Store(NumberedEntry(n, 100));
   controlStream = stderr;
-  BeginErrorTrace(0);
-  FlushHistory(0);
+  BeginErrorTrace(sessions[0].history, 0);
+  FlushHistory(sessions[0].history, 0);
   controlStream = stdout;
   EXPECT_EQ(trace.Text(), "[C:7] 0:0000:000 - ************ begin error trace ************\n" + EntryLine(1, "[C:7]") +
                               EntryLine(2, "[C:7]") + "[C:7] 0:0000:000 - ************ end error trace ************\n");
@@ -134,11 +135,11 @@ TEST_F(HistoryTest, LargeEntriesThatEmptyTheSmallestHistory) {
   const AdapterSession& s = sessions[0];
   Store(NumberedEntry(1, 2992));  // span 3000
   Store(NumberedEntry(2, 2992));
-  BeginErrorTrace(0);
+  BeginErrorTrace(sessions[0].history, 0);
   Store(NumberedEntry(3, 2992));  // 2192 bytes left at the end: to 0, both others go
-  EXPECT_EQ(s.historyRead, 0u);
-  EXPECT_EQ(s.historyWrite, 3000u);
-  EXPECT_EQ(s.historyWrapEnd, 8192u);
+  EXPECT_EQ(s.history.read, 0u);
+  EXPECT_EQ(s.history.write, 3000u);
+  EXPECT_EQ(s.history.wrapEnd, 8192u);
   Store(NumberedEntry(4, 2992));
   Store(NumberedEntry(5, 100));
   std::vector<uint32_t> held;
@@ -171,13 +172,13 @@ TEST_F(HistoryTest, RandomSpansPrintEveryHeldEntryOnceInOrder) {
       ASSERT_EQ(held.back(), next);
       ASSERT_EQ(held.size(), held.back() - held.front() + 1);
       if (random() % 150 == 0) {
-        if (s.historyMark == s.historySize) ++episodes;
+        if (s.history.mark == s.history.size) ++episodes;
         owed.insert(held.begin(), held.end());
-        BeginErrorTrace(0);
+        BeginErrorTrace(sessions[0].history, 0);
       }
     }
-    FlushHistory(0);
-    ASSERT_EQ(s.historyMark, s.historySize);
+    FlushHistory(sessions[0].history, 0);
+    ASSERT_EQ(s.history.mark, s.history.size);
 
     // Split the text into entry lines and frame lines.
     std::string text = capture.Text();
@@ -224,22 +225,22 @@ TEST_F(HistoryTest, FlushWhileAnotherThreadStores) {
   std::thread storing([&] {
     for (uint32_t n = 1; n <= 20000; ++n) {
       Store(NumberedEntry(n, n % 200));
-      if (n % 97 == 0) BeginErrorTrace(0);
+      if (n % 97 == 0) BeginErrorTrace(sessions[0].history, 0);
       stored = n;
     }
   });
   while (stored < 2000) std::this_thread::yield();
   ProcessLockTake();
   sessions[0].state = kShuttingDown;
-  FlushHistory(0);
+  FlushHistory(sessions[0].history, 0);
   uint32_t atFlush = stored;
   std::string flushed = trace.Text();
   ProcessLockRelease();
   storing.join();
 
   EXPECT_EQ(trace.Text(), flushed);  // nothing after the flush
-  EXPECT_EQ(sessions[0].historyRead, sessions[0].historyWrite);
-  EXPECT_EQ(sessions[0].historyMark, sessions[0].historySize);
+  EXPECT_EQ(sessions[0].history.read, sessions[0].history.write);
+  EXPECT_EQ(sessions[0].history.mark, sessions[0].history.size);
   uint32_t last = 0;
   bool inside = false;
   size_t at = 0;

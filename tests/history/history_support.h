@@ -12,35 +12,30 @@
 #include "management/fake_driver.h"
 #include "management/trace_capture.h"
 #include "output/history.h"
+#include "support/trace_entry_bytes.h"
 
 // A session on row 0 with handle 1 and a history of `bytes` bytes.
 inline void MakeHistorySession(uint32_t bytes) {
-  if (sessions[0].historyBuffer) std::free(sessions[0].historyBuffer);
+  if (sessions[0].history.buffer) std::free(sessions[0].history.buffer);
   ResetFake({1});
   traceSettings.historyBytes = bytes;
   MakeActive(0, kTracing);
-  SetupHistory(0);
+  SetupHistory(sessions[0].history, traceSettings.historyBytes);
 }
 
 inline void FreeHistory() {
-  std::free(sessions[0].historyBuffer);
-  sessions[0].historyBuffer = nullptr;
+  std::free(sessions[0].history.buffer);
+  sessions[0].history.buffer = nullptr;
 }
 
 // An entry of record type 0 (its line is the prefix alone) whose time stamp
 // is its sequence number, with `dataLength` data bytes.
 inline std::vector<uint8_t> NumberedEntry(uint32_t sequence, uint32_t dataLength) {
-  std::vector<uint8_t> e(8 + dataLength, 0xA5);
-  for (int i = 0; i < 4; ++i) e[i] = static_cast<uint8_t>(sequence >> (8 * i));
-  e[4] = static_cast<uint8_t>(dataLength);
-  e[5] = static_cast<uint8_t>(dataLength >> 8);
-  e[6] = 0;
-  e[7] = 0;
-  return e;
+  return Entry(0, 0, std::vector<uint8_t>(dataLength, 0xA5), sequence);
 }
 
 inline void Store(const std::vector<uint8_t>& entry) {
-  StoreHistoryEntry(0, MakeByteView(entry.data(), static_cast<uint32_t>(entry.size())));
+  StoreHistoryEntry(sessions[0].history, 0, MakeByteView(entry.data(), static_cast<uint32_t>(entry.size())));
 }
 
 // The line of a numbered entry (sequence numbers below one hour).
@@ -58,16 +53,16 @@ inline const std::string kEndLine = "[Ctrl 1] 0:0000:000 - ************ end erro
 inline bool HeldEntries(std::vector<uint32_t>* held) {
   const AdapterSession& s = sessions[0];
   held->clear();
-  uint32_t p = s.historyRead, wrapEnd = s.historyWrapEnd;
-  for (uint32_t steps = 0; p != s.historyWrite; ++steps) {
-    if (steps > s.historySize / 8 || p % 4 != 0 || p + 8 > wrapEnd) return false;
-    ByteView entry = MakeByteView(s.historyBuffer + p, s.historySize - p);
+  uint32_t p = s.history.read, wrapEnd = s.history.wrapEnd;
+  for (uint32_t steps = 0; p != s.history.write; ++steps) {
+    if (steps > s.history.size / 8 || p % 4 != 0 || p + 8 > wrapEnd) return false;
+    ByteView entry = MakeByteView(s.history.buffer + p, s.history.size - p);
     held->push_back(U32LEOr(entry, 0));
     p += TraceEntrySpan(entry);
     if (p > wrapEnd) return false;
     if (p == wrapEnd) {
       p = 0;
-      wrapEnd = s.historySize;
+      wrapEnd = s.history.size;
     }
   }
   return true;

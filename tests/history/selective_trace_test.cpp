@@ -128,22 +128,22 @@ TEST_F(WindowTest, EdgesSwitchWhatTheCommandLineTurnedOff) {
 
 TEST_F(WindowTest, OneWindowAtATimeClosedByItsOwnChannel) {
   SelectiveTraceBeginTest(0, 4, Call(kLineConnectedOut, 3, "49123"));
-  EXPECT_TRUE(sessions[0].selectiveActive);
-  EXPECT_EQ(sessions[0].selectiveChannel, 3);
+  EXPECT_TRUE(sessions[0].window.active);
+  EXPECT_EQ(sessions[0].window.channel, 3);
   // A second matching call and other channels going idle leave it open.
   SelectiveTraceEndTest(0, 4, Call(kLineConnectedOut, 5, "123"));
   SelectiveTraceBeginTest(0, 4, Call(kLineConnectedOut, 5, "123"));
   SelectiveTraceEndTest(0, 4, Call(kLineIdle, 5, ""));
   SelectiveTraceEndTest(0, 4, Call(kLineIdle, 0, ""));
-  EXPECT_TRUE(sessions[0].selectiveActive);
+  EXPECT_TRUE(sessions[0].window.active);
   // The window's channel now calls a number that does not match: closed, and
   // the begin test of the same listing opens nothing.
   SelectiveTraceEndTest(0, 4, Call(kLineConnectedOut, 3, "555"));
   SelectiveTraceBeginTest(0, 4, Call(kLineConnectedOut, 3, "555"));
-  EXPECT_FALSE(sessions[0].selectiveActive);
+  EXPECT_FALSE(sessions[0].window.active);
   // An incoming call does not match -o.
   SelectiveTraceBeginTest(0, 4, Call(kLineConnectedIn, 2, "123"));
-  EXPECT_FALSE(sessions[0].selectiveActive);
+  EXPECT_FALSE(sessions[0].window.active);
   EXPECT_EQ(trace.Text(),
             "[Ctrl 4] 0:0000:000 - ************ begin selective trace o '49123' ************\n"
             "[Ctrl 4] 0:0000:000 - ************* end selective trace o '49123' *************\n");

@@ -74,4 +74,39 @@ TEST(Failures, FailuresThatTheProgramSurvives) {
   EXPECT_NE(r.out.find(failed, switchedOn), std::string::npos) << r.out;
 }
 
+// A fatal end while trace text is buffered: the text reaches the log before
+// the program ends, and when it cannot (a full disk) that is reported after the
+// fatal message; the exit code stays 1.
+TEST(Failures, FatalEndWritesTheBufferedLogOrReportsItsFailure) {
+  const std::string entries = "await delivery 1\ntrace 1 1500 24 0 \"s:before the end\"\nwait delivered\n";
+  struct Case {
+    std::string scenario;  // after the adapter and the entries
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"indicate 03 00 00 00 00 00 09 00\n", {}, "Error: IdiHandle not found\n"},
+      {"refuse MAN_READ \"State\\B3\" 0x2d\ncall 1 3 connect in 1 2\n", {"-o2"},
+       "List \"State\\B3\" failed [RC=0x2d]\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string log : {"log.txt", "/dev/full"}) {
+      IdisimRun sim;
+      ASSERT_TRUE(sim.Start(kAdapter + entries + c.scenario));
+      std::vector<std::string> args = c.args;
+      args.push_back("-f" + log);
+      ProcessResult r = sim.RunVorn(args, "", 15);
+      EXPECT_EQ(r.exitCode, 1) << c.message << log;
+      if (log == "/dev/full") {
+        EXPECT_TRUE(EndsWith(r.out, c.message + "E: can't write /dev/full. ERRNO=28\n")) << r.out;
+      } else {
+        EXPECT_TRUE(EndsWith(r.out, c.message)) << r.out;
+        EXPECT_NE(ReadFileText(sim.Directory() + "/log.txt").find("[Ctrl 1] 0:0001:500 - before the end\n"),
+                  std::string::npos)
+            << c.message;
+      }
+      sim.Finish();
+    }
+  }
+}
+
 }  // namespace

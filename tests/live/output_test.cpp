@@ -2,6 +2,7 @@
 // their extraction with -r, -v with -w, a log on a full disk, and the -p
 // capture beside the log.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,50 @@ TEST(Capture, EntriesOfTheLogDecodeAgainFromTheCapture) {
   ProcessResult decoded = RunProcess({BinaryPath("vorn-decode"), sim.Directory() + "/cap.pcap"});
   EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
   EXPECT_EQ(decoded.out, kEntryLines + "[Ctrl 1] 0:0000:000 - no stamp\n");
+}
+
+// A capture on a full disk ends the program with the write error, never with
+// exit code 0 and an empty capture.
+TEST(Capture, FullDiskEndsTheProgram) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter + kEntries + kEnd));
+  ProcessResult r = sim.RunVorn({"-p/dev/full"});
+  EXPECT_EQ(r.exitCode, 1);
+  bool reported = r.out.find("Can't open capture file </dev/full>: No space left on device\n") != std::string::npos ||
+                  r.out.find("E: can't write /dev/full. ERRNO=28\n") != std::string::npos;
+  EXPECT_TRUE(reported) << r.out;
+}
+
+// Complete records in a capture file: the header, then each record's 16-byte
+// header and the bytes its included length names.
+int CaptureRecords(const std::string& path) {
+  std::string bytes = ReadFileText(path);
+  size_t at = 24;
+  int records = 0;
+  while (at + 16 <= bytes.size()) {
+    const unsigned char* length = reinterpret_cast<const unsigned char*>(bytes.data() + at + 8);
+    size_t included = length[0] | length[1] << 8 | length[2] << 16 | static_cast<size_t>(length[3]) << 24;
+    if (at + 16 + included > bytes.size()) break;
+    at += 16 + included;
+    ++records;
+  }
+  return records;
+}
+
+// Each record is in the file as soon as it is written: a program killed after
+// N entries leaves a capture of N readable records.
+TEST(Capture, EveryRecordIsInTheFileWhenWritten) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter + kEntries + "trace 1 3500 24 0 \"s:third\"\nwait delivered\n"));
+  StartedProcess vorn = sim.StartVorn({"-pcap.pcap"});
+  std::string capture = sim.Directory() + "/cap.pcap";
+  EXPECT_TRUE(WaitUntil([&] { return CaptureRecords(capture) == 3; }));
+  SignalProcess(vorn, SIGKILL);
+  WaitProcess(vorn);
+  EXPECT_EQ(CaptureRecords(capture), 3);
+  ProcessResult decoded = RunProcess({BinaryPath("vorn-decode"), capture});
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+  EXPECT_EQ(decoded.out, kEntryLines + "[Ctrl 1] 0:0003:500 - third\n");
 }
 
 TEST(Capture, FileThatCannotBeCreated) {

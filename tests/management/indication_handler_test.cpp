@@ -148,15 +148,15 @@ TEST_F(SessionTest, ChannelEventsListTheChannel) {
   Feed(Event("State\\B Event", Number(0, 1)));
   EXPECT_TRUE(fakeDriver.requests.empty());
   Feed(Event("State\\B Event", Number(3, 1)));
-  sessions[0].selectiveActive = true;
-  sessions[0].selectiveChannel = 5;
+  sessions[0].window.active = true;
+  sessions[0].window.channel = 5;
   Feed(Event("State\\B Event", Number(3, 1)));
   Feed(Event("State\\B Event", Number(5, 1)));
   EXPECT_EQ(Described(), (Requests{"MAN_READ State\\B3", "MAN_READ State\\B5", "MAN_READ State\\B3", "MAN_READ State\\B5"}));
 
   // "State\Line Event" switches to the Line-<n> names before it is read.
   fakeDriver.requests.clear();
-  sessions[0].selectiveActive = false;
+  sessions[0].window.active = false;
   Feed(Event("State\\Line Event", Number(2, 1)));
   Feed(Event("State\\B Event", Number(2, 1)));
   EXPECT_EQ(Described(), (Requests{"MAN_READ State\\Line-2"}));

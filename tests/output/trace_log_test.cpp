@@ -8,6 +8,7 @@
 
 #include "adapter/selected_adapters.h"
 #include "common/trace_settings.h"
+#include "management/segment_turn.h"
 #include "management/adapter_session.h"
 #include "output/child_run.h"
 #include "support/run_process.h"

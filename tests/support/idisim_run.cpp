@@ -1,10 +1,58 @@
 #include "support/idisim_run.h"
 
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
+
+namespace {
+
+// No request from vorn for this long while a test waits on it: it has stopped
+// answering (the whole suite runs in a few seconds).
+constexpr long long kQuietMs = 3000;
+// idisim has ended (its client disconnected or the scenario closed the
+// device) and vorn is still being waited for after this long.
+constexpr long long kAfterEndMs = 2000;
+constexpr int kReportedLines = 12;
+
+std::vector<IdisimRun*> activeRuns;
+
+// The test in which a run stalled: its later runs (the next case of a table,
+// say) fail at once instead of waiting out the quiet time again.
+std::string stalledTest;
+
+std::string CurrentTest() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  return test ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
+}
+
+long long NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string ActiveRunsStallReport() {
+  for (IdisimRun* run : activeRuns) {
+    std::string report = run->StallReport();
+    if (!report.empty()) return report;
+  }
+  return "";
+}
+
+std::string LastLines(const std::string& text, int count) {
+  size_t at = text.size();
+  if (at > 0 && text[at - 1] == '\n') --at;
+  for (int n = 0; n < count && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
+  return at == std::string::npos || at == 0 ? text : text.substr(at + 1);
+}
+
+}  // namespace
 
 IdisimRun::IdisimRun() : directory_(MakeTempDirectory()) {
   device_ = directory_ + "/Orvel_IdiIoctl";
@@ -12,6 +60,7 @@ IdisimRun::IdisimRun() : directory_(MakeTempDirectory()) {
 }
 
 IdisimRun::~IdisimRun() {
+  activeRuns.erase(std::remove(activeRuns.begin(), activeRuns.end(), this), activeRuns.end());
   if (!finished_) {
     SignalProcess(process_, SIGKILL);
     WaitProcess(process_, 5);
@@ -27,12 +76,59 @@ bool IdisimRun::Start(const std::string& scenario) {
   process_ = StartProcess({BinaryPath("idisim"), "--device", device_, "--log", log_, path});
   finished_ = false;
   struct stat info;
-  return WaitUntil([&] { return stat(device_.c_str(), &info) == 0 || !ProcessRunning(process_); }) &&
-         stat(device_.c_str(), &info) == 0;
+  bool listening = WaitUntil([&] { return stat(device_.c_str(), &info) == 0 || !ProcessRunning(process_); }) &&
+                   stat(device_.c_str(), &info) == 0;
+  if (listening) {
+    logSize_ = 0;
+    logChangedMs_ = NowMs();
+    endedMs_ = -1;
+    reported_ = false;
+    if (std::find(activeRuns.begin(), activeRuns.end(), this) == activeRuns.end()) activeRuns.push_back(this);
+    SetStallCheck(ActiveRunsStallReport);
+  }
+  return listening;
+}
+
+std::string IdisimRun::StallReport() {
+  if (finished_ || process_.pid <= 0) return "";
+  if (reported_) return "vorn stopped answering (reported above)";
+  long long now = NowMs();
+  std::string why;
+  if (!stalledTest.empty() && stalledTest == CurrentTest()) {
+    reported_ = true;
+    return "vorn stopped answering in an earlier run of this test: not waiting for it again";
+  }
+  siginfo_t info = {};
+  bool ended = waitid(P_PID, static_cast<id_t>(process_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid != 0;
+  if (ended) {
+    if (endedMs_ < 0) endedMs_ = now;
+    bool failed = info.si_code != CLD_EXITED || info.si_status != 0;
+    if (failed)
+      why = "idisim failed (" + std::string(info.si_code == CLD_EXITED ? "exit code " : "signal ") +
+            std::to_string(info.si_status) + "): " + ReadFileText(process_.errPath);
+    else if (now - endedMs_ >= kAfterEndMs)
+      why = "idisim ended " + std::to_string(now - endedMs_) + " ms ago and vorn has not\n";
+  } else {
+    struct stat file;
+    size_t size = stat(log_.c_str(), &file) == 0 ? static_cast<size_t>(file.st_size) : 0;
+    if (size != logSize_) {
+      logSize_ = size;
+      logChangedMs_ = now;
+    } else if (now - logChangedMs_ >= kQuietMs) {
+      why = "no request reached idisim for " + std::to_string(now - logChangedMs_) + " ms\n";
+    }
+  }
+  if (why.empty()) return "";
+  reported_ = true;
+  stalledTest = CurrentTest();
+  return "vorn stopped answering: " + why + "last lines of the request log:\n" + LastLines(Log(), kReportedLines);
 }
 
 ProcessResult IdisimRun::Finish(int timeoutSeconds) {
   finished_ = true;
+  // After a stall idisim may still wait for its client: it is not waited for.
+  if (reported_) SignalProcess(process_, SIGKILL);
   return WaitProcess(process_, timeoutSeconds);
 }
 

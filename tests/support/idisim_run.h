@@ -31,6 +31,11 @@ class IdisimRun {
   std::string LogWithoutReads() const;
   int LogCount(const std::string& line) const;
 
+  // Why vorn seems to have stopped answering, with the last lines of the
+  // request log; empty while idisim runs and requests keep coming. Every wait
+  // of the test helpers asks this while the run is on (see SetStallCheck).
+  std::string StallReport();
+
   const std::string& Directory() const { return directory_; }
   const std::string& Device() const { return device_; }
 
@@ -38,4 +43,9 @@ class IdisimRun {
   std::string directory_, device_, log_;
   StartedProcess process_;
   bool finished_ = true;
+  // For StallReport: the log's size when it last changed and since when; when
+  // idisim was first seen ended.
+  size_t logSize_ = 0;
+  long long logChangedMs_ = 0, endedMs_ = -1;
+  bool reported_ = false;
 };

@@ -1,5 +1,7 @@
 #include "support/run_process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,7 +23,21 @@ std::string TempPath(const char* tag) {
   return std::string(pattern) + tag;
 }
 
+StallCheck stallCheck = nullptr;
+
+// True (and a test failure) when the registered check reports a stall.
+bool Stalled() {
+  std::string report = StallReport();
+  if (report.empty()) return false;
+  ADD_FAILURE() << report;
+  return true;
+}
+
 }  // namespace
+
+void SetStallCheck(StallCheck check) { stallCheck = check; }
+
+std::string StallReport() { return stallCheck ? stallCheck() : std::string(); }
 
 std::string BinaryPath(const std::string& name) { return std::string(VORN_BIN_DIR) + "/" + name; }
 
@@ -91,7 +107,7 @@ ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds) {
   for (;;) {
     pid_t done = waitpid(process.pid, &status, WNOHANG);
     if (done == process.pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (std::chrono::steady_clock::now() > deadline || Stalled()) {
       kill(process.pid, SIGKILL);
       waitpid(process.pid, &status, 0);
       break;
@@ -113,7 +129,7 @@ ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds) {
 bool WaitUntil(const std::function<bool()>& condition, int timeoutSeconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
   while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (std::chrono::steady_clock::now() > deadline || Stalled()) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;

@@ -37,6 +37,16 @@ void SignalProcess(const StartedProcess& process, int signalNumber);
 // timeoutSeconds passed first. For waiting on files the processes write.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutSeconds = 20);
 
+// End-to-end tests register a check that tells when the program under test
+// has stopped answering (idisim's run does: its client went quiet, or idisim
+// ended under it). Every wait of these helpers asks it and, when it reports,
+// ends at once with a test failure showing the report, instead of running into
+// its timeout.
+using StallCheck = std::string (*)();
+void SetStallCheck(StallCheck check);
+// The registered check's report; empty while all is well.
+std::string StallReport();
+
 // Path of a built executable (vorn, idisim, vorn-decode).
 std::string BinaryPath(const std::string& name);
 

@@ -1,5 +1,7 @@
 #include "support/terminal_process.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +13,8 @@
 
 #include <chrono>
 #include <thread>
+
+#include "support/run_process.h"
 
 TerminalProcess::~TerminalProcess() {
   if (pid_ > 0) {
@@ -90,7 +94,9 @@ int TerminalProcess::Wait(int timeoutSeconds) {
     Output();  // keeps the terminal from filling up
     pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == pid_) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    std::string stall = StallReport();
+    if (!stall.empty()) ADD_FAILURE() << stall << "\nterminal output:\n" << output_;
+    if (std::chrono::steady_clock::now() > deadline || !stall.empty()) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
       break;
