@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "adapter/driver_channel.h"
+#include "common/console_line.h"
 #include "frame/key_commands.h"
 #include "platform/platform.h"
 
@@ -15,6 +16,7 @@ void RunMainLoop() {
     if (event == kConsoleDeviceLost) {
       // The driver ended the reads on its own: nothing can arrive any more,
       // and no request could reach an adapter.
+      ConsoleLineEnd();
       fputs("IDI device closed by the driver\n", stdout);
       ExitProgram(1);
     }
