@@ -27,6 +27,13 @@ constexpr uint32_t kRunPiece = 64;  // bytes composed before each append
 
 void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
   const ByteTexts& texts = TextsOf(c);
+  if (TextRoom(out) / 3 >= bytes.size) {
+    // The common case: straight into the builder.
+    char* to = out.buffer + out.length;
+    for (uint32_t k = 0; k < bytes.size; ++k) std::memcpy(to + 3 * k, texts.text[bytes.data[k]], 3);
+    out.length += 3 * bytes.size;
+    return;
+  }
   char text[3 * kRunPiece];
   for (uint32_t i = 0; i < bytes.size;) {
     uint32_t n = bytes.size - i < kRunPiece ? bytes.size - i : kRunPiece;
@@ -34,19 +41,6 @@ void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
     TextPut(out, text, 3 * n);
     i += n;
   }
-}
-
-void HexByte(TextBuilder& out, uint8_t byte, HexCase c) {
-  const char* text = TextsOf(c).text[byte];
-  if (TextRoom(out) < 3) {
-    TextPut(out, text, 3);
-    return;
-  }
-  char* to = out.buffer + out.length;  // the common case, without a call
-  to[0] = text[0];
-  to[1] = text[1];
-  to[2] = text[2];
-  out.length += 3;
 }
 
 void HexDumpLines(TextBuilder& out, ByteView bytes, std::string_view prefix) {

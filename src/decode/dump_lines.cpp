@@ -85,7 +85,7 @@ void DumpBChannelData(TextOut& out, ByteView bytes, uint32_t n) {
     // On the header's line; the first byte is shown even with a cap of 0.
     shown = Min(Min(n, cap > 0 ? cap : 1), present);
     TextClear(line);
-    for (uint32_t i = 0; i < shown; ++i) HexByte(line, bytes.data[i], HexCase::kUpper);
+    HexRun(line, SubView(bytes, 0, shown), HexCase::kUpper);
     TextAppend(out, line);
   } else {
     uint32_t groupEnd = 0;
@@ -94,7 +94,8 @@ void DumpBChannelData(TextOut& out, ByteView bytes, uint32_t n) {
       groupEnd = n - groupEnd > 20 ? groupEnd + 20 : n;
       groupEnd = Min(Min(groupEnd, cap), present);
       TextClear(line);
-      for (; shown < groupEnd; ++shown) HexByte(line, bytes.data[shown], HexCase::kUpper);
+      HexRun(line, SubView(bytes, shown, groupEnd - shown), HexCase::kUpper);
+      shown = groupEnd;
       TextAppend(out, line);
     }
   }

@@ -18,11 +18,32 @@ void Fail(CaptureFault* fault, uint64_t offset, const char* format, ...) {
   va_end(args);
 }
 
-// Reads n bytes; returns how many there were (fewer only at the end or on an error).
-size_t ReadBytes(CaptureReader& reader, uint8_t* out, size_t n) {
-  size_t got = fread(out, 1, n, reader.file);
-  reader.offset += got;
-  return got;
+// Makes at least n bytes (n at most kCaptureBufferSize - kCaptureReadPiece)
+// wait in the buffer; returns how many wait (fewer only at the end of the
+// file or on an error).
+uint32_t Fill(CaptureReader& reader, uint32_t n) {
+  uint32_t have = reader.end - reader.begin;
+  if (have >= n) return have;
+  if (reader.begin) {
+    std::memmove(reader.buffer, reader.buffer + reader.begin, have);
+    reader.begin = 0;
+    reader.end = have;
+  }
+  while (have < n) {
+    size_t got = fread(reader.buffer + reader.end, 1, kCaptureBufferSize - reader.end, reader.file);
+    if (got == 0) break;
+    reader.end += static_cast<uint32_t>(got);
+    have += static_cast<uint32_t>(got);
+  }
+  return have;
+}
+
+// Hands out n waiting bytes.
+const uint8_t* Take(CaptureReader& reader, uint32_t n) {
+  const uint8_t* at = reader.buffer + reader.begin;
+  reader.begin += n;
+  reader.offset += n;
+  return at;
 }
 
 uint32_t HeaderU32(const CaptureReader& reader, const uint8_t* at) {
@@ -49,9 +70,9 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
     Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
     return 1;
   }
-  uint8_t header[kCaptureFileHeaderSize];
-  size_t got = ReadBytes(reader, header, sizeof header);
-  if (got < sizeof header) {
+  reader.begin = reader.end = 0;
+  uint32_t got = Fill(reader, kCaptureFileHeaderSize);
+  if (got < kCaptureFileHeaderSize) {
     if (ReadFailed(reader))
       Fail(fault, got, "read error (%s)", strerror(errno ? errno : EIO));
     else
@@ -59,6 +80,7 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
            kCaptureFileHeaderSize);
     return 1;
   }
+  const uint8_t* header = Take(reader, kCaptureFileHeaderSize);
   uint32_t magic = U32LEOr(MakeByteView(header, 4), 0);
   if (magic == kCaptureMagicSwapped || magic == kCaptureMagicNanosecondsSwapped) {
     reader.swapped = true;
@@ -77,16 +99,17 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
 
 int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault) {
   uint64_t start = reader.offset;
-  uint8_t header[kCaptureRecordHeaderSize];
-  size_t got = ReadBytes(reader, header, sizeof header);
+  uint32_t got = Fill(reader, kCaptureRecordHeaderSize);
   if (got == 0 && !ReadFailed(reader)) return 0;
-  if (got < sizeof header) {
+  if (got < kCaptureRecordHeaderSize) {
     if (ReadFailed(reader))
-      Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
+      Fail(fault, start + got, "read error (%s)", strerror(errno ? errno : EIO));
     else
-      Fail(fault, start, "file ends inside a record header (%u of %u bytes)", static_cast<unsigned>(got), kCaptureRecordHeaderSize);
+      Fail(fault, start, "file ends inside a record header (%u of %u bytes)", static_cast<unsigned>(got),
+           kCaptureRecordHeaderSize);
     return -1;
   }
+  const uint8_t* header = reader.buffer + reader.begin;
   uint32_t length = HeaderU32(reader, header + 8);
   if (length < kCaptureEntryHeaderSize) {
     Fail(fault, start, "record of %u bytes is too short for a trace entry", length);
@@ -96,15 +119,16 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
     Fail(fault, start, "record length %u is beyond %u", length, kCaptureRecordMax);
     return -1;
   }
-  got = ReadBytes(reader, reader.data, length);
+  got = Fill(reader, kCaptureRecordHeaderSize + length) - kCaptureRecordHeaderSize;
   if (got < length) {
     if (ReadFailed(reader))
-      Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
+      Fail(fault, start + kCaptureRecordHeaderSize + got, "read error (%s)", strerror(errno ? errno : EIO));
     else
       Fail(fault, start, "file ends inside a record (%u of %u bytes)", static_cast<unsigned>(got), length);
     return -1;
   }
-  ByteView data = MakeByteView(reader.data, length);
+  header = Take(reader, kCaptureRecordHeaderSize);
+  ByteView data = MakeByteView(Take(reader, length), length);
   record->seconds = HeaderU32(reader, header);
   record->fraction = HeaderU32(reader, header + 4);
   record->controller = U16LEOr(data, 0);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "common/byte_view.h"
+#include "output/capture_file.h"
 
 constexpr uint32_t kCaptureRecordMax = 65535;  // longest record data accepted
 constexpr uint32_t kCaptureFaultTextSize = 160;
@@ -24,11 +25,17 @@ struct CaptureRecord {
   ByteView entry;  // the recorded span; valid until the next read
 };
 
+// Records are read from the file in large pieces and handed out in place.
+constexpr uint32_t kCaptureReadPiece = 128 * 1024;
+constexpr uint32_t kCaptureBufferSize = kCaptureReadPiece + kCaptureRecordHeaderSize + kCaptureRecordMax;
+
 struct CaptureReader {
   FILE* file = nullptr;
   bool swapped = false;  // header and record headers are big-endian
-  uint64_t offset = 0;   // of the next byte to read
-  uint8_t data[kCaptureRecordMax];
+  uint64_t offset = 0;   // of the next byte to hand out
+  uint32_t begin = 0;    // the bytes read and not yet handed out: buffer[begin, end)
+  uint32_t end = 0;
+  uint8_t buffer[kCaptureBufferSize];
 };
 
 // Opens the file and checks its header. Returns 0, or 1 with the fault filled.
