@@ -7,12 +7,13 @@ namespace {
 // " XX" for every byte value, so that each byte costs one table read: these
 // run for nearly every byte the decoder prints.
 struct ByteTexts {
-  char text[256][3];
+  char text[256][4];  // the fourth byte pads each text to a word
   constexpr explicit ByteTexts(const char* digits) : text() {
     for (int b = 0; b < 256; ++b) {
       text[b][0] = ' ';
       text[b][1] = digits[b >> 4];
       text[b][2] = digits[b & 0xF];
+      text[b][3] = ' ';
     }
   }
 };
@@ -27,10 +28,12 @@ constexpr uint32_t kRunPiece = 64;  // bytes composed before each append
 
 void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
   const ByteTexts& texts = TextsOf(c);
-  if (TextRoom(out) / 3 >= bytes.size) {
-    // The common case: straight into the builder.
+  if (bytes.size < TextRoom(out) / 3) {
+    // The common case: straight into the builder, a word per byte; each
+    // word's fourth byte is overwritten by the next, the last one lies in
+    // the room left.
     char* to = out.buffer + out.length;
-    for (uint32_t k = 0; k < bytes.size; ++k) std::memcpy(to + 3 * k, texts.text[bytes.data[k]], 3);
+    for (uint32_t k = 0; k < bytes.size; ++k) std::memcpy(to + 3 * k, texts.text[bytes.data[k]], 4);
     out.length += 3 * bytes.size;
     return;
   }

@@ -19,7 +19,7 @@ void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_vi
 
 // "<indent><tag> <title>(<content length>):", the tag as two hex digits
 // (upper or lower case), the length with at least three digits.
-void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, const char* title,
+void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, std::string_view title,
                     uint32_t contentLength);
 
 // The cursor's element with its subtree and the later elements of the same
@@ -27,7 +27,7 @@ void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upp
 void PrintElementTree(TextOut& out, const BerCursor& cursor);
 
 // Name of a universal tag number 0 to 30.
-const char* UniversalTagName(uint32_t number);
+std::string_view UniversalTagName(uint32_t number);
 
 // Writes one "(a)(b)..." arc list of the object identifier contents.
 void PutObjectIdentifierArcs(TextOut& out, ByteView contents);
