@@ -62,6 +62,18 @@ inline void TextPut(TextBuilder& out, const char* text, size_t n) {
   }
   TextPutFull(out, text, n);
 }
+// Text composed in place: the next n bytes of the buffer when that much
+// room is left, else `apart` (which holds n bytes); then TextCommit with the
+// length written. Only the rare text that does not fit is copied.
+inline char* TextSpace(TextBuilder& out, uint32_t n, char* apart) {
+  return TextRoom(out) >= n ? out.buffer + out.length : apart;
+}
+inline void TextCommit(TextBuilder& out, const char* written, uint32_t n) {
+  if (written == out.buffer + out.length)
+    out.length += n;
+  else
+    TextPut(out, written, n);
+}
 // A literal's length is known where this is inlined.
 inline void TextPuts(TextBuilder& out, const char* text) { TextPut(out, text, __builtin_strlen(text)); }
 inline void TextChar(TextBuilder& out, char c) {

@@ -17,7 +17,8 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   uint32_t t = U32LEOr(entry, kEntryTimeStamp);
   // The tag of ControllerTagFormat() and the time, composed in one piece
   // without the printf machinery: this runs for every entry.
-  char prefix[6 + 1 + kUnsignedDigitsMax + 2 + 7 + 1 + 4 + 1 + 3 + 3];
+  char apart[6 + 1 + kUnsignedDigitsMax + 2 + 7 + 1 + 4 + 1 + 3 + 3];
+  char* prefix = TextSpace(out, sizeof apart, apart);
   uint32_t n = 0;
   if (ControlIsStderr()) {
     std::memcpy(prefix, "[C:", 3);
@@ -40,7 +41,7 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   n += FormatUnsigned(prefix + n, t % 1000u, 3);
   std::memcpy(prefix + n, " - ", 3);
   n += 3;
-  TextPut(out, prefix, n);
+  TextCommit(out, prefix, n);
   DecodeTraceRecord(out, entry);
 }
 

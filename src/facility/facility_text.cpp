@@ -89,7 +89,8 @@ void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upp
                     uint32_t contentLength) {
   // Composed in one piece: this runs for every element of a facility.
   constexpr uint32_t kTitleMax = 64;
-  char head[1 + kIndentBase + kIndentMaxDepth + 3 + kTitleMax + 1 + kUnsignedDigitsMax + 2];
+  char apart[1 + kIndentBase + kIndentMaxDepth + 3 + kTitleMax + 1 + kUnsignedDigitsMax + 2];
+  char* head = TextSpace(out, sizeof apart, apart);
   indent = indent.substr(0, 1 + kIndentBase + kIndentMaxDepth);
   title = title.substr(0, kTitleMax);
   uint32_t n = static_cast<uint32_t>(indent.size());
@@ -103,7 +104,7 @@ void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upp
   n += FormatUnsigned(head + n, contentLength, 3);
   head[n++] = ')';
   head[n++] = ':';
-  TextPut(out, head, n);
+  TextCommit(out, head, n);
 }
 
 void PrintElementTree(TextOut& out, const BerCursor& cursor) {

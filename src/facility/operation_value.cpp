@@ -40,9 +40,10 @@ uint32_t FormatArc(char* to, uint32_t arc) {
 
 // "OI (a0)(a1)" and as many further arcs as keep the line at 79 characters.
 void WriteObjectIdentifierLine(TextOut& out, std::string_view indent, const ObjectIdentifierArcs& oid) {
-  char line[256];
-  uint32_t n = 0;
-  for (char c : indent) line[n++] = c;  // at most 159 characters
+  char apart[256];
+  char* line = TextSpace(out, sizeof apart, apart);
+  uint32_t n = static_cast<uint32_t>(indent.size());  // at most 159 characters
+  std::memcpy(line, indent.data(), n);
   std::memcpy(line + n, "OI ", 3);
   n += 3;
   n += FormatArc(line + n, oid.arc[0]);
@@ -54,7 +55,7 @@ void WriteObjectIdentifierLine(TextOut& out, std::string_view indent, const Obje
     std::memcpy(line + n, part, length);
     n += length;
   }
-  TextPut(out, line, n);
+  TextCommit(out, line, n);
 }
 
 void PutIndented(TextOut& out, std::string_view indent, const char* text) {
