@@ -13,6 +13,15 @@ all:
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# make install PREFIX=/opt/vorn; DESTDIR=DIR puts the tree under DIR.
+PREFIX ?= /usr/local
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/vorn_<version>_<arch>.deb.
+package: all
+	cd $(BUILD) && cpack -G DEB
+
 demo:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target vorn idisim vorn-decode
@@ -30,7 +39,7 @@ tsan:
 
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode
+	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode idirelay vorn-wine-setup
 
 windows-zip: windows
 	@cmake --build build-mingw --target windows-zip

@@ -5,49 +5,47 @@
 
 namespace {
 
-uint32_t Room(const TextOut& out) { return kTextOutCapacity - out.length; }
-
-void WriteDirect(TextOut& out, const char* text, size_t n) {
+void WriteDirect(TextBuilder& out, const char* text, size_t n) {
   if (!out.file || n == 0) return;
   if (fwrite(text, 1, n, out.file) != n && out.error == 0) out.error = errno ? errno : EIO;
 }
 
 }  // namespace
 
-int TextFlush(TextOut& out) {
+int TextFlush(TextBuilder& out) {
   if (out.file && out.length) WriteDirect(out, out.buffer, out.length);
   if (out.file) out.length = 0;
   return out.error;
 }
 
-void TextPut(TextOut& out, const char* text, size_t n) {
+void TextPut(TextBuilder& out, const char* text, size_t n) {
   if (n == 0) return;  // an empty view may carry no pointer at all
-  if (n > Room(out)) {
+  if (n > TextRoom(out)) {
     TextFlush(out);
-    if (n > Room(out)) {
+    if (n > TextRoom(out)) {
       if (out.file) {
         WriteDirect(out, text, n);
         return;
       }
-      n = Room(out);
+      n = TextRoom(out);
     }
   }
   std::memcpy(out.buffer + out.length, text, n);
   out.length += static_cast<uint32_t>(n);
 }
 
-void TextPuts(TextOut& out, const char* text) { TextPut(out, text, std::strlen(text)); }
+void TextPuts(TextBuilder& out, const char* text) { TextPut(out, text, std::strlen(text)); }
 
-void TextChar(TextOut& out, char c) {
-  if (Room(out) == 0) TextFlush(out);
-  if (Room(out) == 0) return;
+void TextChar(TextBuilder& out, char c) {
+  if (TextRoom(out) == 0) TextFlush(out);
+  if (TextRoom(out) == 0) return;
   out.buffer[out.length++] = c;
 }
 
-void TextRepeat(TextOut& out, char c, uint32_t count) {
+void TextRepeat(TextBuilder& out, char c, uint32_t count) {
   while (count) {
-    if (Room(out) == 0) TextFlush(out);
-    uint32_t room = Room(out);
+    if (TextRoom(out) == 0) TextFlush(out);
+    uint32_t room = TextRoom(out);
     if (room == 0) return;
     uint32_t n = count < room ? count : room;
     std::memset(out.buffer + out.length, c, n);
@@ -56,21 +54,21 @@ void TextRepeat(TextOut& out, char c, uint32_t count) {
   }
 }
 
-void TextVPrintf(TextOut& out, const char* format, va_list args) {
+void TextVPrintf(TextBuilder& out, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
-  int n = vsnprintf(out.buffer + out.length, Room(out), format, args);
-  if (n >= 0 && static_cast<uint32_t>(n) >= Room(out)) {
+  int n = vsnprintf(out.buffer + out.length, TextRoom(out), format, args);
+  if (n >= 0 && static_cast<uint32_t>(n) >= TextRoom(out)) {
     TextFlush(out);
-    n = vsnprintf(out.buffer + out.length, Room(out), format, again);
+    n = vsnprintf(out.buffer + out.length, TextRoom(out), format, again);
     // Without a file a text that does not fit is cut at the capacity.
-    if (n >= 0 && static_cast<uint32_t>(n) >= Room(out)) n = static_cast<int>(Room(out)) - 1;
+    if (n >= 0 && static_cast<uint32_t>(n) >= TextRoom(out)) n = static_cast<int>(TextRoom(out)) - 1;
   }
   va_end(again);
   if (n > 0) out.length += static_cast<uint32_t>(n);
 }
 
-void TextPrintf(TextOut& out, const char* format, ...) {
+void TextPrintf(TextBuilder& out, const char* format, ...) {
   va_list args;
   va_start(args, format);
   TextVPrintf(out, format, args);
@@ -81,8 +79,8 @@ namespace {
 
 // The digits are written straight into the buffer when there is room, which
 // is nearly always: these run for every byte of a dump.
-void PutDigits(TextOut& out, const char* text, uint32_t n) {
-  if (Room(out) < n) {
+void PutDigits(TextBuilder& out, const char* text, uint32_t n) {
+  if (TextRoom(out) < n) {
     TextPut(out, text, n);
     return;
   }
@@ -91,7 +89,7 @@ void PutDigits(TextOut& out, const char* text, uint32_t n) {
   out.length += n;
 }
 
-void Hex(TextOut& out, uint32_t value, uint32_t digits, const char* alphabet) {
+void Hex(TextBuilder& out, uint32_t value, uint32_t digits, const char* alphabet) {
   uint32_t n = 1;
   while (n < 8 && (value >> (4 * n)) != 0) ++n;
   if (n < digits) n = digits < 8 ? digits : 8;
@@ -102,11 +100,11 @@ void Hex(TextOut& out, uint32_t value, uint32_t digits, const char* alphabet) {
 
 }  // namespace
 
-void TextHexUpper(TextOut& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789ABCDEF"); }
+void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789ABCDEF"); }
 
-void TextHexLower(TextOut& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789abcdef"); }
+void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789abcdef"); }
 
-void TextUnsigned(TextOut& out, uint32_t value, uint32_t minDigits) {
+void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits) {
   // Two digits per division.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

@@ -1,6 +1,8 @@
-// Buffered composition of output text. Decoders append to a TextOut; the owner
-// writes the composed text to its file with one call (TextFlush), normally
-// once per trace entry. Nothing here allocates.
+// The one text builder. Every piece of output text is composed in one: a
+// TextOut (64 KiB, written to its file with one call per trace entry, or
+// before it would overflow) or a TextLine (a capped line of 260 bytes that
+// never writes anywhere: text beyond it is dropped). The formatters below
+// serve both. Nothing here allocates.
 #pragma once
 
 #include <cstdarg>
@@ -9,31 +11,58 @@
 #include <cstdio>
 
 constexpr uint32_t kTextOutCapacity = 65536;
+// A capped line holds 259 characters: one byte stays free as if the text
+// were zero-terminated.
+constexpr uint32_t kTextLineSize = 260;
+constexpr uint32_t kTextLineRoom = kTextLineSize - 1;
 
-struct TextOut {
-  FILE* file = nullptr;  // where TextFlush writes; none: text stays in the buffer
+// The builder's state; the storage belongs to TextOut or TextLine.
+struct TextBuilder {
+  FILE* file = nullptr;  // where TextFlush writes; none: text beyond the capacity is dropped
   uint32_t length = 0;   // bytes composed and not yet written
   int error = 0;         // error number of the first failed write, 0 while none failed
-  char buffer[kTextOutCapacity];
+  uint32_t capacity;
+  char* buffer;          // never zero-terminated: length counts the text
+
+  TextBuilder(char* storage, uint32_t size) : capacity(size), buffer(storage) {}
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
 };
 
+struct TextOut : TextBuilder {
+  char storage[kTextOutCapacity];
+  TextOut() : TextBuilder(storage, kTextOutCapacity) {}
+};
+
+// A line composed apart and then appended as a whole (TextAppend). Its file
+// stays unset.
+struct TextLine : TextBuilder {
+  char storage[kTextLineSize];
+  TextLine() : TextBuilder(storage, kTextLineRoom) {}
+};
+
+inline uint32_t TextRoom(const TextBuilder& out) { return out.capacity - out.length; }
+
 // Appends n bytes. When the buffer is full it is written to the file first;
-// without a file, text beyond the capacity is dropped.
-void TextPut(TextOut& out, const char* text, size_t n);
-void TextPuts(TextOut& out, const char* text);
-void TextChar(TextOut& out, char c);
-void TextRepeat(TextOut& out, char c, uint32_t count);
-void TextPrintf(TextOut& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void TextVPrintf(TextOut& out, const char* format, va_list args);
+// without a file, text beyond the capacity is dropped (a piece that does not
+// fit whole is cut).
+void TextPut(TextBuilder& out, const char* text, size_t n);
+void TextPuts(TextBuilder& out, const char* text);
+void TextChar(TextBuilder& out, char c);
+void TextRepeat(TextBuilder& out, char c, uint32_t count);
+void TextPrintf(TextBuilder& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void TextVPrintf(TextBuilder& out, const char* format, va_list args);
+// The composed text of another builder (a line).
+inline void TextAppend(TextBuilder& out, const TextBuilder& line) { TextPut(out, line.buffer, line.length); }
 
 // Fast formatting for the hot path.
-void TextHexUpper(TextOut& out, uint32_t value, uint32_t digits);  // "%0<digits>X"
-void TextHexLower(TextOut& out, uint32_t value, uint32_t digits);  // "%0<digits>x"
-void TextUnsigned(TextOut& out, uint32_t value, uint32_t minDigits = 1);  // "%0<min>u"
+void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits);  // "%0<digits>X"
+void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits);  // "%0<digits>x"
+void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits = 1);  // "%0<min>u"
 
 // Writes the composed text to the file in one call and empties the buffer.
 // Returns 0, or the error number of the failed write (also kept in error).
-int TextFlush(TextOut& out);
+int TextFlush(TextBuilder& out);
 
 // Drops the composed text.
-inline void TextClear(TextOut& out) { out.length = 0; }
+inline void TextClear(TextBuilder& out) { out.length = 0; }

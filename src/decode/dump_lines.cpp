@@ -4,7 +4,7 @@
 
 #include "common/record_types.h"
 #include "common/trace_settings.h"
-#include "decode/line_buffer.h"
+#include "common/text_out.h"
 #include "q931/q931_decoder.h"
 
 namespace {
@@ -15,17 +15,17 @@ constexpr char kReversedHexDigits[] = "084C2A6E195D3B7F";
 
 // Samples of an eye line composed in one go; the line is printed in pieces of
 // this many so that the composed text always fits the line buffer.
-constexpr uint32_t kEyeSamplesPerPiece = (kLineBufferSize - 1) / 5;
+constexpr uint32_t kEyeSamplesPerPiece = kTextLineRoom / 5;
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-void LineHexByte(LineBuffer& line, uint8_t byte) {
+void LineHexByte(TextBuilder& line, uint8_t byte) {
   char text[3] = {' ', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
-  if (LineRoom(line) < 3) {
-    LinePut(line, text, 3);
+  if (TextRoom(line) < 3) {
+    TextPut(line, text, 3);
     return;
   }
-  char* to = line.text + line.length;  // the common case, without a call
+  char* to = line.buffer + line.length;  // the common case, without a call
   to[0] = text[0];
   to[1] = text[1];
   to[2] = text[2];
@@ -64,12 +64,12 @@ void SampleByteDigits(char* two, ByteView bytes, uint32_t n, uint32_t index, con
 }
 
 // " " and the four digits of the sample at index: byte index + 1 first.
-void LineSample(LineBuffer& line, ByteView bytes, uint32_t n, uint32_t index, bool reversed) {
+void LineSample(TextBuilder& line, ByteView bytes, uint32_t n, uint32_t index, bool reversed) {
   const char* table = reversed ? kReversedHexDigits : kHexDigits;
   char text[5] = {' '};
   SampleByteDigits(text + 1, bytes, n, index + 1, table, reversed);
   SampleByteDigits(text + 3, bytes, n, index, table, reversed);
-  LinePut(line, text, 5);
+  TextPut(line, text, 5);
 }
 
 void PrintOffset(TextOut& out, uint32_t offset) {
@@ -113,22 +113,22 @@ void DumpBChannelData(TextOut& out, ByteView bytes, uint32_t n) {
   uint32_t cap = traceSettings.bTraceLength;
   uint32_t present = Min(n, bytes.size);
   uint32_t shown = 0;
-  LineBuffer& line = lineBuffer;
+  TextLine line;
   if (cap <= 30) {
     // On the header's line; the first byte is shown even with a cap of 0.
     shown = Min(Min(n, cap > 0 ? cap : 1), present);
-    LineClear(line);
+    TextClear(line);
     for (uint32_t i = 0; i < shown; ++i) LineHexByte(line, bytes.data[i]);
-    LineWrite(out, line);
+    TextAppend(out, line);
   } else {
     uint32_t groupEnd = 0;
     while (shown < n && shown < cap && shown < present) {
       PrintOffset(out, shown);
       groupEnd = n - groupEnd > 20 ? groupEnd + 20 : n;
       groupEnd = Min(Min(groupEnd, cap), present);
-      LineClear(line);
+      TextClear(line);
       for (; shown < groupEnd; ++shown) LineHexByte(line, bytes.data[shown]);
-      LineWrite(out, line);
+      TextAppend(out, line);
     }
   }
   if (shown < n) PrintCont(out);
@@ -137,13 +137,13 @@ void DumpBChannelData(TextOut& out, ByteView bytes, uint32_t n) {
 void PrintEyeSamples(TextOut& out, ChannelNumber channel, ByteView bytes, uint32_t n) {
   uint32_t present = Min(n, bytes.size);
   PrintSampleTag(out, channel, " EYE");
-  LineBuffer& line = lineBuffer;
+  TextLine line;
   uint32_t index = 0;
   while (index < present) {
-    LineClear(line);
+    TextClear(line);
     for (uint32_t k = 0; k < kEyeSamplesPerPiece && index < present; ++k, index += 2)
       LineSample(line, bytes, n, index, false);
-    LineWrite(out, line);
+    TextAppend(out, line);
   }
   if (present < n) PrintCont(out);
 }
@@ -155,15 +155,15 @@ void PrintAudioSamples(TextOut& out, ChannelNumber channel, ByteView bytes, uint
   TextUnsigned(out, n, 3);
   TextChar(out, ')');
   uint32_t present = Min(n, bytes.size);
-  LineBuffer& line = lineBuffer;
+  TextLine line;
   uint32_t index = 0, groupEnd = 0;
   while (index < present) {
     PrintOffset(out, index);
     groupEnd = n - groupEnd > 20 ? groupEnd + 20 : n;
-    LineClear(line);
+    TextClear(line);
     for (; index < groupEnd && index < present; index += 2) LineSample(line, bytes, n, index, true);
     PrintSampleTag(out, channel, " SAMPLE[]");
-    LineWrite(out, line);
+    TextAppend(out, line);
   }
   if (present < n) PrintCont(out);
 }

@@ -77,10 +77,10 @@ constexpr CodeName kManagementIndications[] = {
     {1, "MAN_MDATA"}, {2, "MAN_INFO_IND"}, {3, "MAN_EVENT_IND"}, {4, "MAN_TRACE_IND"}, {9, "MAN_COMBI_IND"},
 };
 
-void Unknown(LineBuffer& line, uint32_t code) {
-  LinePuts(line, "UNKNOWN(");
-  LineHexLower(line, code, 2);
-  LineChar(line, ')');
+void Unknown(TextBuilder& line, uint32_t code) {
+  TextPuts(line, "UNKNOWN(");
+  TextHexLower(line, code, 2);
+  TextChar(line, ')');
 }
 
 }  // namespace
@@ -101,43 +101,43 @@ const char* Capi20SubcommandName(uint32_t subcommand) { return NameOf(kCapi20Sub
 const char* Capi11CommandName(uint32_t command) { return NameOf(kCapi11Commands, command, nullptr); }
 const char* Capi11SubcommandName(uint32_t subcommand) { return NameOf(kCapi11Subcommands, subcommand, nullptr); }
 
-void FormatReturnCode(uint32_t rc, LineBuffer& line) {
+void FormatReturnCode(uint32_t rc, TextBuilder& line) {
   rc &= 0xFF;
   if (const char* name = NameOf(kReturnCodes, rc, nullptr)) {
-    LinePuts(line, name);
+    TextPuts(line, name);
     return;
   }
   if (rc >= 0x20 && rc != 0xE0) {
-    LineHexLower(line, rc, 2);
+    TextHexLower(line, rc, 2);
     return;
   }
-  if (rc == 0xE0) LinePuts(line, "ASSIGN_RC");
-  LinePuts(line, " | ");
+  if (rc == 0xE0) TextPuts(line, "ASSIGN_RC");
+  TextPuts(line, " | ");
   if (const char* reason = NameOf(kReturnReasons, rc & 0x1F, nullptr))
-    LinePuts(line, reason);
+    TextPuts(line, reason);
   else
-    LineHexLower(line, rc, 2);
+    TextHexLower(line, rc, 2);
 }
 
-void FormatSignallingPrimitive(uint32_t code, LineBuffer& line, PrimitiveDirection direction) {
+void FormatSignallingPrimitive(uint32_t code, TextBuilder& line, PrimitiveDirection direction) {
   code &= 0xFF;
   const char* name = direction == PrimitiveDirection::kRequest ? NameOf(kSignallingRequests, code, nullptr)
                                                                : NameOf(kSignallingIndications, code, nullptr);
   if (!name) name = NameOf(kSignallingPrimitives, code, nullptr);
-  LinePuts(line, "S-");
+  TextPuts(line, "S-");
   if (name)
-    LinePuts(line, name);
+    TextPuts(line, name);
   else
     Unknown(line, code);
 }
 
-void FormatManagementPrimitive(uint32_t code, LineBuffer& line, PrimitiveDirection direction) {
+void FormatManagementPrimitive(uint32_t code, TextBuilder& line, PrimitiveDirection direction) {
   code &= 0xFF;
   const char* name = direction == PrimitiveDirection::kRequest ? NameOf(kManagementRequests, code, nullptr)
                                                                : NameOf(kManagementIndications, code, nullptr);
-  LinePuts(line, "M-");
+  TextPuts(line, "M-");
   if (name)
-    LinePuts(line, name);
+    TextPuts(line, name);
   else
     Unknown(line, code);
 }

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "decode/line_buffer.h"
+#include "common/text_out.h"
 
 const char* Layer2PrimitiveName(uint32_t code);   // 1 to 13 (7 and 11 are empty texts)
 const char* NetworkLayerName(uint32_t code);      // low byte; bits 4 to 7 are ignored
@@ -21,6 +21,6 @@ const char* Capi11SubcommandName(uint32_t subcommand);
 enum class PrimitiveDirection { kRequest, kIndication };
 
 // Append to the line; only the low byte of the code is used.
-void FormatReturnCode(uint32_t rc, LineBuffer& line);
-void FormatSignallingPrimitive(uint32_t code, LineBuffer& line, PrimitiveDirection direction);
-void FormatManagementPrimitive(uint32_t code, LineBuffer& line, PrimitiveDirection direction);
+void FormatReturnCode(uint32_t rc, TextBuilder& line);
+void FormatSignallingPrimitive(uint32_t code, TextBuilder& line, PrimitiveDirection direction);
+void FormatManagementPrimitive(uint32_t code, TextBuilder& line, PrimitiveDirection direction);

@@ -3,7 +3,7 @@
 #include "common/record_types.h"
 #include "decode/dump_lines.h"
 #include "decode/interface_names.h"
-#include "decode/line_buffer.h"
+#include "common/text_out.h"
 
 namespace {
 
@@ -28,17 +28,17 @@ QpkFields ReadQpkFields(ByteView entry) {
                    U8Or(entry, 12), U8Or(entry, 13), U8Or(entry, 14), U8Or(entry, 15)};
 }
 
-void PutHex2(TextOut& out, uint32_t value) { TextHexLower(out, value, 2); }
+void PutHex2(TextBuilder& out, uint32_t value) { TextHexLower(out, value, 2); }
 
 // "[%02x] "
-void PutBracket(TextOut& out, uint8_t bracket) {
+void PutBracket(TextBuilder& out, uint8_t bracket) {
   TextChar(out, '[');
   PutHex2(out, bracket);
   TextPut(out, "] ", 2);
 }
 
 // " Id:%02x, Ch:%02x"
-void PutIdChannel(TextOut& out, uint8_t id, uint8_t channel) {
+void PutIdChannel(TextBuilder& out, uint8_t id, uint8_t channel) {
   TextPut(out, " Id:", 4);
   PutHex2(out, id);
   TextPut(out, ", Ch:", 5);
@@ -69,39 +69,36 @@ const char* NetworkRequestName(uint8_t code) {
   return NetworkLayerName(code);
 }
 
-void LineHex2(LineBuffer& line, uint32_t value) { LineHexLower(line, value, 2); }
-
-void LineQpkStart(LineBuffer& line, uint8_t bracket) {
-  LineClear(line);
-  LinePuts(line, "QPK[");
-  LineHex2(line, bracket);
-  LinePut(line, "] ", 2);
+void LineQpkStart(TextBuilder& line, uint8_t bracket) {
+  TextPuts(line, "QPK[");
+  PutHex2(line, bracket);
+  TextPut(line, "] ", 2);
 }
 
-void LineUnknownNetwork(LineBuffer& line, uint8_t code) {
-  LinePuts(line, "N-UNKNOWN NS(");
-  LineHex2(line, code);
-  LineChar(line, ')');
+void LineUnknownNetwork(TextBuilder& line, uint8_t code) {
+  TextPuts(line, "N-UNKNOWN NS(");
+  PutHex2(line, code);
+  TextChar(line, ')');
 }
 
-void LineUnknownClass(LineBuffer& line, uint8_t code) {
-  LinePuts(line, "?-(");
-  LineHex2(line, code);
-  LineChar(line, ')');
+void LineUnknownClass(TextBuilder& line, uint8_t code) {
+  TextPuts(line, "?-(");
+  PutHex2(line, code);
+  TextChar(line, ')');
 }
 
-void LineEntityId(LineBuffer& line, uint8_t id) {
+void LineEntityId(TextBuilder& line, uint8_t id) {
   if (const char* name = EntityIdName(id))
-    LinePuts(line, name);
+    TextPuts(line, name);
   else
-    LineHex2(line, id);
+    PutHex2(line, id);
 }
 
 // " A(%02x)"
-void LineAccess(LineBuffer& line, uint8_t a) {
-  LinePut(line, " A(", 3);
-  LineHex2(line, a);
-  LineChar(line, ')');
+void LineAccess(TextBuilder& line, uint8_t a) {
+  TextPut(line, " A(", 3);
+  PutHex2(line, a);
+  TextChar(line, ')');
 }
 
 struct CapiForm {
@@ -176,21 +173,19 @@ void PrintNetworkRequest(TextOut& out, ByteView entry) {
 
 void PrintNetworkReturnCode(TextOut& out, ByteView entry) {
   NetworkFields f = ReadNetworkFields(entry);
-  LineBuffer& line = lineBuffer;
-  LineClear(line);
-  LineChar(line, '[');
-  LineHex2(line, f.bracket);
-  LinePuts(line, "] N-RC=");
+  TextLine line;
+  PutBracket(line, f.bracket);
+  TextPuts(line, "N-RC=");
   FormatReturnCode(f.code, line);
   if (f.id == 0x3F) {
-    LinePuts(line, " Id:NL_ID+GL_ERR_ID");
+    TextPuts(line, " Id:NL_ID+GL_ERR_ID");
   } else {
-    LinePuts(line, " Id:");
-    LineHex2(line, f.id);
+    TextPuts(line, " Id:");
+    PutHex2(line, f.id);
   }
-  LinePuts(line, ", Ch:");
-  LineHex2(line, f.channel);
-  LineWrite(out, line);
+  TextPuts(line, ", Ch:");
+  PutHex2(line, f.channel);
+  TextAppend(out, line);
 }
 
 void PrintNetworkNotReady(TextOut& out, ByteView entry) {
@@ -202,20 +197,20 @@ void PrintNetworkNotReady(TextOut& out, ByteView entry) {
 
 void PrintQpkRequest(TextOut& out, ByteView entry) {
   QpkFields f = ReadQpkFields(entry);
-  LineBuffer& line = lineBuffer;
+  TextLine line;
   LineQpkStart(line, f.bracket);
   switch (f.entityClass) {
     case 0x00:
       if (f.id == 0)
-        LinePuts(line, "S-ASSIGN");
+        TextPuts(line, "S-ASSIGN");
       else
         FormatSignallingPrimitive(f.code, line, PrimitiveDirection::kRequest);
       break;
     case 0x20:
       if (f.code == 1 && f.id == 0x20) {
-        LinePuts(line, "N-ASSIGN");
+        TextPuts(line, "N-ASSIGN");
       } else if (const char* name = NetworkRequestName(f.code)) {
-        LinePuts(line, name);
+        TextPuts(line, name);
       } else {
         LineUnknownNetwork(line, f.code);
       }
@@ -227,50 +222,50 @@ void PrintQpkRequest(TextOut& out, ByteView entry) {
       LineUnknownClass(line, f.code);
       break;
   }
-  LinePuts(line, " REQ Id:");
+  TextPuts(line, " REQ Id:");
   LineEntityId(line, f.id);
-  LinePuts(line, ", Ch:");
-  LineHex2(line, f.channel);
-  LineChar(line, ',');
+  TextPuts(line, ", Ch:");
+  PutHex2(line, f.channel);
+  TextChar(line, ',');
   LineAccess(line, f.a);
-  LineWrite(out, line);
+  TextAppend(out, line);
 }
 
 void PrintQpkReturnCode(TextOut& out, ByteView entry) {
   QpkFields f = ReadQpkFields(entry);
-  LineBuffer& line = lineBuffer;
+  TextLine line;
   LineQpkStart(line, f.bracket);
   if (f.entityClass == 0x00)
-    LinePuts(line, "S-");
+    TextPuts(line, "S-");
   else if (f.entityClass == 0x20)
-    LinePuts(line, "N-");
+    TextPuts(line, "N-");
   else if (f.entityClass == 0xE0)
-    LinePuts(line, "MAN-");
-  LinePuts(line, "RC=");
+    TextPuts(line, "MAN-");
+  TextPuts(line, "RC=");
   if (f.code == 0xFD)
-    LinePuts(line, "READY_INT");
+    TextPuts(line, "READY_INT");
   else
     FormatReturnCode(f.code, line);
   const char* errorId = f.id == 0x3F ? "NL_ID+GL_ERR_ID"
                         : f.id == 0x1F ? "DSIG_ID+GL_ERR_ID"
                         : f.id == 0xFF ? "MAN_ID+GL_ERR_ID"
                                        : nullptr;
-  LinePuts(line, " Id:");
+  TextPuts(line, " Id:");
   if (errorId)
-    LinePuts(line, errorId);
+    TextPuts(line, errorId);
   else
-    LineHex2(line, f.id);
-  LinePuts(line, ", Ch:");
-  LineHex2(line, f.channel);
+    PutHex2(line, f.id);
+  TextPuts(line, ", Ch:");
+  PutHex2(line, f.channel);
   static constexpr const char* kDeliveryKinds[] = {" DELIVERY", " CALLBACK", " ASSIGN"};
-  if (f.kindOrCount < 3) LinePuts(line, kDeliveryKinds[f.kindOrCount]);
+  if (f.kindOrCount < 3) TextPuts(line, kDeliveryKinds[f.kindOrCount]);
   LineAccess(line, f.a);
-  LineWrite(out, line);
+  TextAppend(out, line);
 }
 
 void PrintQpkIndication(TextOut& out, ByteView entry) {
   QpkFields f = ReadQpkFields(entry);
-  LineBuffer& line = lineBuffer;
+  TextLine line;
   LineQpkStart(line, f.bracket);
   switch (f.entityClass) {
     case 0x00:
@@ -278,9 +273,9 @@ void PrintQpkIndication(TextOut& out, ByteView entry) {
       break;
     case 0x20:
       if (f.code == 0x0F) {
-        LinePuts(line, "N-CDATA");
+        TextPuts(line, "N-CDATA");
       } else if (const char* name = NetworkLayerName(f.code)) {
-        LinePuts(line, name);
+        TextPuts(line, name);
       } else {
         LineUnknownNetwork(line, f.code);
       }
@@ -292,30 +287,30 @@ void PrintQpkIndication(TextOut& out, ByteView entry) {
       LineUnknownClass(line, f.code);
       break;
   }
-  LinePuts(line, " IND Id:");
+  TextPuts(line, " IND Id:");
   LineEntityId(line, f.id);
-  LinePuts(line, ", Ch:");
-  LineHex2(line, f.channel);
-  LineChar(line, ' ');
+  TextPuts(line, ", Ch:");
+  PutHex2(line, f.channel);
+  TextChar(line, ' ');
   switch (f.completion) {
     case 0:
-      LinePuts(line, "DELIVERY");
+      TextPuts(line, "DELIVERY");
       break;
     case 1:
-      LinePuts(line, "RNR=");
-      LineUnsigned(line, f.kindOrCount);
+      TextPuts(line, "RNR=");
+      TextUnsigned(line, f.kindOrCount);
       break;
     case 2:
-      LinePuts(line, "RNum=0");
+      TextPuts(line, "RNum=0");
       break;
     case 3:
-      LinePuts(line, "COMPLETE");
+      TextPuts(line, "COMPLETE");
       break;
     default:
       break;
   }
   LineAccess(line, f.a);
-  LineWrite(out, line);
+  TextAppend(out, line);
 }
 
 void PrintCapi20Message(TextOut& out, ByteView entry) {

@@ -9,7 +9,7 @@
 #include "decode/dump_lines.h"
 #include "decode/interface_names.h"
 #include "decode/interface_records.h"
-#include "decode/line_buffer.h"
+#include "common/text_out.h"
 #include "decode/register_dump.h"
 #include "decode/sig_assembly.h"
 #include "decode/trace_entry.h"
@@ -63,11 +63,11 @@ void PrintCodedBytes(TextOut& out, ByteView entry, const char* tag) {
 }
 
 void PrintMdlError(TextOut& out, ByteView entry) {
-  LineBuffer& line = lineBuffer;
-  LineClear(line);
-  LinePut(line, reinterpret_cast<const char*>(SubView(entry, kEntryWord1, 2).data), TextLengthAt(entry, kEntryWord1, 2));
+  TextLine line;
+  TextClear(line);
+  TextPut(line, reinterpret_cast<const char*>(SubView(entry, kEntryWord1, 2).data), TextLengthAt(entry, kEntryWord1, 2));
   TextPuts(out, "MDL-ERROR(");
-  LineWrite(out, line);
+  TextAppend(out, line);
   TextChar(out, ')');
 }
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kFacilityMaxDepth = 10;
-
 constexpr const char* kEntityNames[2] = {"endPINX", "anyTypeOfPINX"};
 constexpr const char* kInterpretationNames[3] = {"discardAnyUnrecognisedPdu", "clearCallIfAnyInvokePduNotRecognised",
                                                  "rejectAnyUnrecognisedPdu"};

@@ -7,16 +7,16 @@
 
 namespace {
 
-std::string Line(void (*format)(uint32_t, LineBuffer&, PrimitiveDirection), uint32_t code, PrimitiveDirection d) {
-  LineBuffer line;
+std::string Line(void (*format)(uint32_t, TextBuilder&, PrimitiveDirection), uint32_t code, PrimitiveDirection d) {
+  TextLine line;
   format(code, line, d);
-  return std::string(line.text, line.length);
+  return std::string(line.buffer, line.length);
 }
 
 std::string ReturnCode(uint32_t rc) {
-  LineBuffer line;
+  TextLine line;
   FormatReturnCode(rc, line);
-  return std::string(line.text, line.length);
+  return std::string(line.buffer, line.length);
 }
 
 std::string OrNone(const char* name) { return name ? name : "none"; }
@@ -43,7 +43,7 @@ TEST(InterfaceNames, ReturnCodes) {
 
 TEST(InterfaceNames, SignallingAndManagementPrimitives) {
   struct {
-    void (*format)(uint32_t, LineBuffer&, PrimitiveDirection);
+    void (*format)(uint32_t, TextBuilder&, PrimitiveDirection);
     uint32_t code;
     PrimitiveDirection direction;
     const char* text;

@@ -1,7 +1,10 @@
 #include "device_server.h"
 
 #include <errno.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -23,6 +26,7 @@ int clientFd = -1;
 char socketPath[sizeof(sockaddr_un{}.sun_path)];
 bool closing = false;
 pid_t clientPid = 0;
+const char* clientPidFile = nullptr;
 
 std::vector<uint8_t> input;   // received, not yet a whole frame
 std::vector<uint8_t> output;  // answers not yet sent
@@ -31,6 +35,13 @@ size_t outputSent = 0;
 void OnTerminate(int) {
   if (socketPath[0]) unlink(socketPath);
   _exit(1);
+}
+
+void InstallSignals() {
+  signal(SIGTERM, OnTerminate);
+  signal(SIGINT, OnTerminate);
+  signal(SIGHUP, OnTerminate);
+  signal(SIGPIPE, SIG_IGN);
 }
 
 // Sends what the socket takes now. False when the client is gone.
@@ -144,7 +155,22 @@ void SendAnswer(uint32_t kind, uint32_t tag, uint32_t status, const uint8_t* dat
 
 void CloseConnection() { closing = true; }
 bool ConnectionClosing() { return closing; }
-pid_t ClientPid() { return clientPid; }
+void SetClientPidFile(const char* path) { clientPidFile = path; }
+
+pid_t ClientPid() {
+  // A client on TCP is a relay (the Windows stand-in driver); whoever started
+  // the program behind it names its process in the file.
+  if (clientPid == 0 && clientPidFile) {
+    FILE* file = fopen(clientPidFile, "r");
+    long pid = 0;
+    if (file) {
+      if (fscanf(file, "%ld", &pid) != 1) pid = 0;
+      fclose(file);
+    }
+    return pid > 0 ? static_cast<pid_t>(pid) : 0;
+  }
+  return clientPid;
+}
 
 bool DeviceListen(const char* path) {
   if (strlen(path) + 16 >= sizeof socketPath) {
@@ -183,12 +209,51 @@ bool DeviceListen(const char* path) {
     return false;
   }
   std::memcpy(socketPath, path, strlen(path) + 1);
-  signal(SIGTERM, OnTerminate);
-  signal(SIGINT, OnTerminate);
-  signal(SIGHUP, OnTerminate);
-  signal(SIGPIPE, SIG_IGN);
+  InstallSignals();
   fprintf(stderr, "idisim: listening on %s\n", path);
   return true;
+}
+
+int DeviceListenTcp(const char* spec) {
+  // tcp:PORT or tcp:127.0.0.1:PORT; nothing but the loopback address.
+  const char* port = spec + 4;
+  const char* colon = strrchr(port, ':');
+  if (colon) {
+    std::string host(port, static_cast<size_t>(colon - port));
+    if (host != "127.0.0.1" && host != "localhost") {
+      fprintf(stderr, "idisim: --listen %s: only the loopback address 127.0.0.1 is served\n", spec);
+      return 2;
+    }
+    port = colon + 1;
+  }
+  char* end = nullptr;
+  unsigned long number = strtoul(port, &end, 10);
+  if (!*port || *end || number > 65535) {
+    fprintf(stderr, "idisim: --listen %s: bad port\n", spec);
+    return 2;
+  }
+  listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listenFd < 0) {
+    perror("idisim: socket");
+    return 1;
+  }
+  int on = 1;
+  setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(number));
+  socklen_t length = sizeof address;
+  if (bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd, 1) != 0 ||
+      getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    fprintf(stderr, "idisim: cannot listen on 127.0.0.1:%lu: %s\n", number, strerror(errno));
+    return 1;
+  }
+  InstallSignals();
+  // Port 0 takes a free port: whoever started idisim learns it here, once a
+  // client can connect.
+  fprintf(stderr, "idisim: listening on 127.0.0.1:%u\n", ntohs(address.sin_port));
+  return 0;
 }
 
 void DeviceRemovePath() {
@@ -208,6 +273,8 @@ int DeviceServe() {
   close(listenFd);
   listenFd = -1;
   fcntl(clientFd, F_SETFL, fcntl(clientFd, F_GETFL) | O_NONBLOCK);
+  int on = 1;
+  setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // fails harmlessly on a Unix socket
   NotePeer();
 
   int exitCode = 0;

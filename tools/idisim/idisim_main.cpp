@@ -1,4 +1,4 @@
-// idisim [--device PATH] [--log FILE] SCENARIO
+// idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,10 +9,13 @@
 #include "platform/posix/idi_wire.h"
 
 namespace {
-constexpr const char kUsage[] = "usage: idisim [--device PATH] [--log FILE] SCENARIO\n";
+constexpr const char kUsage[] =
+    "usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO\n";
 constexpr const char kHelp[] =
     "Plays the adapter driver and its adapters from the SCENARIO file to one vorn.\n"
     "  --device PATH  the socket to listen on (default: where vorn looks for the device)\n"
+    "  --listen tcp:PORT  listen on TCP on 127.0.0.1 instead (port 0: any free one)\n"
+    "  --client-pid-file FILE  the process signal-client signals, for a TCP client\n"
     "  --log FILE     write every operation received to FILE\n"
     "  --help         print this help\n"
     "  --version      print the version\n";
@@ -26,10 +29,15 @@ int Usage() {
 int main(int argc, char** argv) {
   const char* device = nullptr;
   const char* log = nullptr;
+  const char* listen = nullptr;
   const char* scenario = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--device") && i + 1 < argc) {
       device = argv[++i];
+    } else if (!strcmp(argv[i], "--listen") && i + 1 < argc && !strncmp(argv[i + 1], "tcp:", 4)) {
+      listen = argv[++i];
+    } else if (!strcmp(argv[i], "--client-pid-file") && i + 1 < argc) {
+      SetClientPidFile(argv[++i]);
     } else if (!strcmp(argv[i], "--log") && i + 1 < argc) {
       log = argv[++i];
     } else if (!strcmp(argv[i], "--help")) {
@@ -47,7 +55,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (!scenario) return Usage();
+  if (!scenario || (listen && device)) return Usage();
 
   std::string error;
   if (!LoadScenario(scenario, &error)) {
@@ -57,6 +65,11 @@ int main(int argc, char** argv) {
   if (log && !RequestLogOpen(log)) {
     fprintf(stderr, "idisim: cannot write the request log %s\n", log);
     return 1;
+  }
+
+  if (listen) {
+    int status = DeviceListenTcp(listen);
+    return status ? status : DeviceServe();
   }
 
   // The same place the client looks for the device.

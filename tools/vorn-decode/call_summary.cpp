@@ -109,7 +109,7 @@ void CellTime(Cell& cell, bool present, uint32_t t) {
   if (present) CellPrintf(cell, "%u:%04u:%03u", t / 3600000u, (t / 1000u) % 3600u, t % 1000u);
 }
 
-void CellChannel(Cell& cell, const ChannelFact& channel) {
+void CellChannel(Cell& cell, const ChannelField& channel) {
   switch (channel.kind) {
     case kChannelB: CellPrintf(cell, "B%u", channel.number); break;
     case kChannelD: CellPut(cell, "D"); break;
