@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/hex_dump.h"
+
 namespace {
 
 void WriteDirect(TextBuilder& out, const char* text, size_t n) {
@@ -33,6 +35,8 @@ void TextPut(TextBuilder& out, const char* text, size_t n) {
   std::memcpy(out.buffer + out.length, text, n);
   out.length += static_cast<uint32_t>(n);
 }
+
+void TextAppend(TextBuilder& out, const TextBuilder& line) { TextPut(out, line.buffer, line.length); }
 
 void TextPuts(TextBuilder& out, const char* text) { TextPut(out, text, std::strlen(text)); }
 
@@ -100,9 +104,9 @@ void Hex(TextBuilder& out, uint32_t value, uint32_t digits, const char* alphabet
 
 }  // namespace
 
-void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789ABCDEF"); }
+void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, kHexUpperDigits); }
 
-void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, "0123456789abcdef"); }
+void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, kHexLowerDigits); }
 
 void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits) {
   // Two digits per division.

@@ -53,7 +53,7 @@ void TextRepeat(TextBuilder& out, char c, uint32_t count);
 void TextPrintf(TextBuilder& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void TextVPrintf(TextBuilder& out, const char* format, va_list args);
 // The composed text of another builder (a line).
-inline void TextAppend(TextBuilder& out, const TextBuilder& line) { TextPut(out, line.buffer, line.length); }
+void TextAppend(TextBuilder& out, const TextBuilder& line);
 
 // Fast formatting for the hot path.
 void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits);  // "%0<digits>X"

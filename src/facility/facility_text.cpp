@@ -1,5 +1,6 @@
 #include "facility/facility_text.h"
 
+#include "common/hex_dump.h"
 #include "common/name_table.h"
 
 namespace {
@@ -35,8 +36,6 @@ constexpr const char* kUniversalTagNames[31] = {
 // the class name "Universal".
 constexpr const char* kClassNames[4] = {"Universal", "Application", "Context specific", "Private"};
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
 // "(%d)" of an arc kept in 32 bits: an arc that overflowed shows negative.
 void PutArc(TextOut& out, uint32_t arc) {
   TextChar(out, '(');
@@ -58,36 +57,13 @@ std::string_view FacilityIndent(uint32_t depth) {
 const char* UniversalTagName(uint32_t number) { return NameAt(kUniversalTagNames, number, "reserved"); }
 
 void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_view indent) {
-  // indent + label + "[xxxx]" + 16 cells + blank + 16 characters
-  char line[sizeof kIndent.text + 32 + 6 + 48 + 1 + 16];
-  std::string_view labelText = label ? std::string_view(label) : std::string_view();
-  if (labelText.size() > 32) labelText = labelText.substr(0, 32);
-  for (uint32_t k = 0; k < octets.size; k += 16) {
-    uint32_t n = 0;
-    for (char c : indent) line[n++] = c;
-    for (char c : labelText) line[n++] = c;
-    line[n++] = '[';
-    for (int shift = 12; shift >= 0; shift -= 4) line[n++] = kHexDigits[(k >> shift) & 0xF];
-    line[n++] = ']';
-    for (uint32_t i = 0; i < 16; ++i) {
-      uint8_t octet;
-      line[n++] = ' ';
-      if (ReadU8(octets, k + i, &octet)) {
-        line[n++] = kHexDigits[octet >> 4];
-        line[n++] = kHexDigits[octet & 0xF];
-      } else {
-        line[n++] = ' ';
-        line[n++] = ' ';
-      }
-    }
-    line[n++] = ' ';
-    for (uint32_t i = 0; i < 16; ++i) {
-      uint8_t octet;
-      if (!ReadU8(octets, k + i, &octet)) break;
-      line[n++] = (octet >= 0x30 && octet <= 0x7F) ? static_cast<char>(octet) : '.';
-    }
-    TextPut(out, line, n);
-  }
+  constexpr uint32_t kLabelMax = 32;
+  static_assert(sizeof kIndent.text + kLabelMax <= kHexDumpPrefixMax, "indent and label fit the dump prefix");
+  char prefix[sizeof kIndent.text + kLabelMax];
+  uint32_t n = 0;
+  for (char c : indent.substr(0, sizeof kIndent.text)) prefix[n++] = c;
+  for (uint32_t k = 0; label && label[k] && k < kLabelMax; ++k) prefix[n++] = label[k];
+  HexDumpLines(out, octets, std::string_view(prefix, n));
 }
 
 void PutObjectIdentifierArcs(TextOut& out, ByteView contents) {

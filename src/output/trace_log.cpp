@@ -7,6 +7,7 @@
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
+#include "common/console_line.h"
 #include "common/trace_settings.h"
 #include "output/history_lock.h"
 #include "output/output_file.h"
@@ -18,6 +19,7 @@ char logFileName[kFileNameMax + 16];
 bool writeFailureReported = false;
 
 [[noreturn]] void RingFailure(const char* format, int error) {
+  ConsoleLineEnd();
   std::fprintf(controlStream, format, error);
   std::fflush(controlStream);
   ExitProgram(1);
@@ -34,6 +36,7 @@ void CloseTraceFile() {
   if (!file || file == stdout) return;
   traceStream = nullptr;
   if (std::fflush(file) != 0 && !writeFailureReported) {
+    ConsoleLineEnd();
     std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), errno);
     std::fflush(controlStream);
   }
@@ -42,6 +45,7 @@ void CloseTraceFile() {
 
 void WriteFailed(int error) {
   writeFailureReported = true;
+  ConsoleLineEnd();
   std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), error);
   std::fflush(controlStream);
   ExitProgram(1);
@@ -134,6 +138,7 @@ void RotateRingSegments() {
   int error = 0;
   FILE* file = OpenOutputStream("vorn.0", "wb", &error);
   if (!file) {
+    ConsoleLineEnd();
     std::printf("Can't not open vorn.0. ERRNO=%d\n", error);
     ReportRefusedLink("vorn.0", error);
     std::fflush(stdout);

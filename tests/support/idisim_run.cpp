@@ -122,7 +122,7 @@ std::string IdisimRun::StallReport() {
     if (size != logSize_) {
       logSize_ = size;
       logChangedMs_ = now;
-    } else if (now - logChangedMs_ >= kQuietMs) {
+    } else if (now - logChangedMs_ >= kQuietMs && !silenceExpected_) {
       why = "no request reached idisim for " + std::to_string(now - logChangedMs_) + " ms\n";
     }
   }

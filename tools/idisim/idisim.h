@@ -54,8 +54,17 @@ const char* OperationName(uint32_t operation);
 // queue-read, get-last-rc (the log names are accepted too).
 bool OperationFromName(const std::string& text, uint32_t* operation);
 
+// What a rule does to the operations it matches.
+enum FailAction {
+  kFailNone,    // no rule matched: the operation is answered as usual
+  kFailRefuse,  // answered with the rule's status (fail)
+  kFailHold,    // never answered (hold): the client waits for good
+  kFailStray,   // answered under a tag that nobody waits for (hold ... stray)
+};
+
 struct FailRule {
   uint32_t operation = 0;
+  FailAction action = kFailRefuse;
   uint32_t status = 0;
   bool anyHandle = true;
   uint32_t handle = 0;   // matched against the operation's argument
@@ -64,9 +73,9 @@ struct FailRule {
   uint32_t seen = 0;     // occurrences counted so far
 };
 void AddFailRule(const FailRule& rule);
-// Counts one occurrence of the operation; true and the status when a rule
-// refuses it.
-bool RefusedStatus(uint32_t operation, uint32_t argument, uint32_t* status);
+// Counts one occurrence of the operation; the action of the first rule that
+// takes it (and its status), or kFailNone.
+FailAction MatchFailRule(uint32_t operation, uint32_t argument, uint32_t* status);
 
 // ---- Request handling (request_dispatch.cpp) ----
 

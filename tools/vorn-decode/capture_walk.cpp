@@ -15,6 +15,7 @@ struct Walk {
   WalkVisitor visit = nullptr;
   void* context = nullptr;
   WalkCounts* counts = nullptr;
+  bool everyEntry = false;
 };
 
 CaptureReader reader;  // large: kept out of the stack
@@ -26,6 +27,14 @@ WalkedDirection DirectionOfKind(uint16_t kind) {
   return kDirectionUnknown;
 }
 
+// An entry that is no item, for a visitor that wants every entry.
+int VisitEntry(Walk& w, WalkedItem& item) {
+  if (!w.everyEntry) return 0;
+  item.kind = kWalkedEntry;
+  item.direction = kDirectionUnknown;
+  return w.visit(item, w.context);
+}
+
 // A part joins the trace decoder's assembly rules; a complete signalling
 // message the SIG line would decode is handed on, every other part counts as
 // left out.
@@ -33,13 +42,13 @@ int AssembleEntryPart(Walk& w, WalkedItem& item, ByteView entry) {
   AssembledPart part = AssemblePart(w.assembly, entry);
   w.counts->leftOut += part.partsDropped;
   if (part.outcome == kPartStray) w.counts->leftOut += 1;
-  if (part.outcome != kPartComplete) return 0;
+  if (part.outcome != kPartComplete) return VisitEntry(w, item);
 
   uint16_t signallingKind = U16LEOr(part.assembled, 0);
   if ((part.codeWord & 0xFF) != kRecordSignallingPart || (part.kind & 0xFF) != kAssembledSignalling ||
       !IsSignallingMessage(signallingKind)) {
     w.counts->leftOut += part.parts;
-    return 0;
+    return VisitEntry(w, item);
   }
   item.kind = kWalkedMessage;
   item.direction = DirectionOfKind(signallingKind);
@@ -53,6 +62,7 @@ int AssembleEntryPart(Walk& w, WalkedItem& item, ByteView entry) {
 
 int WalkEntry(Walk& w, WalkedItem& item, ByteView entry) {
   w.counts->entries += 1;
+  item.entry = entry;
   item.timeStamp = U32LEOr(entry, kEntryTimeStamp);
   uint8_t recordType = U8Or(entry, kEntryRecordType);
   if (recordType == kRecordDChannelSent || recordType == kRecordDChannelReceived) {
@@ -67,7 +77,7 @@ int WalkEntry(Walk& w, WalkedItem& item, ByteView entry) {
   }
   if (recordType == kRecordSignallingPart || recordType == kRecordEventPart) return AssembleEntryPart(w, item, entry);
   w.counts->leftOut += 1;
-  return 0;
+  return VisitEntry(w, item);
 }
 
 // Whether the file's time stamps count nanoseconds (from its magic number).
@@ -113,8 +123,10 @@ bool IsFileArgument(const char* arg, bool optionsEnded) { return optionsEnded ||
 
 }  // namespace
 
-int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts) {
+int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
+                     bool everyEntry) {
   ResetPartAssembly(walk.assembly);
+  walk.everyEntry = everyEntry;
   walk.visit = visit;
   walk.context = context;
   walk.counts = counts;

@@ -1,6 +1,6 @@
 // Walks the entries of capture files and hands the D-channel frames and the
-// complete signalling messages to a visitor: what the Wireshark export and
-// the call summary are built from. Signalling parts are reassembled as the
+// complete signalling messages to a visitor (and, when asked, every other
+// entry): what the Wireshark export and the call summary are built from. Signalling parts are reassembled as the
 // SIG line reassembles them; a message is complete when the SIG line would
 // decode it (kinds 0, 16, 19 and 32).
 #pragma once
@@ -9,7 +9,8 @@
 
 #include "common/byte_view.h"
 
-enum WalkedKind : uint8_t { kWalkedFrame, kWalkedMessage };
+// kWalkedEntry: an entry that is neither a frame nor completes a message.
+enum WalkedKind : uint8_t { kWalkedFrame, kWalkedMessage, kWalkedEntry };
 
 // Who sent what the item carries.
 enum WalkedDirection : uint8_t { kDirectionUnknown, kDirectionSent, kDirectionReceived };
@@ -22,6 +23,7 @@ struct WalkedItem {
   uint32_t timeStamp = 0;           // the entry's own time stamp in milliseconds
   uint16_t signallingKind = 0;      // messages: the assembled kind (0, 16, 19, 32)
   ByteView bytes;                   // frame from its address field on, or the layer-3 message
+  ByteView entry;                   // the trace entry itself (for a message: the part that completed it)
   uint32_t announcedLength = 0;     // what the entries announced; more than bytes.size when bytes were lost
 };
 
@@ -39,5 +41,7 @@ using WalkVisitor = int (*)(const WalkedItem& item, void* context);
 // option, "-" included, and every argument after "--"; the value that follows
 // "--pcapng" is not a file. The reassembly runs on across files. Returns 0,
 // the visitor's nonzero status, or 1 after printing a fault of a file on
-// standard error.
-int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts);
+// standard error. With everyEntry the visitor also sees every other entry, in
+// order, as kWalkedEntry.
+int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
+                     bool everyEntry = false);

@@ -17,12 +17,15 @@ namespace {
 
 const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
-    "       vorn-decode --pcapng OUT FILE...\n"
+    "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "  -q        decode the contents of Facility information elements\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
-    "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark\n"
+    "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
+    "                 each with VORN's text of its entry as the packet comment\n"
+    "  --all          with --pcapng: also every other entry, as a text packet of VORN's text\n"
+    "  --no-comments  with --pcapng: no packet comments\n"
     "  --calls        print a table of the calls; --calls=csv prints it as CSV\n"
     "  -h, --help     print this help\n"
     "  --version      print the version\n";
@@ -86,6 +89,8 @@ int main(int argc, char** argv) {
   int files = 0;
   bool optionsEnded = false;
   const char* pcapngOut = nullptr;
+  PcapngExportOptions exportOptions;
+  bool exportOptionGiven = false;
   int calls = -1;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
@@ -101,6 +106,12 @@ int main(int argc, char** argv) {
       optionsEnded = true;
     } else if (std::strcmp(arg, "--pcapng") == 0 && i + 1 < argc) {
       pcapngOut = argv[++i];
+    } else if (std::strcmp(arg, "--all") == 0) {
+      exportOptions.otherEntries = true;
+      exportOptionGiven = true;
+    } else if (std::strcmp(arg, "--no-comments") == 0) {
+      exportOptions.comments = false;
+      exportOptionGiven = true;
     } else if (std::strcmp(arg, "--calls") == 0 || std::strcmp(arg, "--calls=csv") == 0) {
       calls = arg[7] ? kCallSummaryCsv : kCallSummaryTable;
     } else if (std::strcmp(arg, "--version") == 0) {
@@ -122,8 +133,12 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 1;
   }
+  if (exportOptionGiven && !pcapngOut) {
+    fprintf(stderr, "vorn-decode: --all and --no-comments go with --pcapng OUT\n%s", kUsage);
+    return 1;
+  }
   if (pcapngOut) {
-    int exitCode = RunPcapngExport(pcapngOut, argc, argv);
+    int exitCode = RunPcapngExport(pcapngOut, argc, argv, exportOptions);
     if (exitCode || calls < 0) return exitCode;
   }
   if (calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(calls), argc, argv);
