@@ -81,7 +81,7 @@ TEST(DriverAnswers, QuitSignalWhileARequestWaitsOnTheDriver) {
   };
   for (const Case& c : cases) {
     LiveSession s;
-    ASSERT_TRUE(s.Start("adapter handle=1\nmanage 1\nhold " + c.held + "\nwait " + c.held + "\nsignal-client " +
+    ASSERT_TRUE(s.Start("adapter handle=1\nmanage 1\nwithhold " + c.held + "\nwait " + c.held + "\nsignal-client " +
                         c.signal + "\nrelease\n"));
     ProcessResult r = s.sim.RunVorn({});
     EXPECT_EQ(r.exitCode, 0) << c.held << "\n" << r.out << r.err;

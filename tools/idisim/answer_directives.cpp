@@ -19,7 +19,7 @@ struct Diversion {
   uint64_t occurrence = 0;  // of the operation, counted from the connection
   uint64_t extra = 0;       // bytes beyond the output buffer (long replies)
 };
-Diversion lengthen, hold;
+Diversion lengthen, withhold;
 
 struct HeldReply {
   bool waiting = false;
@@ -79,24 +79,24 @@ bool ParseStray(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
-// ---- hold OPERATION N ----  ---- release ----
+// ---- withhold OPERATION N ----  ---- release ----
 
-StepResult RunHold(TimelineStep& step) {
-  hold.armed = true;
-  hold.operation = static_cast<uint32_t>(step.number[0]);
-  hold.occurrence = static_cast<uint64_t>(step.number[1]);
+StepResult RunWithhold(TimelineStep& step) {
+  withhold.armed = true;
+  withhold.operation = static_cast<uint32_t>(step.number[0]);
+  withhold.occurrence = static_cast<uint64_t>(step.number[1]);
   return kStepDone;
 }
 
-bool ParseHold(const ScenarioLine& line, std::string* error) {
+bool ParseWithhold(const ScenarioLine& line, std::string* error) {
   const std::vector<std::string>& w = line.words;
   uint32_t operation = 0;
   uint64_t n = 0;
   if (w.size() != 3 || !OperationFromName(w[1], &operation) || operation == kOpQueueRead ||
       !ParseNumber(w[2], 0xFFFFFFFFu, &n) || n == 0)
-    return Fail(error, "usage: hold OPERATION N (a request operation, N from 1)");
+    return Fail(error, "usage: withhold OPERATION N (a request operation, N from 1)");
   TimelineStep step;
-  step.run = RunHold;
+  step.run = RunWithhold;
   step.line = line.number;
   step.number[0] = operation;
   step.number[1] = static_cast<int64_t>(n);
@@ -108,7 +108,7 @@ bool ParseHold(const ScenarioLine& line, std::string* error) {
 StepResult RunRelease(TimelineStep&) {
   if (!held.waiting) return kStepBlocked;
   held.waiting = false;
-  hold.armed = false;
+  withhold.armed = false;
   SendAnswer(kWireReply, held.tag, held.status, held.bytes.data(), static_cast<uint32_t>(held.bytes.size()));
   return kStepDone;
 }
@@ -135,7 +135,7 @@ bool DivertReply(uint32_t operation, uint32_t tag, uint32_t status, const uint8_
     for (uint32_t i = count; i < outputLength; ++i) bytes.push_back(U8Or(request, i));
     bytes.insert(bytes.end(), static_cast<size_t>(lengthen.extra), kStrayByte);
   }
-  if (Matches(hold, operation) && !held.waiting) {
+  if (Matches(withhold, operation) && !held.waiting) {
     held.waiting = true;
     held.tag = tag;
     held.status = status;
@@ -148,5 +148,5 @@ bool DivertReply(uint32_t operation, uint32_t tag, uint32_t status, const uint8_
 }
 
 IDISIM_DIRECTIVE("stray", ParseStray);
-IDISIM_DIRECTIVE("hold", ParseHold);
+IDISIM_DIRECTIVE("withhold", ParseWithhold);
 IDISIM_DIRECTIVE("release", ParseRelease);
