@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "adapter/driver_channel.h"
+#include "adapter/indication_queue.h"
 #include "common/console_line.h"
 #include "frame/key_commands.h"
 #include "platform/platform.h"
@@ -17,7 +18,11 @@ void RunMainLoop() {
       // The driver ended the reads on its own: nothing can arrive any more,
       // and no request could reach an adapter.
       ConsoleLineEnd();
-      fputs("IDI device closed by the driver\n", stdout);
+      int status = IndicationReadsEndStatus();
+      if (IndicationReadsEndedByClose(status))
+        fputs("IDI device closed by the driver\n", stdout);
+      else
+        printf("IDI read failed, status %d\n", status);
       ExitProgram(1);
     }
     ProcessLockTake();
