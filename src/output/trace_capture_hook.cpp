@@ -7,6 +7,7 @@
 #include "adapter/selected_adapters.h"
 #include "common/console_line.h"
 #include "common/trace_settings.h"
+#include "management/session_lifecycle.h"
 #include "output/capture_file.h"
 #include "output/trace_log.h"
 
@@ -38,6 +39,6 @@ void CaptureTraceEntry(uint32_t row, ByteView entry) {
     ConsoleLineEnd();
     std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", traceSettings.captureFileName, error);
     std::fflush(controlStream);
-    ExitProgram(1);
+    ExitAfterOutputFailure();
   }
 }
