@@ -1,5 +1,6 @@
 #include "management/session_lifecycle.h"
 
+#include "adapter/driver_channel.h"
 #include "adapter/selected_adapters.h"
 #include "common/trace_settings.h"
 #include "management/adapter_session.h"
@@ -63,22 +64,38 @@ void StartAdapterSessions() {
   ProcessLockRelease();
 }
 
+namespace {
+// As q does for one row: trace delivery off, the entity removed.
+void StopRow(uint32_t row) {
+  AdapterSession& s = sessions[row];
+  uint16_t state = s.state.load();
+  if (state == kDeliveryRequested || state == kTracing) {
+    s.state = kLogOpen;
+    ManLogBufferEventOff(row);
+  }
+  s.state = kShuttingDown;
+  s.history.closed = true;
+  ManRemove(row);
+}
+}  // namespace
+
 void StopAdapterSessions() {
   const uint32_t rows = selectedAdapters.count;
   ProcessLockTake();
   for (uint32_t row = 0; row < rows; ++row) {
-    AdapterSession& s = sessions[row];
-    uint16_t state = s.state.load();
-    if (state == kDeliveryRequested || state == kTracing) {
-      s.state = kLogOpen;
-      ManLogBufferEventOff(row);
-    }
-    s.state = kShuttingDown;
-    s.history.closed = true;
-    ManRemove(row);
-    FlushHistory(s.history, row);
+    StopRow(row);
+    FlushHistory(sessions[row].history, row);
   }
   // What is still buffered must reach the file; a full disk is reported.
   FlushTraceStream();
   ProcessLockRelease();
+}
+
+void ExitAfterOutputFailure() {
+  // Nothing more can be written, but no adapter may be left tracing. Rows
+  // that the shutdown has already taken down are left alone.
+  if (!ProcessLockHeldByCaller()) ProcessLockTake();
+  for (uint32_t row = 0; row < selectedAdapters.count; ++row)
+    if (sessions[row].state.load() != kShuttingDown) StopRow(row);
+  ExitProgram(1);
 }

@@ -27,7 +27,11 @@ bool OnMessageThread();
 // Quit requests (SIGINT, SIGTERM, SIGHUP; Ctrl-C or closing the console on
 // Windows) and the loss of the driver device are routed to the main loop as
 // events; nothing runs inside a signal handler but the note.
-void ConsoleInstallQuitHandlers();
+//
+// watch (may be null) runs for every quit request and every 100 ms from the
+// first one on, on a thread of its own (never inside a signal handler), with
+// the number of quit requests so far; it may end the program.
+void ConsoleInstallQuitHandlers(void (*watch)(uint32_t quitCount));
 // Called by the MessageThread when the driver ended its reads on its own.
 void ConsoleNoteDeviceLost();
 

@@ -277,5 +277,36 @@ TEST(OutputFiles, PlantedLinkInASharedFolderIsNotFollowed) {
   }
 }
 
-}  // namespace
+// A fatal output error (a full disk under the log, a ring that cannot be
+// turned over) keeps its message and exit code, but no adapter is
+// left tracing: delivery is switched off and the entity removed, as at q.
+TEST(OutputFiles, FatalOutputErrorStillStopsTheAdapter) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    bool deliveryWasOn;
+  } cases[] = {
+      // More trace than the stream buffers: the write fails while tracing.
+      {{"-f/dev/full"}, "E: can't write /dev/full. ERRNO=28\n", true},
+      {{"-w128"}, "E: can't remove vorn.3. ERRNO=", false},
+  };
+  for (const Case& c : cases) {
+    IdisimRun sim;
+    ASSERT_TRUE(sim.Start(kAdapter + "await delivery 1\nload 1 300\n" + kEnd));
+    // A folder that is not empty cannot be removed like an old segment.
+    ASSERT_EQ(mkdir((sim.Directory() + "/vorn.3").c_str(), 0700), 0);
+    WriteFileText(sim.Directory() + "/vorn.3/keep", "");
+    ProcessResult r = sim.RunVorn(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args[0];
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    std::string log = sim.LogWithoutReads();
+    if (c.deliveryWasOn) {
+      EXPECT_NE(log.find("SendRequest handle=1 code=06 id=41 payload=7f1680000000001054726163655c4c6f672042756666657200\n"),
+                std::string::npos)
+          << c.args[0] << "\n" << log;
+    }
+    EXPECT_NE(log.find("SendRequest handle=1 code=ff id=41 payload=00\n"), std::string::npos) << c.args[0] << "\n" << log;
+  }
+}
 
+}  // namespace
