@@ -309,4 +309,25 @@ TEST(OutputFiles, FatalOutputErrorStillStopsTheAdapter) {
   }
 }
 
+// Entries the adapter delivered before the quit are written before the files
+// close. Here they wait behind a channel event whose handler needs the lock
+// that the main thread holds at a keyboard prompt when the quit comes.
+TEST(LogFile, EntriesDeliveredBeforeTheQuitAreKept) {
+  LiveSession s;
+  std::string late;
+  for (int i = 1; i <= 3; ++i) late += "trace 1 " + std::to_string(i) + "000 24 0 \"s:late " + std::to_string(i) + "\"\n";
+  ASSERT_TRUE(s.Start(kAdapter + "await request 1 MAN_READ Trace 3\nsleep 300\ncall 1 1 connect in 1 2\n" + late +
+                      "wait delivered\nsignal-client TERM\n"));
+  s.StartVorn({"-i5"});
+  ASSERT_TRUE(s.WaitFor("1 MAN_READ Trace", 3));
+  s.Keys("l");
+  ProcessResult r = s.Wait();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  std::string log = s.File("vorn1.txt");
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_NE(log.find("[Ctrl 1] 0:000" + std::to_string(i) + ":000 - late " + std::to_string(i) + "\n"), std::string::npos)
+        << log;
+}
+
 }  // namespace
+
