@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "adapter/exit_program.h"
 #include "adapter/driver_channel.h"
+#include "adapter/exit_program.h"
+#include "common/console_line.h"
 #include "platform/exit_gate.h"
 #include "platform/platform.h"
 
@@ -56,6 +57,7 @@ void ExitProgramHung(const char* line) {
   ExitGateBeginExit();
   if (!OnMessageThread()) ExitGateWaitQuietFor(kHungQuietMs);
   ConsoleRestore();
+  ConsoleLineEnd();
   fputs(line, stdout);
   fflush(nullptr);
   std::_Exit(1);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adapter/selected_adapters.h"
+#include "common/console_line.h"
 #include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "platform/platform.h"
@@ -65,5 +66,6 @@ void PrintEventsLine() {
   for (uint32_t row = 0; row < rows; ++row)
     if (sessions[row].active) n += PutCount(line + n, sessions[row].eventCount.load(std::memory_order_relaxed));
   std::fwrite(line, 1, n, controlStream);
+  ConsoleLineOpened(controlStream);
   FlushEventsLine();
 }

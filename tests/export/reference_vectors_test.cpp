@@ -80,7 +80,7 @@ Decoded DecodeAll(const std::vector<Record>& records) {
 }
 
 Record SignallingRecord(uint32_t index, uint16_t kind, const Bytes& message) {
-  return {1, 1700000000 + index, 0, Part(index * 10, 0x0015, 1, Assembled(kind, message))};
+  return {1, 1700000000 + index, 0, Part(index * 10, SigPartWord(0x00), 1, Assembled(kind, message))};
 }
 
 std::string Joined(const std::vector<std::string>& parts) {

@@ -390,7 +390,16 @@ int SocketWaitRead(uint32_t slotNumber, uint32_t* byteCount) {
   return slot.status;
 }
 
-const DriverTransport socketTransport = {SocketOpen, SocketClose, SocketExchange, SocketStartRead, SocketWaitRead};
+// Every completion the driver sent before the reply to a request has been
+// read by the time that reply was taken: the socket keeps the order.
+bool SocketReadCompleted(uint32_t slotNumber) {
+  if (slotNumber >= kIndicationSlots) return false;
+  std::lock_guard<std::mutex> hold(stateMutex);
+  return slots[slotNumber].state == kSlotDone;
+}
+
+const DriverTransport socketTransport = {SocketOpen,      SocketClose,    SocketExchange,
+                                         SocketStartRead, SocketWaitRead, SocketReadCompleted};
 
 }  // namespace
 
