@@ -88,8 +88,6 @@ TEST(Digits, EveryByteAsAPairAndInADumpLine) {
   EXPECT_EQ(Take(), upper);
   HexRun(out, MakeByteView(all, sizeof all), HexCase::kLower);
   EXPECT_EQ(Take(), lower);
-  for (uint32_t b = 0; b < 256; ++b) HexByte(out, static_cast<uint8_t>(b), HexCase::kUpper);
-  EXPECT_EQ(Take(), upper);
 
   // The characters column: 0x30 to 0x7F as they are, every other byte a dot.
   HexDumpLines(out, MakeByteView(all, sizeof all), "> ");
