@@ -75,3 +75,8 @@ int DriverWaitRead(uint32_t slot, uint32_t* byteCount) {
   uint32_t ignored = 0;
   return Transport()->waitRead(slot, byteCount ? byteCount : &ignored);
 }
+
+bool DriverReadCompleted(uint32_t slot) {
+  const DriverTransport* t = Transport();
+  return t->readCompleted && t->readCompleted(slot);
+}

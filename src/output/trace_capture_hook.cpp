@@ -8,6 +8,7 @@
 #include "common/console_line.h"
 #include "common/trace_settings.h"
 #include "output/capture_file.h"
+#include "output/output_failure.h"
 #include "output/trace_log.h"
 
 namespace {
@@ -38,6 +39,6 @@ void CaptureTraceEntry(uint32_t row, ByteView entry) {
     ConsoleLineEnd();
     std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", traceSettings.captureFileName, error);
     std::fflush(controlStream);
-    ExitProgram(1);
+    ExitAfterOutputFailure();
   }
 }

@@ -10,6 +10,7 @@
 #include "common/console_line.h"
 #include "common/trace_settings.h"
 #include "output/history_lock.h"
+#include "output/output_failure.h"
 #include "output/output_file.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool writeFailureReported = false;
   ConsoleLineEnd();
   std::fprintf(controlStream, format, error);
   std::fflush(controlStream);
-  ExitProgram(1);
+  ExitAfterOutputFailure();
 }
 
 void MoveSegment(const char* from, const char* to, const char* failure) {
@@ -48,7 +49,7 @@ void WriteFailed(int error) {
   ConsoleLineEnd();
   std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), error);
   std::fflush(controlStream);
-  ExitProgram(1);
+  ExitAfterOutputFailure();
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ void OpenTraceLog() {
       std::printf("Can't not open Logfile <%s>!\n", logFileName);
       ReportRefusedLink(logFileName, error);
       std::fflush(stdout);
-      ExitProgram(1);
+      ExitAfterOutputFailure();
     }
     traceStream = file;
   } else {
@@ -142,7 +143,7 @@ void RotateRingSegments() {
     std::printf("Can't not open vorn.0. ERRNO=%d\n", error);
     ReportRefusedLink("vorn.0", error);
     std::fflush(stdout);
-    ExitProgram(1);
+    ExitAfterOutputFailure();
   }
   traceStream = file;
 }

@@ -49,7 +49,7 @@ class IdisimRun {
   // For StallReport: the log's size when it last changed and since when; when
   // idisim was first seen ended.
   size_t logSize_ = 0;
-  long long logChangedMs_ = 0, endedMs_ = -1;
-  bool reported_ = false;
+  long long logChangedMs_ = 0, endedMs_ = -1, lastCheckMs_ = 0;
+  bool reported_ = false, finishing_ = false;
   bool silenceExpected_ = false;
 };

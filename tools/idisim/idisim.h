@@ -5,8 +5,9 @@
 // (request_log.cpp), the adapters and refusals (sim_adapters.cpp), the
 // delivery of indications to pending reads (indication_delivery.cpp), the
 // scenario parser with its directive table (scenario_parser.cpp), the
-// timeline (timeline.cpp) and the directives of the base scenario
-// (core_directives.cpp). Later parts add their own files: a directive
+// timeline (timeline.cpp), the directives of the base scenario
+// (core_directives.cpp) and the answers a driver should never give
+// (answer_directives.cpp). Later parts add their own files: a directive
 // registers itself with IDISIM_DIRECTIVE, a request handler with
 // AddSendRequestHook, a timeline step with AddTimelineStep.
 #pragma once
@@ -93,6 +94,14 @@ uint32_t OperationCount(uint32_t operation);
 // (requests) or queued (reads).
 void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLength, ByteView data);
 void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint32_t outputLength);
+
+// ---- Answers out of the ordinary (answer_directives.cpp) ----
+
+// Called for every reply to a request before it is sent: true when the
+// scenario took it (held back for `release`, or sent longer than the output
+// buffer). request is the output buffer's contents as the client sent them.
+bool DivertReply(uint32_t operation, uint32_t tag, uint32_t status, const uint8_t* out, uint32_t count,
+                 ByteView request, uint32_t outputLength);
 
 // ---- Request log (request_log.cpp) ----
 

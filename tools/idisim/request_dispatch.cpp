@@ -110,7 +110,8 @@ void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLen
     }
     default: status = kStatusInvalidFunction; break;
   }
-  SendAnswer(kWireReply, tag, status, out, count);
+  if (!DivertReply(block.operation, tag, status, out, count, data, outputLength))
+    SendAnswer(kWireReply, tag, status, out, count);
 }
 
 void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint32_t outputLength) {
