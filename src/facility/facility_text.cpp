@@ -37,6 +37,9 @@ constexpr std::string_view kUniversalTagNames[31] = {
 // the class name "Universal".
 constexpr std::string_view kClassNames[4] = {"Universal", "Application", "Context specific", "Private"};
 
+// The names are literals, so each view ends with a zero byte.
+std::string_view UniversalTagTitle(uint32_t number) { return number < 31 ? kUniversalTagNames[number] : "reserved"; }
+
 // "(%d)" of an arc kept in 32 bits: an arc that overflowed shows negative.
 void PutArc(TextOut& out, uint32_t arc) {
   TextChar(out, '(');
@@ -55,7 +58,7 @@ std::string_view FacilityIndent(uint32_t depth) {
   return std::string_view(kIndent.text, 1 + kIndentBase + depth);
 }
 
-std::string_view UniversalTagName(uint32_t number) { return number < 31 ? kUniversalTagNames[number] : "reserved"; }
+const char* UniversalTagName(uint32_t number) { return UniversalTagTitle(number).data(); }
 
 void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_view indent) {
   constexpr uint32_t kLabelMax = 32;
@@ -119,7 +122,7 @@ void PrintElementTree(TextOut& out, const BerCursor& cursor) {
     uint8_t tag = ElementTag(table, e);
     uint32_t number = tag & 0xDF;
     if (number < 31) {
-      PutElementHead(out, indent, tag, false, UniversalTagName(number), e.contentLength);
+      PutElementHead(out, indent, tag, false, UniversalTagTitle(number), e.contentLength);
       if (number == 6 && e.contentLength != 0) {
         std::string_view inner = FacilityIndent(e.depth + 1u);
         TextPut(out, inner.data(), inner.size());

@@ -27,7 +27,7 @@ void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upp
 void PrintElementTree(TextOut& out, const BerCursor& cursor);
 
 // Name of a universal tag number 0 to 30.
-std::string_view UniversalTagName(uint32_t number);
+const char* UniversalTagName(uint32_t number);
 
 // Writes one "(a)(b)..." arc list of the object identifier contents.
 void PutObjectIdentifierArcs(TextOut& out, ByteView contents);
