@@ -1,4 +1,4 @@
-#include "pcapng_writer.h"
+#include "output/pcapng_writer.h"
 
 #include <cerrno>
 #include <cstdio>
