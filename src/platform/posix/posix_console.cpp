@@ -181,6 +181,11 @@ void ConsoleNoteDeviceLost() {
   Wake();
 }
 
+void ConsoleRequestQuit() {
+  quitPending.store(1);
+  Wake();
+}
+
 ConsoleEvent ConsoleReadKey(uint16_t* key) {
   EnterRawMode();
   for (;;) {

@@ -163,3 +163,8 @@ uint32_t ConsoleReadLine(char* line, uint32_t capacity) {
 }
 
 void ConsoleRestore() {}
+
+void ConsoleRequestQuit() {
+  quitPending.store(1);
+  if (quitEvent) SetEvent(quitEvent);
+}
