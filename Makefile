@@ -3,7 +3,7 @@ BUILD ?= build
 # At most 8 jobs: the machine may be shared.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all test demo asan tsan windows windows-zip clean
+.PHONY: all test demo install package asan tsan windows windows-zip clean
 MAKEFLAGS += --no-print-directory
 
 all:

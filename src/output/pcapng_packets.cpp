@@ -5,12 +5,8 @@
 
 namespace {
 
-// LINKTYPE_LINUX_LAPD pseudo-header, big-endian: packet type (4 sent by us, 0
-// received), address type, address length, eight address bytes (0: we are
-// the user side), protocol 0x0030.
-constexpr uint32_t kLapdHeaderSize = 16;
-constexpr uint8_t kLapdPacketSent = 4;
-constexpr uint8_t kLapdPacketReceived = 0;
+// The LINKTYPE_LINUX_LAPD header: the packet type, eight address bytes of 0
+// (we are the user side), protocol 0x0030.
 
 // LINKTYPE_WIRESHARK_UPPER_PDU tags, each a 16-bit type and length
 // (big-endian) and the value padded with zeros to four bytes (the length
@@ -117,12 +113,12 @@ int PcapngWriteTraceItem(PcapngPackets& e, const WalkedItem& item, ByteView vorn
   ByteView comment = e.comments ? text : ByteView{};
   int status;
   if (item.kind == kWalkedFrame) {
-    uint8_t header[kLapdHeaderSize] = {};
-    header[1] = item.direction == kDirectionSent ? kLapdPacketSent : kLapdPacketReceived;
+    uint8_t header[kLinuxLapdHeaderSize] = {};
+    header[1] = static_cast<uint8_t>(item.direction == kDirectionSent ? kLinuxLapdSentByUs : kLinuxLapdToUs);
     header[15] = 0x30;
     status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
-                               MakeByteView(header, kLapdHeaderSize), item.bytes,
-                               kLapdHeaderSize + item.announcedLength, DirectionFlags(item.direction), comment);
+                               MakeByteView(header, kLinuxLapdHeaderSize), item.bytes,
+                               kLinuxLapdHeaderSize + item.announcedLength, DirectionFlags(item.direction), comment);
   } else if (item.kind == kWalkedMessage) {
     status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
                                MakeByteView(kUpperPduQ931, sizeof kUpperPduQ931), item.bytes,

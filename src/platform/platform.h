@@ -13,6 +13,9 @@ bool ProcessLockHeldByCaller();
 
 // The system's millisecond tick count.
 uint32_t TickCountMs();
+// The same count read at less cost, a few milliseconds coarse: for intervals
+// that need no finer measure.
+uint32_t CoarseTickCountMs();
 
 // The MessageThread: default stack, no argument, running at once. Returns 0
 // when it was created. The thread does not receive the quit signals.
@@ -27,7 +30,11 @@ bool OnMessageThread();
 // Quit requests (SIGINT, SIGTERM, SIGHUP; Ctrl-C or closing the console on
 // Windows) and the loss of the driver device are routed to the main loop as
 // events; nothing runs inside a signal handler but the note.
-void ConsoleInstallQuitHandlers();
+//
+// watch (may be null) runs for every quit request and every 100 ms from the
+// first one on, on a thread of its own (never inside a signal handler), with
+// the number of quit requests so far; it may end the program.
+void ConsoleInstallQuitHandlers(void (*watch)(uint32_t quitCount));
 // Called by the MessageThread when the driver ended its reads on its own.
 void ConsoleNoteDeviceLost();
 // A quit request from the program itself (any thread), as a quit signal makes one.

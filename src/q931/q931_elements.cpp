@@ -1,8 +1,7 @@
 // The walk over the information elements with its codeset shifts.
 #include "q931/q931_elements.h"
 #include "q931/element_walk.h"
-#include "q931/ie_contents.h"
-#include "q931/ie_names.h"
+#include "q931/element_table.h"
 #include "q931/q931_codes.h"
 
 namespace {
@@ -14,10 +13,9 @@ void PrintShift(TextOut& out, uint8_t octet) {
   TextHexLower(out, octet & kShiftCodesetMask, 2);
 }
 
-void PrintElementName(TextOut& out, uint8_t codeset, uint8_t identifier) {
-  const char* name = InformationElementName(ElementKey(codeset, identifier));
-  if (name) {
-    TextPuts(out, name);
+void PrintElementName(TextOut& out, const ElementRow* row, uint8_t codeset, uint8_t identifier) {
+  if (row) {
+    TextPuts(out, row->name);
     return;
   }
   TextHexLower(out, codeset, 1);
@@ -38,13 +36,18 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
       PrintShift(out, e.octet);
       continue;
     }
-    PrintElementName(out, e.codeset, e.identifier);
+    const ElementRow* row = FindElementRow(ElementKey(e.codeset, e.identifier));
+    PrintElementName(out, row, e.codeset, e.identifier);
     if (!e.fits) {
       TextPuts(out, "IE length error");
       return;
     }
     if (e.element.size) {
-      DecodeInformationElement(out, discriminator, ElementKey(e.codeset, e.identifier), e.element);
+      ElementContents contents;
+      contents.discriminator = discriminator;
+      contents.element = e.element;
+      contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
+      (row ? row->print : PrintElementHex)(out, contents);
     }
   }
 }

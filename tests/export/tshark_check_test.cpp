@@ -160,7 +160,7 @@ TEST(TsharkCheck, CommentsAndOtherEntriesAsText) {
   TSHARK_OR_SKIP(tshark);
   std::vector<Record> records = SeveralCalls();
   // A text of the adapter with a Latin-1 letter and a control character.
-  records.push_back({1, 1700000200, 0, UnpaddedEntry(24, 0, Hex("63 61 66 e9 01 00"), 200000)});
+  records.push_back({1, 1700000200, 0, UnpaddedEntry(kRecordText, 0, Hex("63 61 66 e9 01 00"), 200000)});
   std::string dir = MakeTempDirectory();
   std::string in = dir + "/trace.pcap", out = dir + "/trace.pcapng", all = dir + "/all.pcapng";
   ASSERT_TRUE(WriteCapture(in, records));

@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output/capture_file.h"
+#include "capture_inputs.h"
+#include "decode_options.h"
 #include "output/capture_reader.h"
 
 namespace {
@@ -25,21 +26,9 @@ int WalkEntry(Walk& w, WalkedItem& item, ByteView entry) {
   return w.visit(item, w.context);
 }
 
-// Whether the file's time stamps count nanoseconds (from its magic number).
-bool UsesNanoseconds(const char* path) {
-  FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  uint8_t magic[4] = {};
-  size_t got = fread(magic, 1, sizeof magic, f);
-  fclose(f);
-  uint32_t value = U32LEOr(MakeByteView(magic, static_cast<uint32_t>(got)), 0);
-  return value == kCaptureMagicNanoseconds || value == kCaptureMagicNanosecondsSwapped;
-}
-
 int WalkFile(Walk& w, const char* path) {
   CaptureFault fault;
-  int status = CaptureReaderOpen(reader, path, &fault);
-  bool nanoseconds = status == 0 && UsesNanoseconds(path);
+  int status = OpenCaptureInput(reader, path, &fault);
   CaptureRecord record;
   int visitorStatus = 0;
   while (status == 0) {
@@ -50,8 +39,7 @@ int WalkFile(Walk& w, const char* path) {
     }
     WalkedItem item;
     item.controller = record.controller;
-    item.captureNanoseconds = static_cast<uint64_t>(record.seconds) * 1000000000u +
-                              (nanoseconds ? record.fraction : static_cast<uint64_t>(record.fraction) * 1000u);
+    item.captureNanoseconds = record.nanoseconds;
     visitorStatus = WalkEntry(w, item, record.entry);
     if (visitorStatus) break;
   }
@@ -64,8 +52,6 @@ int WalkFile(Walk& w, const char* path) {
   return visitorStatus;
 }
 
-bool IsFileArgument(const char* arg, bool optionsEnded) { return optionsEnded || arg[0] != '-' || arg[1] == '\0'; }
-
 }  // namespace
 
 int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
@@ -77,14 +63,9 @@ int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, Wa
   walk.counts = counts;
   *counts = WalkCounts{};
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!IsFileArgument(arg, optionsEnded)) {
-      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
-      if (std::strcmp(arg, "--pcapng") == 0) ++i;
-      continue;
-    }
-    int status = WalkFile(walk, arg);
+  int i = 0;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded)) {
+    int status = WalkFile(walk, argv[i]);
     if (status) return status;
   }
   counts->leftOut += TraceItemsWaiting(walk.items);  // parts still waiting for the rest of their message

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "capture_walk.h"
+#include "decode_options.h"
 #include "common/text_out.h"
 #include "decode/trace_entry.h"
 #include "output/output_file.h"
@@ -32,15 +33,9 @@ int ExportItem(const WalkedItem& item, void* context) {
 // Whether OUT is one of the input files: creating it would destroy the trace.
 bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
-      if (std::strcmp(arg, "--pcapng") == 0) ++i;
-      continue;
-    }
-    if (SameOutputFile(outPath, arg)) return true;
-  }
+  int i = 0;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded))
+    if (std::strcmp(argv[i], "-") != 0 && SameOutputFile(outPath, argv[i])) return true;
   return false;
 }
 

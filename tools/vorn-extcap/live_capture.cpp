@@ -14,6 +14,7 @@
 #include "common/trace_settings.h"
 #include "frame/command_line.h"
 #include "frame/main_loop.h"
+#include "frame/quit_watch.h"
 #include "management/indication_handler.h"
 #include "management/session_lifecycle.h"
 #include "output/pcapng_packets.h"
@@ -136,7 +137,7 @@ void RunLiveCapture(const ExtcapRequest& request, const char* program) {
 
   RegisterExitCloser(ReportConsoleCopy);
   RegisterExitCloser(CloseFifo);
-  ConsoleInstallQuitHandlers();
+  ConsoleInstallQuitHandlers(QuitWatch);
   SetIndicationConsumer(HandleIndication);
   IDI_Init(traceSettings.adapterNumber);
   std::thread watcher(WatchFifo);
