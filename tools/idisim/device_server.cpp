@@ -27,6 +27,7 @@ char socketPath[sizeof(sockaddr_un{}.sun_path)];
 bool closing = false;
 pid_t clientPid = 0;
 const char* clientPidFile = nullptr;
+uint32_t clientLimit = 1;
 
 std::vector<uint8_t> input;   // received, not yet a whole frame
 std::vector<uint8_t> output;  // answers not yet sent
@@ -292,17 +293,45 @@ void DeviceRemovePath() {
   socketPath[0] = 0;
 }
 
+void SetClientLimit(uint32_t clients) { clientLimit = clients; }
+
+namespace {
+int ServeClient();
+}  // namespace
+
 int DeviceServe() {
-  do {
-    clientFd = accept(listenFd, nullptr, nullptr);
-  } while (clientFd < 0 && errno == EINTR);
-  if (clientFd < 0) {
-    perror("idisim: accept");
-    return 1;
+  for (uint32_t served = 1;; ++served) {
+    do {
+      clientFd = accept(listenFd, nullptr, nullptr);
+    } while (clientFd < 0 && errno == EINTR);
+    if (clientFd < 0) {
+      perror("idisim: accept");
+      return 1;
+    }
+    // The last client: a later one finds nobody listening. Before it, later
+    // clients wait in the socket's queue until this one has left.
+    if (served >= clientLimit) {
+      close(listenFd);
+      listenFd = -1;
+    }
+    if (clientLimit > 1) RequestLogConnection(served);
+    int exitCode = ServeClient();
+    if (exitCode || closing || listenFd < 0 || TimelineFinished()) {
+      if (listenFd >= 0) close(listenFd);
+      listenFd = -1;
+      return exitCode;
+    }
+    // What this client set up goes with it.
+    input.clear();
+    output.clear();
+    outputSent = 0;
+    clientPid = 0;
+    ResetConnectionState();
   }
-  // One client at a time: a second one finds nobody listening.
-  close(listenFd);
-  listenFd = -1;
+}
+
+namespace {
+int ServeClient() {
   fcntl(clientFd, F_SETFL, fcntl(clientFd, F_GETFL) | O_NONBLOCK);
   int on = 1;
   setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // fails harmlessly on a Unix socket
@@ -344,3 +373,4 @@ int DeviceServe() {
   clientFd = -1;
   return exitCode;
 }
+}  // namespace
