@@ -3,7 +3,7 @@ BUILD ?= build
 # At most 8 jobs: the machine may be shared.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all test demo asan tsan windows windows-zip clean
+.PHONY: all test demo install package asan tsan windows windows-zip clean
 MAKEFLAGS += --no-print-directory
 
 all:
@@ -12,6 +12,15 @@ all:
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# make install PREFIX=/opt/vorn; DESTDIR=DIR puts the tree under DIR.
+PREFIX ?= /usr/local
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/vorn_<version>_<arch>.deb.
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 demo:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -30,7 +39,7 @@ tsan:
 
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode idirelay vorn-wine-setup
+	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup
 
 windows-zip: windows
 	@cmake --build build-mingw --target windows-zip

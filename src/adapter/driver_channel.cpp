@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "adapter/request_watch.h"
+
 namespace {
 // Set before the MessageThread starts; read by both threads.
 std::atomic<const DriverTransport*> transport{nullptr};
@@ -32,7 +34,10 @@ int VxD_Close() { return Transport()->close(); }
 
 int IoctlExchange(const IoctlControlBlock& block, void* output, uint32_t outputLength, uint32_t* byteCount) {
   uint32_t ignored = 0;
-  return Transport()->exchange(block, output, outputLength, byteCount ? byteCount : &ignored);
+  RequestWatchBegin(block, output);
+  int status = Transport()->exchange(block, output, outputLength, byteCount ? byteCount : &ignored);
+  RequestWatchEnd();
+  return status;
 }
 
 int IDI_Register() { return IoctlExchange(Block(kOpRegister, 0), nullptr, 0, nullptr); }
@@ -59,10 +64,19 @@ int IDI_GetLastRC(uint32_t handle, uint8_t* record) {
 }
 
 int DriverStartRead(uint32_t slot, const IoctlControlBlock& block, void* output, uint32_t outputLength) {
-  return Transport()->startRead(slot, block, output, outputLength);
+  // The first read of a slot waits for the driver to say it is pending.
+  RequestWatchBegin(block, nullptr);
+  int status = Transport()->startRead(slot, block, output, outputLength);
+  RequestWatchEnd();
+  return status;
 }
 
 int DriverWaitRead(uint32_t slot, uint32_t* byteCount) {
   uint32_t ignored = 0;
   return Transport()->waitRead(slot, byteCount ? byteCount : &ignored);
+}
+
+bool DriverReadCompleted(uint32_t slot) {
+  const DriverTransport* t = Transport();
+  return t->readCompleted && t->readCompleted(slot);
 }

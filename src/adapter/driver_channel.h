@@ -24,6 +24,9 @@ int IDI_GetLastRC(uint32_t handle, uint8_t* record /* 4 bytes */);
 // later one reuses it), and wait for it.
 int DriverStartRead(uint32_t slot, const IoctlControlBlock& block, void* output, uint32_t outputLength);
 int DriverWaitRead(uint32_t slot, uint32_t* byteCount);
+// Whether the read of the slot has completed, without waiting (false when
+// the transport cannot tell).
+bool DriverReadCompleted(uint32_t slot);
 
 // Ends the process: closes the device, the MessageThread's handle and every
 // open file. Never returns.

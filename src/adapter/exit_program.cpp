@@ -2,8 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "adapter/exit_program.h"
 #include "adapter/driver_channel.h"
+#include "adapter/exit_program.h"
+#include "common/console_line.h"
 #include "platform/exit_gate.h"
 #include "platform/platform.h"
 
@@ -11,6 +12,9 @@ namespace {
 void (*closers[kMaxExitClosers])() = {};
 int closerCount = 0;
 std::atomic<bool> exitOwned{false};
+std::atomic<bool> hungExitOwned{false};
+// How long a hung exit lets the MessageThread finish the entry it prints.
+constexpr uint32_t kHungQuietMs = 500;
 }  // namespace
 
 int RegisterExitCloser(void (*closer)()) {
@@ -43,4 +47,18 @@ void ExitProgram(int code) {
   fflush(stdout);
   fflush(stderr);
   std::_Exit(code & 0xFFFF);
+}
+
+void ExitProgramHung(const char* line) {
+  if (hungExitOwned.exchange(true)) ExitGateStopForever();
+  // No handler starts from now on, and a MessageThread that gets ProcessLock
+  // stops there. The files are flushed but not closed: a thread stuck in a
+  // request might still touch them before the process is gone.
+  ExitGateBeginExit();
+  if (!OnMessageThread()) ExitGateWaitQuietFor(kHungQuietMs);
+  ConsoleRestore();
+  ConsoleLineEnd();
+  fputs(line, stdout);
+  fflush(nullptr);
+  std::_Exit(1);
 }

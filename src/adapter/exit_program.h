@@ -8,3 +8,9 @@ constexpr int kMaxExitClosers = 8;
 // order of registration, once no indication handler can write any more.
 // Returns 0, or 1 when all places are taken.
 int RegisterExitCloser(void (*closer)());
+
+// Ends the process when the driver hangs and a quit cannot be carried out:
+// prints the line on standard output, flushes what the files hold (nothing
+// more can be asked of the driver) and exits with code 1. It takes over even
+// from an exit that is under way and stuck.
+[[noreturn]] void ExitProgramHung(const char* line);

@@ -18,6 +18,17 @@ extern IndicationSlot indicationQueue[kIndicationSlots];
 // before the exit has begun, the main loop is told that the device is gone.
 void MessageThreadLoop();
 
+// At shutdown, once trace delivery is off: waits until the MessageThread has
+// handed over every indication whose read had completed, at most limitMs
+// milliseconds. False when the time ran out.
+bool DrainCompletedIndications(uint32_t limitMs);
+
+// The status with which the thread's last read or re-queue failed (0 while
+// it runs), and whether that status means the device was closed rather than
+// a read that failed.
+int IndicationReadsEndStatus();
+bool IndicationReadsEndedByClose(int status);
+
 // Where completed slots go: the program sets the indication handler, tests
 // their own; while none is set the slots are queued again unread.
 void SetIndicationConsumer(void (*consumer)(const uint8_t* buffer));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/hex_dump.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
 #include "common/text_out.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 // The hex digit of a nibble with its four bits in reverse order.
 constexpr char kReversedHexDigits[] = "084C2A6E195D3B7F";
 
@@ -18,19 +18,6 @@ constexpr char kReversedHexDigits[] = "084C2A6E195D3B7F";
 constexpr uint32_t kEyeSamplesPerPiece = kTextLineRoom / 5;
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
-
-void LineHexByte(TextBuilder& line, uint8_t byte) {
-  char text[3] = {' ', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
-  if (TextRoom(line) < 3) {
-    TextPut(line, text, 3);
-    return;
-  }
-  char* to = line.buffer + line.length;  // the common case, without a call
-  to[0] = text[0];
-  to[1] = text[1];
-  to[2] = text[2];
-  line.length += 3;
-}
 
 void PrintCont(TextOut& out) { TextPut(out, " cont", 5); }
 
@@ -65,7 +52,7 @@ void SampleByteDigits(char* two, ByteView bytes, uint32_t n, uint32_t index, con
 
 // " " and the four digits of the sample at index: byte index + 1 first.
 void LineSample(TextBuilder& line, ByteView bytes, uint32_t n, uint32_t index, bool reversed) {
-  const char* table = reversed ? kReversedHexDigits : kHexDigits;
+  const char* table = reversed ? kReversedHexDigits : kHexUpperDigits;
   char text[5] = {' '};
   SampleByteDigits(text + 1, bytes, n, index + 1, table, reversed);
   SampleByteDigits(text + 3, bytes, n, index, table, reversed);
@@ -80,27 +67,7 @@ void PrintOffset(TextOut& out, uint32_t offset) {
 
 }  // namespace
 
-void DumpAllBytes(TextOut& out, ByteView bytes) {
-  // " XX" for every byte value, so that each byte costs one table read.
-  struct ByteTexts {
-    char text[256][3];
-    constexpr ByteTexts() : text() {
-      for (int b = 0; b < 256; ++b) {
-        text[b][0] = ' ';
-        text[b][1] = kHexDigits[b >> 4];
-        text[b][2] = kHexDigits[b & 0xF];
-      }
-    }
-  };
-  static constexpr ByteTexts kByteTexts;
-  char text[3 * 64];
-  for (uint32_t i = 0; i < bytes.size;) {
-    uint32_t n = Min(bytes.size - i, 64);
-    for (uint32_t k = 0; k < n; ++k) std::memcpy(text + 3 * k, kByteTexts.text[bytes.data[i + k]], 3);
-    TextPut(out, text, 3 * n);
-    i += n;
-  }
-}
+void DumpAllBytes(TextOut& out, ByteView bytes) { HexRun(out, bytes, HexCase::kUpper); }
 
 void DumpCappedBytes(TextOut& out, ByteView bytes, uint32_t n) {
   uint32_t shown = Min(Min(n, traceSettings.bTraceLength), bytes.size);
@@ -113,22 +80,20 @@ void DumpBChannelData(TextOut& out, ByteView bytes, uint32_t n) {
   uint32_t cap = traceSettings.bTraceLength;
   uint32_t present = Min(n, bytes.size);
   uint32_t shown = 0;
-  TextLine line;
+  // At most 30 or 20 bytes a line: always well within a capped line, so the
+  // runs go straight into the text.
   if (cap <= 30) {
     // On the header's line; the first byte is shown even with a cap of 0.
     shown = Min(Min(n, cap > 0 ? cap : 1), present);
-    TextClear(line);
-    for (uint32_t i = 0; i < shown; ++i) LineHexByte(line, bytes.data[i]);
-    TextAppend(out, line);
+    HexRun(out, SubView(bytes, 0, shown), HexCase::kUpper);
   } else {
     uint32_t groupEnd = 0;
     while (shown < n && shown < cap && shown < present) {
       PrintOffset(out, shown);
       groupEnd = n - groupEnd > 20 ? groupEnd + 20 : n;
       groupEnd = Min(Min(groupEnd, cap), present);
-      TextClear(line);
-      for (; shown < groupEnd; ++shown) LineHexByte(line, bytes.data[shown]);
-      TextAppend(out, line);
+      HexRun(out, SubView(bytes, shown, groupEnd - shown), HexCase::kUpper);
+      shown = groupEnd;
     }
   }
   if (shown < n) PrintCont(out);

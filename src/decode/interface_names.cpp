@@ -131,6 +131,8 @@ void FormatSignallingPrimitive(uint32_t code, TextBuilder& line, PrimitiveDirect
     Unknown(line, code);
 }
 
+const char* ManagementRequestName(uint32_t code) { return NameOf(kManagementRequests, code & 0xFF, nullptr); }
+
 void FormatManagementPrimitive(uint32_t code, TextBuilder& line, PrimitiveDirection direction) {
   code &= 0xFF;
   const char* name = direction == PrimitiveDirection::kRequest ? NameOf(kManagementRequests, code, nullptr)

@@ -17,6 +17,7 @@ const char* Capi20CommandName(uint32_t command);
 const char* Capi20SubcommandName(uint32_t subcommand);
 const char* Capi11CommandName(uint32_t command);
 const char* Capi11SubcommandName(uint32_t subcommand);
+const char* ManagementRequestName(uint32_t code);  // ASSIGN, MAN_READ, ... REMOVE; null for others
 
 enum class PrimitiveDirection { kRequest, kIndication };
 

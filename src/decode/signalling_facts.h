@@ -10,6 +10,9 @@
 
 #include "common/byte_view.h"
 #include "facility/operation_catalogue.h"
+#include "q931/cause_field.h"
+#include "q931/cause_texts.h"
+#include "q931/channel_field.h"
 #include "q931/q931_codes.h"
 
 constexpr uint32_t kFactsNumberMax = 32;      // digits kept of a number
@@ -20,23 +23,9 @@ constexpr uint32_t kFactsOperationsMax = 8;   // facility components kept per me
 struct NumberFact {
   bool present = false;
   uint8_t length = 0;
+  uint8_t type = 0;  // type of number and numbering plan, where octet 3 is present
+  uint8_t plan = 0;
   char digits[kFactsNumberMax + 1] = {};
-};
-
-// The channel named by a Channel Id element.
-enum ChannelKind : uint8_t {
-  kChannelNone = 0,     // no element
-  kChannelNoChannel,    // "no channel"
-  kChannelAny,          // any channel
-  kChannelB,            // a B-channel; number in ChannelFact::number
-  kChannelD,            // the D-channel
-  kChannelOther,        // indicated by a map or in a form not read here
-};
-
-struct ChannelFact {
-  ChannelKind kind = kChannelNone;
-  uint8_t number = 0;
-  bool exclusive = false;
 };
 
 // One ROSE component of a Facility element.
@@ -56,7 +45,8 @@ struct SignallingFacts {
 
   bool hasCause = false;          // the first Cause element with a value
   uint8_t causeValue = 0;         // 7 bits
-  ChannelFact channel;            // the first Channel Id element
+  uint8_t causeLocation = 0;      // where the Q.931 layout has one
+  ChannelField channel;           // the first Channel Id element
   NumberFact calling;             // the first Calling Party Number
   NumberFact called;              // the first Called Party Number
 
@@ -67,11 +57,3 @@ struct SignallingFacts {
 
 // Reads `message` (from the protocol discriminator on) into *facts.
 void ExtractSignallingFacts(ByteView message, SignallingFacts* facts);
-
-// The text of a cause value under the message's discriminator, or nullptr when
-// it has none (the value is then shown in decimal).
-const char* CauseTextFor(uint8_t discriminator, uint8_t value);
-
-// Whether a cause value means normal clearing under the discriminator: 16 in
-// Q.931, the empty cause (value 0) in 1TR6.
-bool IsNormalClearing(uint8_t discriminator, uint8_t value);

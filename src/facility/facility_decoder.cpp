@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kFacilityMaxDepth = 10;
-
 constexpr const char* kEntityNames[2] = {"endPINX", "anyTypeOfPINX"};
 constexpr const char* kInterpretationNames[3] = {"discardAnyUnrecognisedPdu", "clearCallIfAnyInvokePduNotRecognised",
                                                  "rejectAnyUnrecognisedPdu"};
@@ -170,7 +168,7 @@ void DecodeFacility(TextOut& out, ByteView element) {
     return;
   }
 
-  BerElementTable table;
+  static BerElementTable table;  // large, and cleared by the parse only as far as it was used
   int status = ParseBerElements(SubView(element, 2, length - 1u), table, kBerTableCapacity, kFacilityMaxDepth);
   if (status == kBerParseSyntaxError) {
     TextPrintf(out, "%.*s!!!!!Syntaxerror detected!!!!!", topSize, top.data());

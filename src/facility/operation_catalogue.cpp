@@ -1,7 +1,10 @@
 #include "facility/operation_catalogue.h"
 
+#include <initializer_list>
+
 #include "common/name_table.h"
 #include "facility/facility_text.h"
+#include "facility/rose_codes.h"
 
 namespace {
 
@@ -241,13 +244,7 @@ constexpr CodeName kEtsiCcnrOperations[] = {
     {2, "ETSIcCNRInterrogate"},
 };
 
-struct ValueRange {
-  uint16_t low;
-  uint16_t high;
-};
-
-// The ranges of values that have names, per catalogue; the values inside a
-// range without a text of their own are named by their digits.
+// The ranges of values that have names, per catalogue.
 constexpr ValueRange kEtsiRanges[] = {{0, 46}};
 constexpr ValueRange kEtsiMwiRanges[] = {{0, 3}};
 constexpr ValueRange kCornetRanges[] = {{0, 0}};
@@ -260,29 +257,170 @@ constexpr ValueRange kTbctRanges[] = {{0, 3}};
 constexpr ValueRange kEtsiEctRanges[] = {{0, 6}};
 constexpr ValueRange kEtsiCcnrRanges[] = {{0, 2}};
 
+constexpr const char* kEtsiText = "Protocol Type ETSI Suppl. Services";
+
 template <size_t N>
-bool InRanges(const ValueRange (&ranges)[N], uint32_t value) {
-  for (const ValueRange& r : ranges)
-    if (value >= r.low && value <= r.high) return true;
+constexpr uint16_t Count(const CodeName (&)[N]) {
+  return static_cast<uint16_t>(N);
+}
+template <size_t N>
+constexpr uint16_t Count(const ValueRange (&)[N]) {
+  return static_cast<uint16_t>(N);
+}
+template <size_t N>
+constexpr uint16_t Count(const char* const (&)[N]) {
+  return static_cast<uint16_t>(N);
+}
+
+// An object identifier rule of exactly `arcs` arcs, the value the last.
+constexpr OperationRule Oid(uint8_t profile, uint8_t arcs, std::initializer_list<uint16_t> prefix, const char* rose,
+                            const char* isoQsig = nullptr, const char* intercom = nullptr) {
+  OperationRule r;
+  r.form = kFormObjectIdentifier;
+  r.profile = profile;
+  r.minArcs = arcs;
+  r.maxArcs = arcs;
+  for (uint16_t arc : prefix) r.prefix[r.prefixCount++] = arc;
+  r.texts[0] = rose;
+  r.texts[1] = isoQsig;
+  r.texts[2] = intercom;
+  return r;
+}
+
+// The same text under every profile.
+constexpr OperationRule OidAll(uint8_t arcs, std::initializer_list<uint16_t> prefix, const char* text) {
+  return Oid(0, arcs, prefix, text, text, text);
+}
+
+// An object identifier of at least six arcs that names the family only.
+constexpr OperationRule OidFamily(std::initializer_list<uint16_t> prefix, const char* rose, const char* isoQsig) {
+  OperationRule r = Oid(0, 0, prefix, rose, isoQsig);
+  r.namesOnly = true;
+  r.minArcs = 6;
+  r.maxArcs = kObjectIdentifierRuleArcs;
+  return r;
+}
+
+constexpr OperationRule Local(uint8_t profile, uint16_t low, uint16_t high, const char* text) {
+  OperationRule r;
+  r.form = kFormLocalValue;
+  r.profile = profile;
+  r.low = low;
+  r.high = high;
+  r.texts[0] = r.texts[1] = r.texts[2] = text;
+  return r;
+}
+
+// One row per catalogue, in catalogue order.
+constexpr CatalogueRow kCatalogueRows[] = {
+    {kCatalogueQsig,
+     {Oid(kProfileRose, 5, {1, 3, 12, 9}, "Protocol Type ECMA QSIG"),
+      Local(kProfileRose, 50, 0xFFFF, "Protocol Type ECMA QSIG without OID"),
+      Local(0, 0, 0xFFFF, "Protocol Type ISO QSIG")},
+     kQsigOperations, Count(kQsigOperations)},
+    {kCatalogueEtsi, {Local(kProfileRose, 0, 49, kEtsiText)}, kEtsiOperations, Count(kEtsiOperations), nullptr, 0,
+     kEtsiRanges, Count(kEtsiRanges)},
+    {kCatalogueEtsiMwi, {Oid(kProfileRose, 6, {0, 4, 0, 745, 1}, kEtsiText)}, nullptr, 0, kEtsiMwiOperations,
+     Count(kEtsiMwiOperations), kEtsiMwiRanges, Count(kEtsiMwiRanges)},
+    {kCatalogueCornet,
+     {Oid(0, 8, {1, 3, 12, 2, 1107, 2, 1}, "Protocol Type Siemens ECMA1", "Protocol Type ISO QSIG + CornetNQ")},
+     nullptr, 0, nullptr, 0, kCornetRanges, Count(kCornetRanges)},
+    {kCatalogueAlcatel,
+     {Oid(0, 6, {1, 3, 12, 2, 1106}, "Protocol Type ECMA + Alcatelextensions",
+          "Protocol Type ISO QSIG + Alcatelextensions")},
+     nullptr, 0, kAlcatelOperations, Count(kAlcatelOperations), kAlcatelRanges, Count(kAlcatelRanges)},
+    {kCatalogueEtsiCcbs, {Oid(kProfileRose, 6, {0, 4, 0, 359, 1}, kEtsiText)}, nullptr, 0, kEtsiCcbsOperations,
+     Count(kEtsiCcbsOperations), kEtsiCcbsRanges, Count(kEtsiCcbsRanges)},
+    {kCatalogueTelcordia0, {OidAll(6, {1, 2, 840, 10005, 0}, "Protocol Type US Telcordia0 Operations")}, nullptr, 0,
+     kTelcordia0Operations, Count(kTelcordia0Operations), kTelcordia0Ranges, Count(kTelcordia0Ranges)},
+    {kCatalogueTelcordia1, {OidAll(6, {1, 2, 840, 10005, 1}, "Protocol Type US Telcordia1 Errors")}, nullptr, 0,
+     kTelcordia1Errors, Count(kTelcordia1Errors), kTelcordia1Ranges, Count(kTelcordia1Ranges)},
+    {kCatalogueTelcordia2, {OidAll(6, {1, 2, 840, 10005, 2}, "Protocol Type US Telcordia2 Notifications")}, nullptr,
+     0, kTelcordia2Notifications, Count(kTelcordia2Notifications), kTelcordia2Ranges, Count(kTelcordia2Ranges)},
+    {kCatalogueTbct, {OidAll(6, {1, 3, 17, 102, 3}, "Protocol Type US TBCT Operations")}, nullptr, 0,
+     kTbctOperations, Count(kTbctOperations), kTbctRanges, Count(kTbctRanges)},
+    // Of NORTEL's identifiers only one names an operation (value 4).
+    {kCatalogueNortel,
+     {Oid(0, 7, {1, 3, 12, 2, 1015, 1, 4}, "Protocol Type ECMA + NORTEL extensions",
+          "Protocol Type ISO QSIG + NORTEL extensions"),
+      OidFamily({1, 3, 12, 2, 1015}, "Protocol Type ECMA + NORTEL extensions",
+                "Protocol Type ISO QSIG + NORTEL extensions")}},
+    {kCatalogueEtsiEct, {Oid(kProfileRose, 6, {0, 4, 0, 369, 1}, kEtsiText)}, nullptr, 0, kEtsiEctOperations,
+     Count(kEtsiEctOperations), kEtsiEctRanges, Count(kEtsiEctRanges)},
+    {kCatalogueEtsiCcnr, {Oid(kProfileRose, 6, {0, 4, 0, 1065, 1}, kEtsiText)}, nullptr, 0, kEtsiCcnrOperations,
+     Count(kEtsiCcnrOperations), kEtsiCcnrRanges, Count(kEtsiCcnrRanges)},
+    {kCatalogueIntercom, {Local(kProfileIntercom, 0, 0xFFFF, "Protocol Type INTERCOM")}},
+    {kCatalogueEricsson,
+     {Oid(0, 6, {1, 3, 12, 2, 1113}, "Protocol Type ECMA + ERICSSON extensions",
+          "Protocol Type ISO QSIG + ERICSSON extensions")}},
+    {kCatalogueTenovis,
+     {OidFamily({1, 3, 12, 2, 1005}, "Protocol Type ECMA + TENOVIS extensions",
+                "Protocol Type ISO QSIG + TENOVIS extensions")}},
+};
+
+constexpr bool RowsInCatalogueOrder() {
+  for (uint32_t i = 0; i < sizeof kCatalogueRows / sizeof kCatalogueRows[0]; ++i)
+    if (kCatalogueRows[i].catalogue != i) return false;
+  return sizeof kCatalogueRows / sizeof kCatalogueRows[0] == kCatalogues;
+}
+static_assert(RowsInCatalogueOrder(), "one row per catalogue, indexed by its number");
+
+bool InRanges(const CatalogueRow& row, uint32_t value) {
+  for (uint32_t i = 0; i < row.rangeCount; ++i)
+    if (value >= row.ranges[i].low && value <= row.ranges[i].high) return true;
   return false;
 }
 
-template <size_t R, size_t N>
-const char* RangedName(const ValueRange (&ranges)[R], const CodeName (&names)[N], uint32_t value, char* digits) {
-  if (!InRanges(ranges, value)) return nullptr;
-  return NameOf(names, value, digits);
+const char* NameInRow(const CatalogueRow& row, uint32_t value) {
+  if (row.denseNames) return value < row.denseCount ? row.denseNames[value] : nullptr;
+  for (uint32_t i = 0; i < row.nameCount; ++i)
+    if (row.names[i].code == value) return row.names[i].name;
+  return nullptr;
 }
 
-template <size_t R, size_t N>
-const char* RangedName(const ValueRange (&ranges)[R], const char* const (&names)[N], uint32_t value, char* digits) {
-  if (!InRanges(ranges, value)) return nullptr;
-  return NameAt(names, value, digits);
+bool RuleHolds(const OperationRule& rule, uint8_t profile, bool exactProfile) {
+  return exactProfile ? rule.profile == profile : rule.profile == 0;
+}
+
+bool ArcsMatch(const OperationRule& rule, const uint32_t* arcs, uint32_t count) {
+  if (count < rule.minArcs || count > rule.maxArcs) return false;
+  for (uint32_t i = 0; i < rule.prefixCount; ++i)
+    if (arcs[i] != rule.prefix[i]) return false;
+  return true;
+}
+
+// Rules of the given form: first those of the profile itself, then those
+// that hold under every profile.
+template <typename Matches>
+OperationMatch FindRule(OperationForm form, uint8_t profile, Matches matches) {
+  for (int pass = 0; pass < 2; ++pass)
+    for (const CatalogueRow& row : kCatalogueRows)
+      for (const OperationRule& rule : row.rules)
+        if (rule.form == form && RuleHolds(rule, profile, pass == 0) && matches(rule)) return {&rule, row.catalogue};
+  return {};
 }
 
 }  // namespace
 
+OperationMatch MatchObjectIdentifier(const uint32_t* arcs, uint32_t count, uint8_t profile) {
+  if (count == 0 || count > kObjectIdentifierRuleArcs || arcs[count - 1] > 0xFFFF) return {};
+  return FindRule(kFormObjectIdentifier, profile,
+                  [&](const OperationRule& rule) { return ArcsMatch(rule, arcs, count); });
+}
+
+OperationMatch MatchLocalValue(uint32_t value, uint8_t profile) {
+  return FindRule(kFormLocalValue, profile,
+                  [&](const OperationRule& rule) { return value >= rule.low && value <= rule.high; });
+}
+
+const char* ProtocolText(const OperationRule& rule, uint8_t profile) {
+  if (profile == kProfileRose) return rule.texts[0];
+  if (profile == kProfileIsoQsig) return rule.texts[1];
+  return rule.texts[2];
+}
+
 const char* OperationName(OperationCode code, char* digits) {
-  uint32_t value = code & 0xFFFFu;
+  uint32_t value = ValueOf(code);
   // Digits of the value, used as the name of an unnamed value in a range.
   uint32_t n = 0;
   char reversed[5];
@@ -294,22 +432,13 @@ const char* OperationName(OperationCode code, char* digits) {
   for (uint32_t i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
   digits[n] = 0;
 
-  switch (code >> 16) {
-    case kCatalogueEtsi: return RangedName(kEtsiRanges, kEtsiOperations, value, digits);
-    case kCatalogueEtsiMwi: return RangedName(kEtsiMwiRanges, kEtsiMwiOperations, value, digits);
-    case kCatalogueCornet: return InRanges(kCornetRanges, value) ? digits : nullptr;
-    case kCatalogueAlcatel: return RangedName(kAlcatelRanges, kAlcatelOperations, value, digits);
-    case kCatalogueEtsiCcbs: return RangedName(kEtsiCcbsRanges, kEtsiCcbsOperations, value, digits);
-    case kCatalogueTelcordia0: return RangedName(kTelcordia0Ranges, kTelcordia0Operations, value, digits);
-    case kCatalogueTelcordia1: return RangedName(kTelcordia1Ranges, kTelcordia1Errors, value, digits);
-    case kCatalogueTelcordia2: return RangedName(kTelcordia2Ranges, kTelcordia2Notifications, value, digits);
-    case kCatalogueTbct: return RangedName(kTbctRanges, kTbctOperations, value, digits);
-    case kCatalogueEtsiEct: return RangedName(kEtsiEctRanges, kEtsiEctOperations, value, digits);
-    case kCatalogueEtsiCcnr: return RangedName(kEtsiCcnrRanges, kEtsiCcnrOperations, value, digits);
-    default:
-      // Only catalogue 0 has codes below 107.
-      return NameAt(kQsigOperations, code, nullptr);
-  }
+  uint32_t catalogue = CatalogueOf(code);
+  if (catalogue >= kCatalogues) return nullptr;
+  const CatalogueRow& row = kCatalogueRows[catalogue];
+  const char* name = NameInRow(row, value);
+  if (row.rangeCount == 0) return name;
+  if (!InRanges(row, value)) return nullptr;
+  return name ? name : digits;
 }
 
 void PrintOperation(TextOut& out, const BerCursor& cursor, OperationCode code) {

@@ -29,7 +29,25 @@ struct ObjectIdentifierArcs {
 // Collects at most 20 arcs; a continuation unfinished at the end is dropped.
 void CollectObjectIdentifierArcs(ByteView contents, ObjectIdentifierArcs* arcs);
 
-// Writes the identifier or protocol type lines and decodes the value under
-// the cursor; *code is set for kOperationFollowed, kOperationOidLast and
-// kOperationLocalLast.
+// What an operation value says, read without printing.
+struct OperationValue {
+  OperationForm form = kFormNone;      // kFormNone: neither an identifier nor a local value
+  bool recognised = false;             // a rule recognised the operation: `code` holds it
+  OperationCode code = 0;
+  bool announced = false;              // identifiers: a rule named the family
+  const char* protocolText = nullptr;  // the protocol type line, or nullptr
+  bool showArcs = false;               // identifiers: the "OI" line of the arcs
+  ObjectIdentifierArcs oid{};
+  uint32_t depth = 0;                  // of the value's element
+};
+
+// Reads the value under the cursor, then moves the cursor to the next
+// element if there is one. Returns one of the kOperation results.
+int ReadOperationValue(BerCursor& cursor, uint8_t profile, OperationValue* value);
+
+// The identifier and protocol type lines of a value read before.
+void PrintOperationValue(TextOut& out, const OperationValue& value);
+
+// Reads and prints the value under the cursor; *code is set for
+// kOperationFollowed, kOperationOidLast and kOperationLocalLast.
 int DecodeOperationValue(TextOut& out, BerCursor& cursor, uint8_t profile, OperationCode* code);

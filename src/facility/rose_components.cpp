@@ -13,13 +13,6 @@ uint32_t InvokeIdOf(const BerCursor& c) {
   return static_cast<uint16_t>(ReadBerInteger(CursorContent(c), 0, CursorElement(c).contentLength));
 }
 
-void PrintInvokeId(TextOut& out, const BerCursor& c, uint32_t id) {
-  std::string_view indent = FacilityIndent(CursorElement(c).depth);
-  TextPut(out, indent.data(), indent.size());
-  TextPuts(out, "InvokeID 0x");
-  TextHexLower(out, id, 1);
-}
-
 // Entity elements carry one octet, 0 (endPINX) or 1 (anyTypeOfPINX).
 bool EntityValue(const BerCursor& c, uint8_t* value) {
   if (CursorElement(c).contentLength != 1) return false;
@@ -31,43 +24,83 @@ bool EntityValue(const BerCursor& c, uint8_t* value) {
 
 }  // namespace
 
-int DecodeInvokeHeader(TextOut& out, BerCursor& cursor, uint8_t profile, OperationCode* code) {
+int ReadInvokeHeader(BerCursor& cursor, uint8_t profile, RoseHeader* header) {
+  *header = RoseHeader{};
   if (FirstChild(cursor) != 0) return kHeaderNoChild;
-  std::string_view indent = FacilityIndent(CursorElement(cursor).depth);
-  const int size = static_cast<int>(indent.size());
+  header->depth = CursorElement(cursor).depth;
   if (!IsInvokeId(cursor)) {
-    TextPrintf(out, "%.*sno InvokeID", size, indent.data());
+    header->noInvokeId = true;
     return kOperationInvalid;
   }
-  PrintInvokeId(out, cursor, InvokeIdOf(cursor));
+  header->hasInvokeId = true;
+  header->invokeId = InvokeIdOf(cursor);
   if (NextSibling(cursor) != 0) return kHeaderInvokeIdOnly;
   if (CursorTag(cursor) == kTagLinkedId) {
     const BerElement& linked = CursorElement(cursor);
-    if (linked.contentLength < 5)
-      TextPrintf(out, "%.*sLinkedID 0x%x", size, indent.data(),
-                 static_cast<uint32_t>(ReadBerInteger(CursorContent(cursor), 0, linked.contentLength)));
+    if (linked.contentLength < 5) {
+      header->hasLinkedId = true;
+      header->linkedId = static_cast<uint32_t>(ReadBerInteger(CursorContent(cursor), 0, linked.contentLength));
+    }
     if (NextSibling(cursor) != 0) return kHeaderNoOperation;
   }
-  return DecodeOperationValue(out, cursor, profile, code);
+  header->hasOperation = true;
+  return ReadOperationValue(cursor, profile, &header->operation);
 }
 
-int DecodeResultHeader(TextOut& out, BerCursor& cursor, uint8_t profile, OperationCode* code) {
+int ReadResultHeader(BerCursor& cursor, uint8_t profile, RoseHeader* header) {
+  *header = RoseHeader{};
   const uint8_t componentTag = CursorTag(cursor);
   if (FirstChild(cursor) != 0) return kHeaderNoChild;
-  uint32_t id;
+  header->depth = CursorElement(cursor).depth;
   if (IsInvokeId(cursor))
-    id = InvokeIdOf(cursor);
+    header->invokeId = InvokeIdOf(cursor);
   else if (componentTag == kTagReject && CursorTag(cursor) == kTagNull)
-    id = 0;  // a Reject of a component whose invoke identifier was not understood
+    header->invokeId = 0;  // a Reject of a component whose invoke identifier was not understood
   else
     return kOperationInvalid;
-  PrintInvokeId(out, cursor, id);
+  header->hasInvokeId = true;
   if (NextSibling(cursor) != 0) return kHeaderInvokeIdOnly;
   if (componentTag != kTagReturnResult) return kOperationFollowed;
   if (CursorTag(cursor) != kTagSequence || CursorElement(cursor).contentLength == 0) return kHeaderNoOperation;
   if (FirstChild(cursor) != 0) return kHeaderEmptyResult;
-  OperationCode ignored;
-  return DecodeOperationValue(out, cursor, profile, code ? code : &ignored);
+  header->hasOperation = true;
+  return ReadOperationValue(cursor, profile, &header->operation);
+}
+
+void PrintRoseHeader(TextOut& out, const RoseHeader& header) {
+  std::string_view indent = FacilityIndent(header.depth);
+  const uint32_t size = static_cast<uint32_t>(indent.size());
+  if (header.noInvokeId) {
+    TextPut(out, indent.data(), size);
+    TextPuts(out, "no InvokeID");
+  }
+  if (header.hasInvokeId) {
+    TextPut(out, indent.data(), size);
+    TextPuts(out, "InvokeID 0x");
+    TextHexLower(out, header.invokeId, 1);
+  }
+  if (header.hasLinkedId) {
+    TextPut(out, indent.data(), size);
+    TextPuts(out, "LinkedID 0x");
+    TextHexLower(out, header.linkedId, 1);
+  }
+  if (header.hasOperation) PrintOperationValue(out, header.operation);
+}
+
+int DecodeInvokeHeader(TextOut& out, BerCursor& cursor, uint8_t profile, OperationCode* code) {
+  RoseHeader header;
+  int result = ReadInvokeHeader(cursor, profile, &header);
+  PrintRoseHeader(out, header);
+  if (header.operation.recognised) *code = header.operation.code;
+  return result;
+}
+
+int DecodeResultHeader(TextOut& out, BerCursor& cursor, uint8_t profile, OperationCode* code) {
+  RoseHeader header;
+  int result = ReadResultHeader(cursor, profile, &header);
+  PrintRoseHeader(out, header);
+  if (code && header.operation.recognised) *code = header.operation.code;
+  return result;
 }
 
 int DecodeNfe(const BerCursor& cursor, NfeRecord* record) {

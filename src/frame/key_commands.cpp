@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "adapter/selected_adapters.h"
+#include "common/console_line.h"
 #include "common/trace_settings.h"
 #include "frame/help_text.h"
 #include "frame/number_text.h"
@@ -24,6 +25,7 @@ void Blank(uint32_t spaces) {
   while (spaces-- && n < sizeof line - 1) line[n++] = ' ';
   line[n++] = '\n';
   std::fwrite(line, 1, n, controlStream);
+  ConsoleLineForget();
 }
 
 void Say(const char* text) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "adapter/driver_channel.h"
+#include "adapter/indication_queue.h"
+#include "common/console_line.h"
 #include "frame/key_commands.h"
 #include "platform/platform.h"
 
@@ -15,7 +17,12 @@ void RunMainLoop() {
     if (event == kConsoleDeviceLost) {
       // The driver ended the reads on its own: nothing can arrive any more,
       // and no request could reach an adapter.
-      fputs("IDI device closed by the driver\n", stdout);
+      ConsoleLineEnd();
+      int status = IndicationReadsEndStatus();
+      if (IndicationReadsEndedByClose(status))
+        fputs("IDI device closed by the driver\n", stdout);
+      else
+        printf("IDI read failed, status %d\n", status);
       ExitProgram(1);
     }
     ProcessLockTake();

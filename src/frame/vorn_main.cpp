@@ -9,6 +9,7 @@
 #include "frame/command_line.h"
 #include "frame/help_text.h"
 #include "frame/main_loop.h"
+#include "frame/quit_watch.h"
 #include "management/indication_handler.h"
 #include "management/session_lifecycle.h"
 #include "output/ring_extract.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     case kCommandLineExtract: ExtractRingSegments(CommandLineExtractName());
   }
 
-  ConsoleInstallQuitHandlers();
+  ConsoleInstallQuitHandlers(QuitWatch);
   PrintBanner();
   SetIndicationConsumer(HandleIndication);
   IDI_Init(traceSettings.adapterNumber);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "adapter/driver_channel.h"
+#include "common/console_line.h"
 #include "management/adapter_session.h"
 
 int BuildElement(ElementBuffer& element, const char* path, const uint8_t header[4], const uint8_t* value,
@@ -53,6 +54,7 @@ int SendManagementRequest(uint32_t row, uint8_t requestCode, uint8_t id, uint32_
   IDI_SendRequest(s.handle, block, kRequestHeaderSize + payloadLength);
   int status = IDI_GetLastRC(s.handle, s.lastRc);
   if (status != 0 && rcFetchFatal) {
+    ConsoleLineEnd();
     std::fputs("IDI_GetLastRC  ERROR\n", stdout);
     std::fflush(stdout);
     ExitProgram(1);

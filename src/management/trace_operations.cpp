@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "adapter/driver_channel.h"
+#include "common/console_line.h"
 #include "management/adapter_session.h"
 
 uint16_t eventEnableMask = kEventEnableDefault;
@@ -39,6 +40,7 @@ int Request(uint32_t row, uint8_t code, const char* path, const uint8_t header[4
 int Plain(uint32_t row, uint8_t code, const char* path) { return Request(row, code, path, kPlainHeader, nullptr, 0); }
 
 [[noreturn]] void Fatal(const char* format, int rc) {
+  ConsoleLineEnd();
   std::printf(format, rc);
   std::fflush(stdout);
   ExitProgram(1);
@@ -75,6 +77,7 @@ void ListChannelPart(uint32_t row, uint32_t channel, const char* part) {
   ChannelPath p = MakeChannelPath(row, channel, part);
   int rc = Plain(row, kManRead, p.text);
   if (rc != kNotSent && rc != kReturnOk) {
+    ConsoleLineEnd();
     std::printf("List \"%s\" failed [RC=0x%x]\n", p.text, rc);
     std::fflush(stdout);
     ExitProgram(1);
@@ -92,6 +95,7 @@ void ManAssign(uint32_t row) {
   AppendByte(payload, length, 0);
   SendManagementRequest(row, kAssign, kAssignEntityId, length);
   if (ReturnCode(s) != kAssignOk) {
+    ConsoleLineEnd();
     std::printf("Assign failed %02x\n", ReturnCode(s));
     std::fflush(stdout);
     s.lastRc[kRcEntityId] = 0;
@@ -123,6 +127,7 @@ void ManLogBufferEventOn(uint32_t row) {
 void ManLogBufferEventOff(uint32_t row) {
   int rc = Plain(row, kManEventOff, "Trace\\Log Buffer");
   if (rc != kNotSent && rc != kReturnOk) {
+    ConsoleLineEnd();
     std::printf("Trace Event Off failed [RC=0x%x]\n", rc);
     std::fflush(stdout);
   }

@@ -5,8 +5,10 @@
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
+#include "common/console_line.h"
 #include "common/trace_settings.h"
 #include "output/capture_file.h"
+#include "output/output_failure.h"
 #include "output/trace_log.h"
 
 namespace {
@@ -34,8 +36,9 @@ void CaptureTraceEntry(uint32_t row, ByteView entry) {
   if (!CaptureIsOpen()) return;
   int error = CaptureWriteEntry(ControllerOfRow(row), entry);
   if (error != 0) {
+    ConsoleLineEnd();
     std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", traceSettings.captureFileName, error);
     std::fflush(controlStream);
-    ExitProgram(1);
+    ExitAfterOutputFailure();
   }
 }

@@ -7,8 +7,10 @@
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
 #include "adapter/selected_adapters.h"
+#include "common/console_line.h"
 #include "common/trace_settings.h"
 #include "output/history_lock.h"
+#include "output/output_failure.h"
 #include "output/output_file.h"
 
 namespace {
@@ -18,9 +20,10 @@ char logFileName[kFileNameMax + 16];
 bool writeFailureReported = false;
 
 [[noreturn]] void RingFailure(const char* format, int error) {
+  ConsoleLineEnd();
   std::fprintf(controlStream, format, error);
   std::fflush(controlStream);
-  ExitProgram(1);
+  ExitAfterOutputFailure();
 }
 
 void MoveSegment(const char* from, const char* to, const char* failure) {
@@ -34,6 +37,7 @@ void CloseTraceFile() {
   if (!file || file == stdout) return;
   traceStream = nullptr;
   if (std::fflush(file) != 0 && !writeFailureReported) {
+    ConsoleLineEnd();
     std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), errno);
     std::fflush(controlStream);
   }
@@ -42,9 +46,10 @@ void CloseTraceFile() {
 
 void WriteFailed(int error) {
   writeFailureReported = true;
+  ConsoleLineEnd();
   std::fprintf(controlStream, "E: can't write %s. ERRNO=%d\n", TraceStreamName(), error);
   std::fflush(controlStream);
-  ExitProgram(1);
+  ExitAfterOutputFailure();
 }
 
 }  // namespace
@@ -104,7 +109,7 @@ void OpenTraceLog() {
       std::printf("Can't not open Logfile <%s>!\n", logFileName);
       ReportRefusedLink(logFileName, error);
       std::fflush(stdout);
-      ExitProgram(1);
+      ExitAfterOutputFailure();
     }
     traceStream = file;
   } else {
@@ -134,10 +139,11 @@ void RotateRingSegments() {
   int error = 0;
   FILE* file = OpenOutputStream("vorn.0", "wb", &error);
   if (!file) {
+    ConsoleLineEnd();
     std::printf("Can't not open vorn.0. ERRNO=%d\n", error);
     ReportRefusedLink("vorn.0", error);
     std::fflush(stdout);
-    ExitProgram(1);
+    ExitAfterOutputFailure();
   }
   traceStream = file;
 }

@@ -1,5 +1,6 @@
 #include "platform/exit_gate.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -71,6 +72,11 @@ bool ExitGateExiting() {
 void ExitGateWaitQuiet() {
   std::unique_lock<std::mutex> hold(gateMutex);
   gateChanged.wait(hold, [] { return ended || !inHandler || stoppedInside; });
+}
+
+bool ExitGateWaitQuietFor(uint32_t ms) {
+  std::unique_lock<std::mutex> hold(gateMutex);
+  return gateChanged.wait_for(hold, std::chrono::milliseconds(ms), [] { return ended || !inHandler || stoppedInside; });
 }
 
 void ExitGateStopForever() {

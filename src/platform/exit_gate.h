@@ -8,6 +8,8 @@
 // MessageThread that gets ProcessLock after the exit has begun stops there.
 #pragma once
 
+#include <cstdint>
+
 // The MessageThread, around each call of the indication handler. Enter returns
 // false when the exit has begun: the thread must then end without handling.
 bool ExitGateEnterHandler();
@@ -27,5 +29,7 @@ bool ExitGateExiting();
 // Waits until the MessageThread cannot write any more. Not called on the
 // MessageThread itself.
 void ExitGateWaitQuiet();
+// The same, for at most ms milliseconds; false when the time ran out.
+bool ExitGateWaitQuietFor(uint32_t ms);
 // A thread that is not the exit's owner stops here for good.
 [[noreturn]] void ExitGateStopForever();

@@ -13,6 +13,9 @@ bool ProcessLockHeldByCaller();
 
 // The system's millisecond tick count.
 uint32_t TickCountMs();
+// The same count read at less cost, a few milliseconds coarse: for intervals
+// that need no finer measure.
+uint32_t CoarseTickCountMs();
 
 // The MessageThread: default stack, no argument, running at once. Returns 0
 // when it was created. The thread does not receive the quit signals.
@@ -27,9 +30,15 @@ bool OnMessageThread();
 // Quit requests (SIGINT, SIGTERM, SIGHUP; Ctrl-C or closing the console on
 // Windows) and the loss of the driver device are routed to the main loop as
 // events; nothing runs inside a signal handler but the note.
-void ConsoleInstallQuitHandlers();
+//
+// watch (may be null) runs for every quit request and every 100 ms from the
+// first one on, on a thread of its own (never inside a signal handler), with
+// the number of quit requests so far; it may end the program.
+void ConsoleInstallQuitHandlers(void (*watch)(uint32_t quitCount));
 // Called by the MessageThread when the driver ended its reads on its own.
 void ConsoleNoteDeviceLost();
+// A quit request from the program itself (any thread), as a quit signal makes one.
+void ConsoleRequestQuit();
 
 enum ConsoleEvent {
   kConsoleKey = 0,         // a key code was read
@@ -65,6 +74,11 @@ FILE* PlatformOpenWithoutLinks(const char* name, const char* mode);
 // True when the stream writes to a terminal (a console on Windows), where
 // text without a line end shows only once flushed.
 bool StreamIsTerminal(FILE* stream);
+// Waits up to timeoutMs; true when the stream writes to a pipe or FIFO whose
+// reading end has been closed. Where that cannot be seen, false after the wait.
+bool StreamReaderGone(FILE* stream, int timeoutMs);
+// The name of the null device ("/dev/null", "NUL").
+const char* NullDeviceName();
 
 // After "VxD_Open ERROR": one line on standard error that tells where the
 // device was looked for and how to point elsewhere. Windows adds nothing.

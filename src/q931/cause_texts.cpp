@@ -1,6 +1,7 @@
 #include "q931/cause_texts.h"
 
 #include "common/name_table.h"
+#include "q931/q931_codes.h"
 
 namespace {
 
@@ -107,3 +108,13 @@ constexpr CauseTextTable kTr6CauseTexts = MakeTr6CauseTexts();
 }  // namespace
 
 const char* Tr6CauseText(uint8_t value) { return NameAt(kTr6CauseTexts.text, value & 0x7Fu, nullptr); }
+
+bool HasCauseTexts(uint8_t discriminator) {
+  return discriminator == kDiscriminatorQ931 || discriminator == kDiscriminator1tr6;
+}
+
+const char* CauseTextFor(uint8_t discriminator, uint8_t value) {
+  if (discriminator == kDiscriminator1tr6) return Tr6CauseText(value);
+  if (discriminator == kDiscriminatorQ931) return Q931CauseText(value);
+  return nullptr;
+}

@@ -15,3 +15,10 @@ struct CauseTextTable {
 // the caller then prints the value in decimal.
 const char* Q931CauseText(uint8_t value);
 const char* Tr6CauseText(uint8_t value);
+
+// Whether the discriminator has a table of cause texts (Q.931 and 1TR6).
+bool HasCauseTexts(uint8_t discriminator);
+
+// The text of a cause value under the discriminator's table, or nullptr when
+// it has none (the value is then shown in decimal).
+const char* CauseTextFor(uint8_t discriminator, uint8_t value);

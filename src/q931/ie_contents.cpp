@@ -1,63 +1,12 @@
-// Dispatch of an element's contents to the decoder of its family.
+// The printing forms the element content decoders share.
 #include "q931/ie_contents.h"
 
-#include "common/trace_settings.h"
-#include "facility/facility_decoder.h"
-#include "q931/ie_cause.h"
-#include "q931/ie_number.h"
-#include "q931/q931_codes.h"
-#include "q931/q931_elements.h"
+#include "common/hex_dump.h"
 
-void PrintHexOctets(TextOut& out, ByteView octets) {
-  // Composed in pieces and appended with one call each: this runs for nearly
-  // every element.
-  static constexpr char kDigits[] = "0123456789abcdef";
-  char text[3 * 64];
-  uint32_t used = 0;
-  for (uint32_t i = 0; i < octets.size; ++i) {
-    if (used == sizeof text) {
-      TextPut(out, text, used);
-      used = 0;
-    }
-    uint8_t octet = U8Or(octets, i);
-    text[used++] = ' ';
-    text[used++] = kDigits[octet >> 4];
-    text[used++] = kDigits[octet & 0xF];
-  }
-  TextPut(out, text, used);
-}
+void PrintHexOctets(TextOut& out, ByteView octets) { HexRun(out, octets, HexCase::kLower); }
 
 void PrintQuotedText(TextOut& out, ByteView octets) {
   TextPuts(out, " '");
   if (octets.size) TextPut(out, reinterpret_cast<const char*>(octets.data), octets.size);
   TextChar(out, '\'');
-}
-
-void DecodeInformationElement(TextOut& out, uint8_t discriminator, uint16_t key, ByteView element) {
-  ByteView contents = SubView(element, 1, U8Or(element, 0));
-  switch (key) {
-    case kElementCause:
-      DecodeCauseContents(out, discriminator, contents);
-      break;
-    case kElementConnectedAddress:
-    case kElementCallingNumber:
-    case kElementCallingSubaddress:
-    case kElementCalledNumber:
-    case kElementCalledSubaddress:
-      DecodeNumberContents(out, contents);
-      break;
-    case kElementFacility:
-      PrintHexOctets(out, contents);
-      // The view ends with the element, so the facility decoder cannot read
-      // past it, and its length octet agrees with the view.
-      if (traceSettings.facilityTrace) DecodeFacility(out, SubView(element, 0, 1u + contents.size));
-      break;
-    case kElementKeypad:
-    case kElementDate6:
-      PrintQuotedText(out, contents);
-      break;
-    default:
-      PrintHexOctets(out, contents);
-      break;
-  }
 }

@@ -1,5 +1,4 @@
-// The contents of one information element: the dispatch to the decoder of
-// its family and the printing forms those decoders share.
+// The printing forms the element content decoders share.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,3 @@
 void PrintHexOctets(TextOut& out, ByteView octets);
 // " '", the octets as characters as they stand, and "'".
 void PrintQuotedText(TextOut& out, ByteView octets);
-
-// Prints the contents of one multi-octet element on the element's line.
-// `element` starts at the length octet and holds the length octet and the
-// content octets it announces, nothing more. `key` is codeset * 256 + identifier.
-void DecodeInformationElement(TextOut& out, uint8_t discriminator, uint16_t key, ByteView element);

@@ -4,6 +4,7 @@
 #include "common/name_table.h"
 #include "common/record_types.h"
 #include "q931/q931_codes.h"
+#include "q931/message_header.h"
 #include "q931/q931_elements.h"
 
 namespace {
@@ -57,17 +58,6 @@ constexpr CodeName kMessageTypeNames[] = {
 };
 static_assert(sizeof kMessageTypeNames / sizeof kMessageTypeNames[0] == 34);
 
-// The call-reference value in its four-digit form: the flag in bit 15, the
-// value of a one- or two-octet reference below it, 0 for any other length.
-uint32_t CallReferenceValue(ByteView message, uint8_t length) {
-  uint8_t first = U8Or(message, 2);
-  uint32_t value = 0;
-  if (length == 1) value = first & 0x7Fu;
-  if (length == 2) value = (first & 0x7Fu) * 256u + U8Or(message, 3);
-  if (length != 0 && (first & 0x80u)) value |= 0x8000u;
-  return value;
-}
-
 }  // namespace
 
 void DecodeQ931Message(TextOut& out, ByteView assembled) {
@@ -77,17 +67,19 @@ void DecodeQ931Message(TextOut& out, ByteView assembled) {
   // Discriminator, length octet, the reference (or, without one, nothing) and
   // the type octet must all lie inside the message; a shorter message shows
   // no header fields and no elements, since its bytes stand on the SIG line.
-  uint8_t discriminator = 0;
-  uint8_t length = 0;
-  if (!ReadU8(message, 0, &discriminator) || !ReadU8(message, 1, &length) ||
-      !ViewHas(message, 0, 3u + length)) {
+  MessageHeader header;
+  ReadMessageHeader(message, &header);
+  if (!header.complete) {
     TextPuts(out, "Header length error");
     return;
   }
 
-  const char* name = NameOf(kDiscriminatorNames, discriminator, nullptr);
-  uint32_t digits = length == 1 ? 2 : 4;
-  uint32_t reference = length == 1 ? U8Or(message, 2) : CallReferenceValue(message, length);
+  // A one-octet reference shows as the octet, flag included; any other as four
+  // digits with the flag in bit 15.
+  uint32_t digits = header.callReferenceLength == 1 ? 2 : 4;
+  uint32_t reference = header.callReference;
+  if (header.callReferenceFlag) reference |= header.callReferenceLength == 1 ? 0x80u : 0x8000u;
+  const char* name = NameOf(kDiscriminatorNames, header.discriminator, nullptr);
   if (name) {
     TextPuts(out, name);
     TextPuts(out, "CR");
@@ -95,20 +87,19 @@ void DecodeQ931Message(TextOut& out, ByteView assembled) {
     TextChar(out, ' ');
   } else {
     TextPuts(out, "PD(");
-    TextHexLower(out, discriminator, 2);
+    TextHexLower(out, header.discriminator, 2);
     TextPuts(out, "CR");
     TextHexLower(out, reference, digits);
     TextPuts(out, ")  ");
   }
 
-  uint8_t type = U8Or(message, 2u + length);
-  const char* typeName = NameOf(kMessageTypeNames, type, nullptr);
+  const char* typeName = NameOf(kMessageTypeNames, header.messageType, nullptr);
   if (typeName) {
     TextPuts(out, typeName);
   } else {
     TextPuts(out, "MT");
-    TextHexLower(out, type, 2);
+    TextHexLower(out, header.messageType, 2);
   }
 
-  WalkInformationElements(out, message, 3u + length, discriminator);
+  WalkInformationElements(out, message, header.elementsStart, header.discriminator);
 }

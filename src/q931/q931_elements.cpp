@@ -1,23 +1,23 @@
 // The walk over the information elements with its codeset shifts.
 #include "q931/q931_elements.h"
 #include "q931/element_walk.h"
-#include "q931/ie_contents.h"
-#include "q931/ie_names.h"
+#include "q931/element_table.h"
 #include "q931/q931_codes.h"
 
 namespace {
 
-constexpr uint32_t kElementIndent = 28;
+// Each element starts a line indented by 28 blanks.
+constexpr char kElementLineStart[] = "\n                            ";
+static_assert(sizeof kElementLineStart == 1 + 1 + 28);
 
 void PrintShift(TextOut& out, uint8_t octet) {
   TextPuts(out, (octet & kShiftNonLocking) ? "SHIFT " : "SHIFT LOCK ");
   TextHexLower(out, octet & kShiftCodesetMask, 2);
 }
 
-void PrintElementName(TextOut& out, uint8_t codeset, uint8_t identifier) {
-  const char* name = InformationElementName(ElementKey(codeset, identifier));
-  if (name) {
-    TextPuts(out, name);
+void PrintElementName(TextOut& out, const ElementRow* row, uint8_t codeset, uint8_t identifier) {
+  if (row) {
+    TextPut(out, row->name.data(), row->name.size());
     return;
   }
   TextHexLower(out, codeset, 1);
@@ -32,19 +32,23 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
   ElementWalk walk = StartElementWalk(message, start);
   ElementStep e;
   while (NextElement(walk, &e)) {
-    TextChar(out, '\n');
-    TextRepeat(out, ' ', kElementIndent);
+    TextPut(out, kElementLineStart, sizeof kElementLineStart - 1);
     if (e.isShift) {
       PrintShift(out, e.octet);
       continue;
     }
-    PrintElementName(out, e.codeset, e.identifier);
+    const ElementRow* row = FindElementRow(ElementKey(e.codeset, e.identifier));
+    PrintElementName(out, row, e.codeset, e.identifier);
     if (!e.fits) {
       TextPuts(out, "IE length error");
       return;
     }
     if (e.element.size) {
-      DecodeInformationElement(out, discriminator, ElementKey(e.codeset, e.identifier), e.element);
+      ElementContents contents;
+      contents.discriminator = discriminator;
+      contents.element = e.element;
+      contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
+      (row ? row->print : PrintElementHex)(out, contents);
     }
   }
 }

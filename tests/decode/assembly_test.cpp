@@ -9,14 +9,19 @@ using namespace decodetest;
 
 namespace {
 
-// A part record: code word (type in the low byte), kind, and its bytes.
-Bytes Part(uint16_t codeWord, uint16_t kind, const Bytes& bytes) {
-  return Entry(static_cast<uint8_t>(codeWord), static_cast<uint8_t>(codeWord >> 8),
-               U16(kind) + U16(static_cast<uint32_t>(bytes.size())) + bytes);
+// A part record: type, qualifier, kind, and its bytes.
+Bytes Part(uint8_t type, uint8_t qualifier, uint16_t kind, const Bytes& bytes) {
+  return Entry(type, qualifier, U16(kind) + U16(static_cast<uint32_t>(bytes.size())) + bytes);
+}
+Bytes SigPart(uint8_t qualifier, uint16_t kind, const Bytes& bytes) {
+  return Part(kRecordSignallingPart, qualifier, kind, bytes);
+}
+Bytes EventPart(uint8_t qualifier, uint16_t kind, const Bytes& bytes) {
+  return Part(kRecordEventPart, qualifier, kind, bytes);
 }
 
 // An event record in one part.
-Bytes Event(uint16_t kind, const Bytes& bytes) { return Part(0x0016, kind, bytes); }
+Bytes Event(uint16_t kind, const Bytes& bytes) { return EventPart(0x00, kind, bytes); }
 
 struct Sequence {
   const char* name;
@@ -42,28 +47,29 @@ const std::string kShort = Indent21() + "Header length error";
 TEST(Assembly, PartsJoinAndContinuationsFollowTheirAssembly) {
   ExpectSequences({
       {"three parts, the first with qualifier 2",
-       {Part(0x0215, 0, Hex("10 00 00")), Part(0x0315, 0, Hex("00 08 01")), Part(0x0315, 1, Hex("81 05"))},
+       {SigPart(0x02, 0, Hex("10 00 00")), SigPart(0x03, 0, Hex("00 08 01")), SigPart(0x03, 1, Hex("81 05"))},
        {"MORE", "MORE", "SIG-R(004) 08 01 81 05\n" + kSetup}},
       {"three parts, the first with qualifier 0",
-       {Part(0x0015, 0, Hex("10 00 00")), Part(0x0115, 0, Hex("00 08 01")), Part(0x0115, 1, Hex("81 05"))},
+       {SigPart(0x00, 0, Hex("10 00 00")), SigPart(0x01, 0, Hex("00 08 01")), SigPart(0x01, 1, Hex("81 05"))},
        {"MORE", "MORE", "SIG-R(004) 08 01 81 05\n" + kSetup}},
       {"a continuation after a completed message is refused, the next is accepted",
-       {Part(0x0215, 1, Hex("20 00 00 00 08 01 81 05")), Part(0x0115, 0, Hex("aa bb")),
-        Part(0x0115, 1, Hex("00 00 00 00 08 01 81 45"))},
+       {SigPart(0x02, 1, Hex("20 00 00 00 08 01 81 05")), SigPart(0x01, 0, Hex("aa bb")),
+        SigPart(0x01, 1, Hex("00 00 00 00 08 01 81 45"))},
        {"SIG-X(004) 08 01 81 05\n" + kSetup, "MORE", "SIG-x(004) 08 01 81 45\n" + kDisc}},
       {"a continuation of another record type is refused",
-       {Part(0x0215, 0, Hex("10 00")), Part(0x0316, 0, Hex("aa")), Part(0x0116, 3, Hex("01 02"))},
+       {SigPart(0x02, 0, Hex("10 00")), EventPart(0x03, 0, Hex("aa")), EventPart(0x01, 3, Hex("01 02"))},
        {"MORE", "MORE", "EVENT0003 - 01 02"}},
       {"a part with qualifier 0 keeps what is waiting",
-       {Part(0x0015, 0, Hex("13 00")), Part(0x0015, 1, Hex("00 00 08 01 81 05"))},
+       {SigPart(0x00, 0, Hex("13 00")), SigPart(0x00, 1, Hex("00 00 08 01 81 05"))},
        {"MORE", "SIG-R(004) 08 01 81 05\n" + kSetup}},
       {"a first part with another qualifier drops what is waiting",
-       {Part(0x0015, 0, Hex("aa bb")), Part(0x0415, 1, Hex("10 00 00 00 08 01 81 05"))},
+       {SigPart(0x00, 0, Hex("aa bb")), SigPart(0x04, 1, Hex("10 00 00 00 08 01 81 05"))},
        {"MORE", "SIG-R(004) 08 01 81 05\n" + kSetup}},
       {"signalling and event parts share the assembly",
-       {Part(0x0015, 0, Hex("01 02")), Part(0x0016, 3, Hex("03"))}, {"MORE", "EVENT0003 - 01 02 03"}},
+       {SigPart(0x00, 0, Hex("01 02")), EventPart(0x00, 3, Hex("03"))},
+       {"MORE", "EVENT0003 - 01 02 03"}},
       {"other kinds print the bytes",
-       {Part(0x0015, 0x0302, Hex("01 02 03")), Part(0x0016, 0x0103, Hex("0a")), Part(0x0016, 0x0100, Hex("0b"))},
+       {SigPart(0x00, 0x0302, Hex("01 02 03")), EventPart(0x00, 0x0103, Hex("0a")), EventPart(0x00, 0x0100, Hex("0b"))},
        {"MSG0302 - 01 02 03", "EVENT0103 - 0A", "EVENT0100 - 0B"}},
   });
 }
@@ -71,15 +77,15 @@ TEST(Assembly, PartsJoinAndContinuationsFollowTheirAssembly) {
 TEST(Assembly, SigLineForms) {
   ExpectSequences({
       {"kinds",
-       {Part(0x0015, 1, Hex("00 00 ff ff 08 01 81 05")), Part(0x0015, 0x0101, Hex("13 00 00 00 08 01 81 05")),
-        Part(0x0015, 1, Hex("20 00 00 00 08 01 81 05")), Part(0x0015, 1, Hex("42 00 00 00 01 02"))},
+       {SigPart(0x00, 1, Hex("00 00 ff ff 08 01 81 05")), SigPart(0x00, 0x0101, Hex("13 00 00 00 08 01 81 05")),
+        SigPart(0x00, 1, Hex("20 00 00 00 08 01 81 05")), SigPart(0x00, 1, Hex("42 00 00 00 01 02"))},
        {"SIG-x(004) 08 01 81 05\n" + kSetup, "SIG-R(004) 08 01 81 05\n" + kSetup, "SIG-X(004) 08 01 81 05\n" + kSetup,
         "SIG-EVENT 0042 01 02\n"}},
       // Without message bytes the header stays alone and the message decoder
       // reports the missing header after its indentation on the same line.
       {"four bytes or fewer",
-       {Part(0x0015, 1, Hex("10 00 00 00")), Part(0x0015, 1, Hex("00 00")), Part(0x0015, 1, Hex("20")),
-        Part(0x0015, 1, ""), Part(0x0015, 1, Hex("42 00 00"))},
+       {SigPart(0x00, 1, Hex("10 00 00 00")), SigPart(0x00, 1, Hex("00 00")), SigPart(0x00, 1, Hex("20")),
+        SigPart(0x00, 1, ""), SigPart(0x00, 1, Hex("42 00 00"))},
        {"SIG-R(000)" + kShort, "SIG-x(-02)" + kShort, "SIG-X(-03)" + kShort, "SIG-x(-04)" + kShort, "SIG-EVENT 0042"}},
   });
 }
@@ -89,9 +95,9 @@ TEST(Assembly, OverflowKeepsTheFirst1004Bytes) {
   Bytes second = Counting(10, 0xA0);
   Bytes kept = first + second.substr(0, 4);
   std::vector<std::string> records =
-      SplitRecords(DecodeText({Part(0x0215, 0, first), Part(0x0315, 5, second), Part(0x0015, 5, Hex("01")),
-                               Part(0x0215, 0, Hex("10 00 00 00 08 01 81 05") + Counting(992)),
-                               Part(0x0315, 1, Counting(10)), Part(0x0015, 5, Hex("02"))}));
+      SplitRecords(DecodeText({SigPart(0x02, 0, first), SigPart(0x03, 5, second), SigPart(0x00, 5, Hex("01")),
+                               SigPart(0x02, 0, Hex("10 00 00 00 08 01 81 05") + Counting(992)),
+                               SigPart(0x03, 1, Counting(10)), SigPart(0x00, 5, Hex("02"))}));
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[1], Line("MSG0005 -" + HexText(kept) + " cont"));
   EXPECT_EQ(records[2], Line("MSG0005 - 01"));  // the assembly starts afresh
@@ -152,7 +158,8 @@ TEST(Assembly, RegisterDump) {
   cause13.replace(4, 4, U32(13 << 2 | 3));
   ExpectSequences({
       {"halves",
-       {Entry(50, 1, second), Entry(50, 0, first), Entry(50, 2, second)},
+       {Entry(kRecordRegisterDump, 1, second), Entry(kRecordRegisterDump, 0, first),
+        Entry(kRecordRegisterDump, 2, second)},
        {"Register Dump part #2 received, printing now:\n"
         "CPU Exception Class: 0023 Code:interrupt                  \n"
         "sr  = 00000000\tcr  = 00000000\tepc = 00000000\tvadr= 00000000\n"
@@ -173,7 +180,8 @@ TEST(Assembly, RegisterDump) {
   });
   // The exception texts by bits 2 to 6 of the first half's word 1.
   std::vector<std::string> records =
-      SplitRecords(DecodeText({Entry(50, 0, cause23), Entry(50, 1, second), Entry(50, 0, cause13), Entry(50, 1, second)}));
+      SplitRecords(DecodeText({Entry(kRecordRegisterDump, 0, cause23), Entry(kRecordRegisterDump, 1, second),
+                               Entry(kRecordRegisterDump, 0, cause13), Entry(kRecordRegisterDump, 1, second)}));
   ASSERT_EQ(records.size(), 4u);
   EXPECT_NE(records[1].find("Code:WATCH                      \n"), std::string::npos) << records[1];
   EXPECT_NE(records[3].find("Code:Unknown Code               \n"), std::string::npos) << records[3];

@@ -89,7 +89,7 @@ TEST(Bounds, PrintTraceEntryUsesTheRowsHandleAndTheTag) {
   FILE* savedControl = controlStream;
   traceStream = file;
   selectedAdapters.handle[3] = 12;
-  Bytes entry = Entry(20, 0, U16(3), 3723456);
+  Bytes entry = Entry(kRecordLayer1State, 0, U16(3), 3723456);
   ByteView view = MakeByteView(entry.data(), static_cast<uint32_t>(entry.size()));
   controlStream = stdout;
   PrintTraceEntry(3, view);

@@ -16,9 +16,9 @@ using namespace decodetest;
 
 namespace {
 
-Bytes Part(uint16_t codeWord, uint16_t kind, const Bytes& bytes, uint32_t timeStamp = 0) {
-  return Entry(static_cast<uint8_t>(codeWord), static_cast<uint8_t>(codeWord >> 8),
-               U16(kind) + U16(static_cast<uint32_t>(bytes.size())) + bytes, timeStamp);
+Bytes SigPart(uint8_t qualifier, uint16_t kind, const Bytes& bytes, uint32_t timeStamp = 0) {
+  return Entry(kRecordSignallingPart, qualifier, U16(kind) + U16(static_cast<uint32_t>(bytes.size())) + bytes,
+               timeStamp);
 }
 
 // A mix of records whose text depends on the entry, the controller and the
@@ -27,16 +27,16 @@ std::vector<Record> MixedRecords() {
   Bytes dump;
   for (uint32_t i = 0; i < 20; ++i) dump += U32(0x01010101u * i);
   return {
-      {1, Entry(1, 2, U16(40) + Counting(40), 1000)},
-      {2, Entry(4, 0, U16(3) + Hex("02 01 7f"), 3723456)},
-      {1, Part(0x0215, 0, Hex("10 00 00 00 08"))},
-      {2, Part(0x0315, 1, Hex("01 81 05"), 77)},
-      {3, Entry(50, 0, dump)},
-      {3, Entry(50, 1, dump)},
-      {1, Entry(222, 0, Hex("00 02 00 01 01 00 00 03"))},
-      {1, Entry(128, 0, U16(14) + U16(1) + U8(2) + U8(0x80) + U16(5) + U32(0x101) + Hex("aa bb"))},
-      {65535, Entry(24, 0, Bytes("text") + U8(0))},
-      {4, Entry(17, 0, "")},
+      {1, Entry(kRecordBChannelSent, 2, U16(40) + Counting(40), 1000)},
+      {2, Entry(kRecordDChannelReceived, 0, U16(3) + Hex("02 01 7f"), 3723456)},
+      {1, SigPart(0x02, 0, Hex("10 00 00 00 08"))},
+      {2, SigPart(0x03, 1, Hex("01 81 05"), 77)},
+      {3, Entry(kRecordRegisterDump, 0, dump)},
+      {3, Entry(kRecordRegisterDump, 1, dump)},
+      {1, Entry(kRecordQpkIndication, 0, Hex("00 02 00 01 01 00 00 03"))},
+      {1, Entry(kRecordCapi20Put, 0, U16(14) + U16(1) + U8(2) + U8(0x80) + U16(5) + U32(0x101) + Hex("aa bb"))},
+      {65535, Entry(kRecordText, 0, Bytes("text") + U8(0))},
+      {4, Entry(kRecordTypeWithoutText, 0, "")},
   };
 }
 
@@ -83,10 +83,10 @@ TEST(Capture, WriterAndDecoderGiveTheTextOfDirectPrinting) {
 TEST(Capture, FileLayout) {
   std::string path = MakeTempDirectory() + "/layout.pcap";
   ReadSlot slot;
-  Bytes entry = Entry(3, 0, U16(3) + Hex("01 02 03"), 42);  // entryLength 5: span 16
+  Bytes entry = Entry(kRecordDChannelSent, 0, U16(3) + Hex("01 02 03"), 42);  // entryLength 5: span 16
   ASSERT_EQ(CaptureOpen(path.c_str()), 0);
   ASSERT_EQ(CaptureWriteEntryAt(0x1234, slot.Place(entry), 1700000000, 123456), 0);
-  ASSERT_EQ(CaptureWriteEntryAt(7, slot.Place(Entry(24, 0, Bytes(2992, 'x'), 0, 0xFFFF)), 1, 2), 0);
+  ASSERT_EQ(CaptureWriteEntryAt(7, slot.Place(Entry(kRecordText, 0, Bytes(2992, 'x'), 0, 0xFFFF)), 1, 2), 0);
   ASSERT_EQ(CaptureClose(), 0);
   Bytes file = ReadFileText(path);
   Bytes expected = U32(0xA1B2C3D4u) + U16(2) + U16(4) + U32(0) + U32(0) + U32(65535) + U32(147);
@@ -105,7 +105,7 @@ TEST(Capture, OpenFailureIsReported) {
 }
 
 TEST(Capture, ReaderAcceptsBothByteOrdersAndNanoseconds) {
-  Bytes entry = Entry(3, 0, U16(2) + Hex("ab cd"), 5);
+  Bytes entry = Entry(kRecordDChannelSent, 0, U16(2) + Hex("ab cd"), 5);
   Bytes data = U16(9) + U16(0) + entry;
   uint32_t n = static_cast<uint32_t>(data.size());
   Bytes swapped = U32BE(0xA1B2C3D4u) + U16BE(2) + U16BE(4) + U32BE(0) + U32BE(0) + U32BE(65535) + U32BE(147) +
@@ -120,7 +120,7 @@ TEST(Capture, ReaderAcceptsBothByteOrdersAndNanoseconds) {
 }
 
 TEST(Capture, FaultsNameTheFileAndOffset) {
-  Bytes good = Capture({{1, Entry(20, 0, U16(3))}});  // 24 + 16 + 4 + 12 bytes
+  Bytes good = Capture({{1, Entry(kRecordLayer1State, 0, U16(3))}});  // 24 + 16 + 4 + 12 bytes
   const std::string kFirst = "[Ctrl 1] 0:0000:000 - L1_UP\n";
   struct {
     const char* name;
@@ -130,8 +130,9 @@ TEST(Capture, FaultsNameTheFileAndOffset) {
   } cases[] = {
       {"empty file", "", "", "offset 0: not a capture file: it ends inside the file header (0 of 24 bytes)"},
       {"short header", good.substr(0, 10), "", "offset 0: not a capture file: it ends inside the file header (10 of 24 bytes)"},
-      {"other magic", U32(0x0A0D0D0A) + good.substr(4), "", "offset 0: not a capture file: magic number 0a0d0d0a"},
-      {"other link type", CaptureHeader(0xA1B2C3D4u, 1) + good.substr(24), "", "offset 20: link type 1 is not 147 (trace entries)"},
+      {"other magic", U32(0x0A0D0D0B) + good.substr(4), "", "offset 0: not a capture file: magic number 0a0d0d0b"},
+      {"other link type", CaptureHeader(0xA1B2C3D4u, 1) + good.substr(24), "",
+       "offset 20: link type 1 is not one of 147 (trace entries), 177 (LINUX_LAPD), 203 (LAPD), 252 (q931)"},
       {"record header cut", good + good.substr(24, 7), kFirst, "offset 56: file ends inside a record header (7 of 16 bytes)"},
       {"record data cut", good + good.substr(24, 16 + 9), kFirst, "offset 56: file ends inside a record (9 of 16 bytes)"},
       {"record too short", good + U32(0) + U32(0) + U32(3) + U32(3) + "abc", kFirst,
@@ -158,8 +159,8 @@ TEST(Capture, FaultsNameTheFileAndOffset) {
 }
 
 TEST(Capture, DecoderStateRunsOnAcrossFiles) {
-  Bytes first = Capture({{1, Part(0x0215, 0, Hex("10 00 00"))}});
-  Bytes second = Capture({{2, Part(0x0315, 0x0003, Hex("01 02"))}});
+  Bytes first = Capture({{1, SigPart(0x02, 0, Hex("10 00 00"))}});
+  Bytes second = Capture({{2, SigPart(0x03, 0x0003, Hex("01 02"))}});
   ProcessResult r = RunDecode({first, second});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "[Ctrl 1] 0:0000:000 - MORE\n[Ctrl 2] 0:0000:000 - MSG0003 - 10 00 00 01 02\n");
@@ -182,7 +183,7 @@ TEST(Capture, CommandLine) {
 
   // Options may follow the files; -- ends them.
   std::string dir = MakeTempDirectory();
-  WriteFileText(dir + "/-l1", Capture({{1, Entry(3, 0, U16(3) + Hex("01 02 03"))}}));
+  WriteFileText(dir + "/-l1", Capture({{1, Entry(kRecordDChannelSent, 0, U16(3) + Hex("01 02 03"))}}));
   ProcessResult late = RunProcess({BinaryPath("vorn-decode"), dir + "/-l1", "-l65536", "--", dir + "/-l1"}, {});
   EXPECT_EQ(late.exitCode, 0) << late.err;
   EXPECT_EQ(late.out, "[Ctrl 1] 0:0000:000 - D-X(003) cont\n[Ctrl 1] 0:0000:000 - D-X(003) cont\n");
@@ -198,7 +199,7 @@ TEST(Capture, CommandLine) {
 TEST(Capture, FacilityOptionSwitchesFacilityDecodingOn) {
   // A FACILITY message with a Facility element holding a ROSE invoke.
   Bytes message = Hex("08 01 81 62 1c 0b 91 a1 08 02 01 01 02 01 07 30 00");
-  Bytes capture = Capture({{1, Part(0x0015, 1, Hex("10 00 00 00") + message)}});
+  Bytes capture = Capture({{1, SigPart(0x00, 1, Hex("10 00 00 00") + message)}});
   ProcessResult plain = RunDecode({capture});
   ProcessResult facility = RunDecode({capture}, {"-q"});
   EXPECT_EQ(plain.exitCode, 0);

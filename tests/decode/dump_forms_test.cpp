@@ -25,8 +25,8 @@ void ExpectDumps(const std::vector<std::string>& args, const std::vector<DumpCas
   }
 }
 
-Bytes B(uint32_t n) { return Entry(1, 1, U16(n) + Counting(n)); }
-Bytes D(uint32_t n) { return Entry(3, 0, U16(n) + Counting(n)); }
+Bytes B(uint32_t n) { return Entry(kRecordBChannelSent, 1, U16(n) + Counting(n)); }
+Bytes D(uint32_t n) { return Entry(kRecordDChannelSent, 0, U16(n) + Counting(n)); }
 
 std::string Numbered(uint32_t offset, uint32_t first, uint32_t count) {
   char head[16];
@@ -82,53 +82,58 @@ TEST(DumpForms, SampleLines) {
   for (size_t i = 0; i < eye.size(); ++i) eye[i] = static_cast<char>(i * 7);
   ExpectDumps({}, {
       // Eye lines longer than the line buffer holds are printed whole.
-      {"eye, 60 samples on one line", Entry(23, 1, U16(120) + eye), "[*,1] EYE" + EyeSamples(eye)},
+      {"eye, 60 samples on one line", Entry(kRecordEyeSamples, 1, U16(120) + eye), "[*,1] EYE" + EyeSamples(eye)},
       // A sample's byte beyond the count shows as ??.
-      {"eye, odd count", Entry(23, 1, U16(3) + Hex("34 12 56 78")), "[*,1] EYE 1234 ??56"},
-      {"audio, odd count", Entry(25, 1, U16(3) + Hex("01 80 0f 78")), "Audio1 (003)\n  (0000) - [*,1] SAMPLE[] 0180 ??F0"},
-      {"audio, 21 bytes", Entry(25, 1, U16(21) + Bytes(21, '\x80') + Hex("ff")),
+      {"eye, odd count", Entry(kRecordEyeSamples, 1, U16(3) + Hex("34 12 56 78")), "[*,1] EYE 1234 ??56"},
+      {"audio, odd count", Entry(kRecordAudioSamples, 1, U16(3) + Hex("01 80 0f 78")),
+       "Audio1 (003)\n  (0000) - [*,1] SAMPLE[] 0180 ??F0"},
+      {"audio, 21 bytes", Entry(kRecordAudioSamples, 1, U16(21) + Bytes(21, '\x80') + Hex("ff")),
        "Audio1 (021)\n  (0000) - [*,1] SAMPLE[]" + [] { std::string s; for (int i = 0; i < 10; ++i) s += " 0101"; return s; }() +
            "\n  (0020) - [*,1] SAMPLE[] ??01"},
   });
 }
 
 TEST(DumpForms, EntriesCutShortShowWhatTheyHold) {
-  Bytes capi = Entry(128, 0, U16(20) + U16(1) + U8(2) + U8(0x80) + U16(5) + U32(0x101) + Hex("aa bb cc dd ee ff 11 22"));
+  Bytes capi = Entry(kRecordCapi20Put, 0,
+                     U16(20) + U16(1) + U8(2) + U8(0x80) + U16(5) + U32(0x101) + Hex("aa bb cc dd ee ff 11 22"));
   ExpectDumps({}, {
       // Counts that reach past the entry: the bytes present, then " cont".
       {"capped run", D(10).substr(0, 13), "D-X(010) 00 01 02 cont"},
       {"B-channel data", B(10).substr(0, 13), "B1-X(010) 00 01 02 cont"},
       {"B-channel data, none present", B(10).substr(0, 10), "B1-X(010) cont"},
-      {"eye samples", Entry(23, 1, U16(6) + Hex("34 12 56 78 9a bc")).substr(0, 13), "[*,1] EYE 1234 ??56 cont"},
-      {"audio samples", Entry(25, 1, U16(6) + Hex("01 80 0f 00 00 00")).substr(0, 13),
+      {"eye samples", Entry(kRecordEyeSamples, 1, U16(6) + Hex("34 12 56 78 9a bc")).substr(0, 13),
+       "[*,1] EYE 1234 ??56 cont"},
+      {"audio samples", Entry(kRecordAudioSamples, 1, U16(6) + Hex("01 80 0f 00 00 00")).substr(0, 13),
        "Audio1 (006)\n  (0000) - [*,1] SAMPLE[] 0180 ??F0 cont"},
-      {"audio samples, none present", Entry(25, 1, U16(6)).substr(0, 10), "Audio1 (006) cont"},
+      {"audio samples, none present", Entry(kRecordAudioSamples, 1, U16(6)).substr(0, 10), "Audio1 (006) cont"},
       {"CAPI parameters", capi.substr(0, 22), "CAPI20_PUT(020) APPL 0001 0005:00000101 CONNECT REQ\n" + std::string(46, ' ') + " AA BB cont"},
       // Texts without their 0 end with the entry.
-      {"text", Entry(24, 0, "abcd"), "abcd"},
-      {"task text", Entry(16, 0, U16(3) + U16(0) + "xyz").substr(0, 15), "TASK 03: xyz"},
+      {"text", Entry(kRecordText, 0, "abcd"), "abcd"},
+      {"task text", Entry(kRecordTaskText, 0, U16(3) + U16(0) + "xyz").substr(0, 15), "TASK 03: xyz"},
       // Fixed fields past the entry read as 0.
-      {"word missing", Entry(10, 0, U16(0x0123)).substr(0, 8), "UTASK->PC(00)"},
-      {"layer-1 state missing", Entry(20, 0, U16(3)).substr(0, 9), "SYNC_LOST"},
-      {"MDL error, one character present", Entry(9, 0, Hex("41 42")).substr(0, 9), "MDL-ERROR(A)"},
-      {"network-layer fields", Entry(14, 0, Hex("0f 02 01 07")).substr(0, 9), "[00] N-CDATA IND Id:00, Ch:00"},
-      {"QPK fields", Entry(222, 0, Hex("01 02 00 01 01 00 00 03")).substr(0, 12),
+      {"word missing", Entry(kRecordUtaskToPc, 0, U16(0x0123)).substr(0, 8), "UTASK->PC(00)"},
+      {"layer-1 state missing", Entry(kRecordLayer1State, 0, U16(3)).substr(0, 9), "SYNC_LOST"},
+      {"MDL error, one character present", Entry(kRecordMdlError, 0, Hex("41 42")).substr(0, 9), "MDL-ERROR(A)"},
+      {"network-layer fields", Entry(kRecordNetworkIndication, 0, Hex("0f 02 01 07")).substr(0, 9),
+       "[00] N-CDATA IND Id:00, Ch:00"},
+      {"QPK fields", Entry(kRecordQpkIndication, 0, Hex("01 02 00 01 01 00 00 03")).substr(0, 12),
        "QPK[02] S-UNKNOWN(00) IND Id:DSIG_ID, Ch:01 DELIVERY A(01)"},
       {"CAPI header", capi.substr(0, 12), "CAPI20_PUT(020) APPL 0001 0000:00000000 CMD(0) SUB(0)\n" + std::string(46, ' ') + " cont"},
-      {"header without record type", Entry(3, 0, U16(0)).substr(0, 6), ""},
+      {"header without record type", Entry(kRecordDChannelSent, 0, U16(0)).substr(0, 6), ""},
       {"no bytes at all", "", ""},
   });
   // A part that announces more bytes than its entry holds: what is present is
   // assembled and the message ends with " cont".
-  Bytes part = Entry(21, 0, U16(5) + U16(10) + Hex("aa bb cc dd ee ff"));
+  Bytes part = Entry(kRecordSignallingPart, 0, U16(5) + U16(10) + Hex("aa bb cc dd ee ff"));
   ExpectDumps({}, {
       {"part cut short", part.substr(0, 16), "MSG0005 - AA BB CC DD cont"},
-      {"next message complete", Entry(21, 0, U16(5) + U16(1) + Hex("01")), "MSG0005 - 01"},
+      {"next message complete", Entry(kRecordSignallingPart, 0, U16(5) + U16(1) + Hex("01")), "MSG0005 - 01"},
   });
   // Register words past the entry are 0.
   Bytes words;
   for (uint32_t i = 0; i < 20; ++i) words += U32(0x11111111u * (i % 15 + 1));
-  std::vector<std::string> records = SplitRecords(DecodeText({Entry(50, 0, words).substr(0, 8 + 4 * 3 + 2), Entry(50, 1, words).substr(0, 8 + 4 * 18)}));
+  std::vector<std::string> records = SplitRecords(DecodeText({Entry(kRecordRegisterDump, 0, words).substr(0, 8 + 4 * 3 + 2),
+                                                              Entry(kRecordRegisterDump, 1, words).substr(0, 8 + 4 * 18)}));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_NE(records[1].find("CPU Exception Class: 0000 Code:Syscall                    \n"), std::string::npos) << records[1];
   EXPECT_NE(records[1].find("sr  = 11111111\tcr  = 22222222\tepc = 33333333\tvadr= 00000000\n"), std::string::npos) << records[1];

@@ -65,7 +65,7 @@ TEST(Records, PrefixShowsControllerAndTime) {
   std::vector<Record> records;
   std::string expected;
   for (const auto& c : cases) {
-    records.push_back(Record{c.controller, Entry(17, 0, "", c.time)});
+    records.push_back(Record{c.controller, Entry(kRecordTypeWithoutText, 0, "", c.time)});
     expected += std::string(c.prefix) + "\n";
   }
   ProcessResult r = RunDecode({Capture(records)});
@@ -75,53 +75,66 @@ TEST(Records, PrefixShowsControllerAndTime) {
 
 TEST(Records, FramesAndWords) {
   ExpectRecords({
-      {"B-channel X", Entry(1, 2, W(5) + Hex("01 02 03 04 05")), "B2-X(005) 01 02 03 04 05"},
-      {"B-channel minus form", Entry(1, 0xFE, W(3) + Hex("0a 0b 0c")), "B-1-X(003) 0A 0B 0C"},
-      {"B-channel R, qualifier ff", Entry(2, 0xFF, W(2) + Hex("aa bb")), "B-0-R(002) AA BB"},
-      {"B-channel R, qualifier 80", Entry(2, 0x80, W(1) + Hex("00")), "B-127-R(001) 00"},
-      {"B-channel without bytes", Entry(1, 3, W(0)), "B3-X(000)"},
-      {"D-channel X", Entry(3, 0, W(3) + Hex("02 01 7f")), "D-X(003) 02 01 7F"},
-      {"D-channel R over the cap", Entry(4, 0, W(40) + Counting(40)), "D-R(040)" + HexText(Counting(30)) + " cont"},
-      {"D-channel R at the cap", Entry(4, 0, W(30) + Counting(30)), "D-R(030)" + HexText(Counting(30))},
-      {"D-channel without bytes", Entry(4, 0, W(0)), "D-R(000)"},
-      {"X frame X", Entry(12, 0, W(1) + Hex("ff")), "X-X(001) FF"},
-      {"X frame R", Entry(13, 0, W(2) + Hex("00 01")), "X-R(002) 00 01"},
-      {"SIG-EVENT bytes", Entry(5, 0, W(0x1234, 2) + Hex("0a 0b")), "SIG-EVENT(002)1234 - 0A 0B"},
-      {"debug bytes", Entry(8, 0, W(0xbeef, 3) + Hex("01 02 03")), "DEBUGBEEF - 01 02 03"},
-      {"LL indication", Entry(6, 0, W(2)), "LL_ESTABLISH IND"},
-      {"LL indication 13", Entry(6, 0, W(13)), "LL_XID_R IND"},
-      {"LL indication, empty name 7", Entry(6, 0, W(7)), " IND"},
-      {"LL indication, empty name 11", Entry(6, 0, W(11)), " IND"},
-      {"LL indication 0", Entry(6, 0, W(0)), "UNKNOWN LL IND"},
-      {"LL indication 14", Entry(6, 0, W(14)), "UNKNOWN LL IND"},
-      {"LL request", Entry(7, 0, W(4)), "LL_DATA REQ"},
-      {"LL request unknown", Entry(7, 0, W(0x1001)), "UNKNOWN LL REQ"},
-      {"MDL error, one character", Entry(9, 0, W(0x0041)), "MDL-ERROR(A)"},
-      {"MDL error, two characters", Entry(9, 0, Hex("41 42")), "MDL-ERROR(AB)"},
-      {"MDL error, none", Entry(9, 0, W(0)), "MDL-ERROR()"},
-      {"MDL error, zero first", Entry(9, 0, W(0x4100)), "MDL-ERROR()"},
-      {"UTASK->PC", Entry(10, 0, W(0x0123)), "UTASK->PC(123)"},
-      {"UTASK->PC two digits", Entry(10, 0, W(0x0a)), "UTASK->PC(0A)"},
-      {"PC->UTASK", Entry(11, 0, W(5)), "PC->UTASK(05)"},
-      {"task text", Entry(16, 0, W(7, 0) + Text("hello")), "TASK 07: hello"},
-      {"task text, wide number", Entry(16, 0, W(123, 0xffff) + Text("x")), "TASK 123: x"},
-      {"IO-REQ", Entry(18, 0, W(0x1f)), "IO-REQ 1f"},
-      {"IO-CON", Entry(19, 0, W(0x1234)), "IO-CON 1234"},
-      {"layer-1 state 0", Entry(20, 0, W(0)), "SYNC_LOST"},
-      {"layer-1 state 10", Entry(20, 0, W(10)), "L1_FC4"},
-      {"layer-1 state 11", Entry(20, 0, W(11)), "UNKNOWN L1 STATE (0x000b)"},
-      {"layer-1 state abcd", Entry(20, 0, W(0xabcd)), "UNKNOWN L1 STATE (0xabcd)"},
-      {"eye samples", Entry(23, 1, W(2) + Hex("34 12")), "[*,1] EYE 1234"},
-      {"eye samples, minus form", Entry(23, 0xFD, W(4) + Hex("34 12 cd ab")), "[*,-2] EYE 1234 ABCD"},
-      {"eye samples, not capped", Entry(23, 0, W(40) + Hex(std::string(80, 'a'))),
-       "[*,0] EYE" + [] { std::string s; for (int i = 0; i < 20; ++i) s += " AAAA"; return s; }()},
-      {"text", Entry(24, 0, Text("Some text")), "Some text"},
-      {"audio without samples", Entry(25, 1, W(0)), "Audio1 (000)"},
-      {"audio bit-reversed", Entry(25, 1, W(2) + Hex("01 80")), "Audio1 (002)\n  (0000) - [*,1] SAMPLE[] 0180"},
-      {"audio, minus form", Entry(25, 0xFE, W(4) + Hex("12 34 f0 0f")),
+      {"B-channel X", Entry(kRecordBChannelSent, 2, W(5) + Hex("01 02 03 04 05")), "B2-X(005) 01 02 03 04 05"},
+      {"B-channel minus form", Entry(kRecordBChannelSent, 0xFE, W(3) + Hex("0a 0b 0c")), "B-1-X(003) 0A 0B 0C"},
+      {"B-channel R, qualifier ff", Entry(kRecordBChannelReceived, 0xFF, W(2) + Hex("aa bb")), "B-0-R(002) AA BB"},
+      {"B-channel R, qualifier 80", Entry(kRecordBChannelReceived, 0x80, W(1) + Hex("00")), "B-127-R(001) 00"},
+      {"B-channel without bytes", Entry(kRecordBChannelSent, 3, W(0)), "B3-X(000)"},
+      {"D-channel X", Entry(kRecordDChannelSent, 0, W(3) + Hex("02 01 7f")), "D-X(003) 02 01 7F"},
+      {"D-channel R over the cap", Entry(kRecordDChannelReceived, 0, W(40) + Counting(40)),
+       "D-R(040)" + HexText(Counting(30)) + " cont"},
+      {"D-channel R at the cap", Entry(kRecordDChannelReceived, 0, W(30) + Counting(30)),
+       "D-R(030)" + HexText(Counting(30))},
+      {"D-channel without bytes", Entry(kRecordDChannelReceived, 0, W(0)), "D-R(000)"},
+      {"X frame X", Entry(kRecordXFrameSent, 0, W(1) + Hex("ff")), "X-X(001) FF"},
+      {"X frame R", Entry(kRecordXFrameReceived, 0, W(2) + Hex("00 01")), "X-R(002) 00 01"},
+      {"SIG-EVENT bytes", Entry(kRecordSigEvent, 0, W(0x1234, 2) + Hex("0a 0b")), "SIG-EVENT(002)1234 - 0A 0B"},
+      {"debug bytes", Entry(kRecordDebug, 0, W(0xbeef, 3) + Hex("01 02 03")), "DEBUGBEEF - 01 02 03"},
+      {"LL indication", Entry(kRecordLayer2Indication, 0, W(2)), "LL_ESTABLISH IND"},
+      {"LL indication 13", Entry(kRecordLayer2Indication, 0, W(13)), "LL_XID_R IND"},
+      {"LL indication, empty name 7", Entry(kRecordLayer2Indication, 0, W(7)), " IND"},
+      {"LL indication, empty name 11", Entry(kRecordLayer2Indication, 0, W(11)), " IND"},
+      {"LL indication 0", Entry(kRecordLayer2Indication, 0, W(0)), "UNKNOWN LL IND"},
+      {"LL indication 14", Entry(kRecordLayer2Indication, 0, W(14)), "UNKNOWN LL IND"},
+      {"LL request", Entry(kRecordLayer2Request, 0, W(4)), "LL_DATA REQ"},
+      {"LL request unknown", Entry(kRecordLayer2Request, 0, W(0x1001)), "UNKNOWN LL REQ"},
+      {"MDL error, one character", Entry(kRecordMdlError, 0, W(0x0041)), "MDL-ERROR(A)"},
+      {"MDL error, two characters", Entry(kRecordMdlError, 0, Hex("41 42")), "MDL-ERROR(AB)"},
+      {"MDL error, none", Entry(kRecordMdlError, 0, W(0)), "MDL-ERROR()"},
+      {"MDL error, zero first", Entry(kRecordMdlError, 0, W(0x4100)), "MDL-ERROR()"},
+      {"UTASK->PC", Entry(kRecordUtaskToPc, 0, W(0x0123)), "UTASK->PC(123)"},
+      {"UTASK->PC two digits", Entry(kRecordUtaskToPc, 0, W(0x0a)), "UTASK->PC(0A)"},
+      {"PC->UTASK", Entry(kRecordPcToUtask, 0, W(5)), "PC->UTASK(05)"},
+      {"task text", Entry(kRecordTaskText, 0, W(7, 0) + Text("hello")), "TASK 07: hello"},
+      {"task text, wide number", Entry(kRecordTaskText, 0, W(123, 0xffff) + Text("x")), "TASK 123: x"},
+      {"IO-REQ", Entry(kRecordIoRequest, 0, W(0x1f)), "IO-REQ 1f"},
+      {"IO-CON", Entry(kRecordIoConfirm, 0, W(0x1234)), "IO-CON 1234"},
+      {"layer-1 state 0", Entry(kRecordLayer1State, 0, W(0)), "SYNC_LOST"},
+      {"layer-1 state 10", Entry(kRecordLayer1State, 0, W(10)), "L1_FC4"},
+      {"layer-1 state 11", Entry(kRecordLayer1State, 0, W(11)), "UNKNOWN L1 STATE (0x000b)"},
+      {"layer-1 state abcd", Entry(kRecordLayer1State, 0, W(0xabcd)), "UNKNOWN L1 STATE (0xabcd)"},
+      {"eye samples", Entry(kRecordEyeSamples, 1, W(2) + Hex("34 12")), "[*,1] EYE 1234"},
+      {"eye samples, minus form", Entry(kRecordEyeSamples, 0xFD, W(4) + Hex("34 12 cd ab")), "[*,-2] EYE 1234 ABCD"},
+      {"eye samples, not capped", Entry(kRecordEyeSamples, 0, W(40) + Hex(std::string(80, 'a'))),
+       "[*,0] EYE" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 20; ++i) s += " AAAA";
+             return s;
+           }()},
+      {"text", Entry(kRecordText, 0, Text("Some text")), "Some text"},
+      {"audio without samples", Entry(kRecordAudioSamples, 1, W(0)), "Audio1 (000)"},
+      {"audio bit-reversed", Entry(kRecordAudioSamples, 1, W(2) + Hex("01 80")),
+       "Audio1 (002)\n  (0000) - [*,1] SAMPLE[] 0180"},
+      {"audio, minus form", Entry(kRecordAudioSamples, 0xFE, W(4) + Hex("12 34 f0 0f")),
        "Audio-1 (004)\n  (0000) - [*,-1] SAMPLE[] 2C48 F00F"},
-      {"audio, two lines", Entry(25, 2, W(22) + Bytes(22, '\0')),
-       "Audio2 (022)\n  (0000) - [*,2] SAMPLE[]" + [] { std::string s; for (int i = 0; i < 10; ++i) s += " 0000"; return s; }() +
+      {"audio, two lines", Entry(kRecordAudioSamples, 2, W(22) + Bytes(22, '\0')),
+       "Audio2 (022)\n  (0000) - [*,2] SAMPLE[]" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 10; ++i) s += " 0000";
+             return s;
+           }() +
            "\n  (0020) - [*,2] SAMPLE[] 0000"},
   });
 }

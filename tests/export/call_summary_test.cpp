@@ -83,8 +83,9 @@ TEST(CallSummary, CallSeenOnlyFromItsClearing) {
 TEST(CallSummary, PrimaryRateCall) {
   std::vector<Record> records = {
       {5, 1700000000, 0,
-       Part(3000, 0x0015, 1, Assembled(16, Hex("08 02 00 05 05 04 03 80 90 a3 18 03 a9 83 97 70 03 81 31 32")))},
-      {5, 1700000000, 0, Part(3020, 0x0015, 1, Assembled(0, Hex("08 02 80 05 5a 08 02 80 a2")))},
+       Part(3000, SigPartWord(0x00), 1,
+            Assembled(kSignallingReceived, Hex("08 02 00 05 05 04 03 80 90 a3 18 03 a9 83 97 70 03 81 31 32")))},
+      {5, 1700000000, 0, Part(3020, SigPartWord(0x00), 1, Assembled(kSignallingUnknown, Hex("08 02 80 05 5a 08 02 80 a2")))},
   };
   EXPECT_EQ(Summary(records, "--calls=csv"),
             "result,controller,call_reference,direction,b_channel,calling,called,setup,connect,release,duration,cause,"

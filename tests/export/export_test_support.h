@@ -91,12 +91,14 @@ struct Trace {
     }
     Bytes assembled = Assembled(sent ? 32 : 16, message);
     if (!split) {
-      records.push_back({controller, seconds, micro, Part(ms, 0x0015, 1, assembled)});
+      records.push_back({controller, seconds, micro, Part(ms, SigPartWord(0x00), 1, assembled)});
       return;
     }
     size_t half = assembled.size() / 2;
-    records.push_back({controller, seconds, micro, Part(ms, 0x0215, 0, Bytes(assembled.begin(), assembled.begin() + half))});
-    records.push_back({controller, seconds, micro, Part(ms, 0x0315, 1, Bytes(assembled.begin() + half, assembled.end()))});
+    records.push_back({controller, seconds, micro,
+                       Part(ms, SigPartWord(0x02), 0, Bytes(assembled.begin(), assembled.begin() + half))});
+    records.push_back(
+        {controller, seconds, micro, Part(ms, SigPartWord(0x03), 1, Bytes(assembled.begin() + half, assembled.end()))});
   }
 };
 

@@ -62,14 +62,17 @@ struct Exported {
   std::vector<Block> blocks;
 };
 
-Exported Export(const std::vector<Record>& records) {
+Exported Export(const std::vector<Record>& records, const std::vector<std::string>& options = {}) {
   std::string dir = MakeTempDirectory();
   std::string in = dir + "/trace.pcap";
   std::string out = dir + "/trace.pcapng";
   EXPECT_TRUE(WriteCapture(in, records));
   Exported e;
   e.out = out;
-  e.result = RunProcess({BinaryPath("vorn-decode"), "--pcapng", out, in});
+  std::vector<std::string> argv = {BinaryPath("vorn-decode"), "--pcapng", out};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(in);
+  e.result = RunProcess(argv);
   e.blocks = ReadBlocks(out);
   std::remove(in.c_str());
   std::remove(out.c_str());
@@ -132,6 +135,45 @@ TEST(PcapngExport, BlocksOfSeveralCalls) {
   EXPECT_EQ(Bytes(disconnect.begin() + 32, disconnect.begin() + 32 + 8), Hex("08 01 81 45 08 02 80 91"));
 }
 
+// Each packet carries VORN's text of its entry as its comment; --no-comments
+// writes the same packets without them, as the export did before comments.
+TEST(PcapngExport, CommentsAndNoComments) {
+  std::vector<Record> records = SeveralCalls();
+  Exported with = Export(records);
+  Exported without = Export(records, {"--no-comments"});
+  ASSERT_EQ(with.result.exitCode, 0) << with.result.err;
+  ASSERT_EQ(without.result.exitCode, 0) << without.result.err;
+  EXPECT_EQ(without.result.err.substr(without.result.err.rfind(": ")),
+            with.result.err.substr(with.result.err.rfind(": ")));
+  ASSERT_EQ(with.blocks.size(), without.blocks.size());
+  std::vector<std::string> comments;
+  for (size_t i = 0; i < with.blocks.size(); ++i) {
+    const Block &a = with.blocks[i], &b = without.blocks[i];
+    ASSERT_EQ(a.type, b.type);
+    if (a.type != 6) {
+      EXPECT_EQ(a.body, b.body);
+      continue;
+    }
+    size_t options = 20 + (Le32(a.body, 12) + 3) / 4 * 4;
+    EXPECT_EQ(Bytes(a.body.begin(), a.body.begin() + options), Bytes(b.body.begin(), b.body.begin() + options));
+    EXPECT_EQ(Option(a.body, options, 2), Option(b.body, options, 2));  // the direction flags
+    EXPECT_EQ(Option(b.body, options, 1), "");
+    comments.push_back(Option(a.body, options, 1));
+    EXPECT_EQ(comments.back().rfind("[Ctrl ", 0), 0u);
+  }
+  ASSERT_EQ(comments.size(), 48u);
+  // The busy call's DISCONNECT: the frame's line, and the message with its decode.
+  size_t busy = 0;
+  for (size_t i = 0; i < comments.size(); ++i)
+    if (comments[i].find("User busy") != std::string::npos) busy = i;
+  ASSERT_GT(busy, 0u);
+  EXPECT_EQ(comments[busy - 1].substr(0, 32), "[Ctrl 1] 0:0001:500 - D-R(012) 0");
+  EXPECT_EQ(comments[busy],
+            "[Ctrl 1] 0:0001:500 - SIG-R(008) 08 01 81 45 08 02 80 91\n"
+            "                     Q.931  CR81 DISC\n"
+            "                            Cause 80 91 'User busy'");
+}
+
 // A frame whose entry holds fewer bytes than it announces keeps its announced
 // length as the packet's original length.
 TEST(PcapngExport, CutFrameKeepsItsLength) {
@@ -175,6 +217,10 @@ TEST(PcapngExport, StandardOutputAndFailures) {
   r = RunProcess({BinaryPath("vorn-decode"), "--pcapng", out});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("usage: vorn-decode"), std::string::npos);
+  // The export's options need the export.
+  r = RunProcess({BinaryPath("vorn-decode"), "--all", in});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "vorn-decode: --all and --no-comments go with --pcapng OUT");
   std::remove(in.c_str());
   std::remove(dir.c_str());
 }

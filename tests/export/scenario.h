@@ -21,7 +21,8 @@ namespace exporttest {
 inline std::vector<Record> SeveralCalls() {
   Trace t;
   t.controller = 1;
-  t.records.push_back({1, t.baseSeconds, 0, UnpaddedEntry(24, 0, Hex("4c 31 20 75 70 00"), 500)});  // text "L1 up"
+  t.records.push_back(
+      {1, t.baseSeconds, 0, UnpaddedEntry(kRecordText, 0, Hex("4c 31 20 75 70 00"), 500)});  // text "L1 up"
   t.Message(1000, true,
             "08 01 01 05 04 03 80 90 a3 18 01 83 6c 09 01 80 34 39 33 30 31 32 33 70 08 81 35 35 35 30 30 30 31");
   t.Message(1100, false, "08 01 81 02 18 01 89");
@@ -33,7 +34,8 @@ inline std::vector<Record> SeveralCalls() {
   t.Message(1580, false, "08 01 81 5a");
 
   t.controller = 2;
-  t.records.push_back({2, t.baseSeconds + 1, 900000, UnpaddedEntry(20, 0, Hex("05 00"), 1900)});  // layer-1 state
+  t.records.push_back(
+      {2, t.baseSeconds + 1, 900000, UnpaddedEntry(kRecordLayer1State, 0, Hex("05 00"), 1900)});  // layer-1 state
   t.Message(2000, true,
             "08 01 03 05 04 03 80 90 a3 18 01 83 6c 09 01 80 34 39 33 30 31 32 34 70 07 81 36 36 36 30 30 31");
   t.Message(2100, false, "08 01 83 02 18 01 89");
@@ -50,8 +52,10 @@ inline std::vector<Record> SeveralCalls() {
   t.Message(70100, false, "08 01 82 0d 18 01 8a");
   t.Message(70200, true, "08 01 02 7b 70 04 81 30 30 32");
   t.Message(70500, false, "08 01 82 01");
-  t.records.push_back({1, t.baseSeconds + 80, 0, Part(80000, 0x0016, 1, Hex("10 00 00 00 08 01 02 45"))});  // event
-  t.records.push_back({1, t.baseSeconds + 90, 0, Part(90000, 0x0015, 1, Hex("42 00 00 00 01 02"))});  // SIG-EVENT
+  t.records.push_back(
+      {1, t.baseSeconds + 80, 0, Part(80000, EventPartWord(0x00), 1, Hex("10 00 00 00 08 01 02 45"))});  // event
+  t.records.push_back(
+      {1, t.baseSeconds + 90, 0, Part(90000, SigPartWord(0x00), 1, Hex("42 00 00 00 01 02"))});  // SIG-EVENT
   t.Message(100500, true, "08 01 02 45 08 02 80 90");
   t.Message(100600, false, "08 01 82 4d");
   t.Message(100650, true, "08 01 02 5a");

@@ -152,3 +152,77 @@ TEST(TsharkCheck, ExportDecodesAsLapdAndQ931WithThePrintedFacts) {
   std::remove(out.c_str());
   std::remove(dir.c_str());
 }
+
+// The packet comments read back by tshark are vorn-decode's text of each
+// exported entry, so a filter on the comment finds the busy call; with --all
+// every other entry is a text packet carrying that text, none malformed.
+TEST(TsharkCheck, CommentsAndOtherEntriesAsText) {
+  TSHARK_OR_SKIP(tshark);
+  std::vector<Record> records = SeveralCalls();
+  // A text of the adapter with a Latin-1 letter and a control character.
+  records.push_back({1, 1700000200, 0, UnpaddedEntry(kRecordText, 0, Hex("63 61 66 e9 01 00"), 200000)});
+  std::string dir = MakeTempDirectory();
+  std::string in = dir + "/trace.pcap", out = dir + "/trace.pcapng", all = dir + "/all.pcapng";
+  ASSERT_TRUE(WriteCapture(in, records));
+  ProcessResult text = RunProcess({BinaryPath("vorn-decode"), in});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  // Each entry's text as tshark prints a comment: in UTF-8 (the adapter's
+  // bytes read as Latin-1, control characters as '.'), without the newlines
+  // that end it, the others as \n.
+  std::vector<std::string> entries;
+  for (const std::string& line : Lines(text.out)) {
+    std::string utf8;
+    for (unsigned char c : line) {
+      if (c >= 0x80) {
+        utf8 += static_cast<char>(0xC0 | c >> 6);
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        utf8 += (c < 0x20 && c != '\t') || c == 0x7F ? '.' : static_cast<char>(c);
+      }
+    }
+    if (line.rfind("[Ctrl ", 0) == 0)
+      entries.push_back(utf8);
+    else if (!entries.empty())
+      entries.back() += "\\n" + utf8;
+  }
+  for (std::string& entry : entries)
+    while (entry.size() >= 2 && entry.compare(entry.size() - 2, 2, "\\n") == 0) entry.resize(entry.size() - 2);
+  ASSERT_EQ(entries.size(), records.size());
+
+  ASSERT_EQ(RunProcess({BinaryPath("vorn-decode"), "--pcapng", out, in}).exitCode, 0);
+  ProcessResult busy = RunProcess({tshark, "-n", "-r", out, "-Y", "frame.comment contains \"User busy\"", "-T",
+                                   "fields", "-e", "q931.message_type", "-e", "q931.cause_value"});
+  ASSERT_EQ(busy.exitCode, 0) << busy.err;
+  EXPECT_EQ(busy.out, "0x45\t17\n");
+
+  ProcessResult exported = RunProcess({BinaryPath("vorn-decode"), "--pcapng", all, "--all", in});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.err, "vorn-decode: " + all + ": 24 D-channel frames, 24 signalling messages, 6 other entries\n");
+  ProcessResult fields = RunProcess({tshark, "-n", "-r", all, "-T", "fields", "-E", "separator=|", "-e",
+                                     "frame.comment", "-e", "frame.protocols", "-e", "text", "-e", "_ws.malformed"});
+  ASSERT_EQ(fields.exitCode, 0) << fields.err;
+  std::vector<std::string> packets = Lines(fields.out);
+  ASSERT_EQ(packets.size(), entries.size());
+  for (size_t i = 0; i < packets.size(); ++i) {
+    std::vector<std::string> f;
+    std::stringstream row(packets[i]);
+    std::string cell;
+    while (std::getline(row, cell, '|')) f.push_back(cell);
+    f.resize(4);
+    SCOPED_TRACE(packets[i]);
+    EXPECT_EQ(f[0], entries[i]);
+    EXPECT_EQ(f[3], "") << "malformed";
+    if (f[1] == "exported_pdu:data-text-lines") {
+      // The payload is the same text; tshark lists its lines one by one.
+      std::string lines = entries[i];
+      for (size_t at = 0; (at = lines.find("\\n", at)) != std::string::npos; at += 3) lines.insert(at + 2, ",");
+      EXPECT_EQ(f[2], lines);
+    }
+  }
+  EXPECT_EQ(packets.back(), "[Ctrl 1] 0:0200:000 - caf\xc3\xa9.|exported_pdu:data-text-lines|"
+                            "[Ctrl 1] 0:0200:000 - caf\xc3\xa9.|");
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+  std::remove(all.c_str());
+  std::remove(dir.c_str());
+}

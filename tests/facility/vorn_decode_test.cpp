@@ -11,7 +11,7 @@ namespace {
 // A received signalling message in one part (record type 21, kind 1).
 Bytes SigEntry(const Bytes& message) {
   Bytes assembled = U16(16) + U16(0) + message;
-  return Entry(21, 0, U16(1) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
+  return Entry(kRecordSignallingPart, 0, U16(1) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
 }
 
 // The SIG line of a FACILITY message with call reference 0001: the header,

@@ -31,7 +31,7 @@ inline void FreeHistory() {
 // An entry of record type 0 (its line is the prefix alone) whose time stamp
 // is its sequence number, with `dataLength` data bytes.
 inline std::vector<uint8_t> NumberedEntry(uint32_t sequence, uint32_t dataLength) {
-  return Entry(0, 0, std::vector<uint8_t>(dataLength, 0xA5), sequence);
+  return Entry(kNoRecordType, 0, std::vector<uint8_t>(dataLength, 0xA5), sequence);
 }
 
 inline void Store(const std::vector<uint8_t>& entry) {

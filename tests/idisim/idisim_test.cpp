@@ -31,6 +31,8 @@ TEST(Idisim, MalformedScenarioLinesAreReportedWithFileAndLine) {
       {"indicate zz\n", ":1: not hex: 'zz'\n"},
       {"wait forever\n", ":1: usage: wait requests N | wait reads N | wait delivered | wait OPERATION N\n"},
       {"adapter handle=1 name=\"open\n", ":1: unterminated quoted text\n"},
+      {"stray long-reply queue-read 1 4\n", ":1: not a request operation: 'queue-read'\n"},
+      {"withhold register 0\n", ":1: usage: withhold OPERATION N (a request operation, N from 1)\n"},
   };
   for (const Case& c : cases) {
     std::string dir = MakeTempDirectory();

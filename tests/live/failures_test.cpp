@@ -64,7 +64,7 @@ TEST(Failures, FailuresThatTheProgramSurvives) {
   s.Keys("q");
   ProcessResult r = s.Wait();
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("  Switching Trace events OFF\n\r  Events:    0Trace Event Off failed [RC=0x30]\n"),
+  EXPECT_NE(r.out.find("  Switching Trace events OFF\n\r  Events:    0\nTrace Event Off failed [RC=0x30]\n"),
             std::string::npos)
       << r.out;
   // At shutdown too. An events line of an indication handled meanwhile may follow it.

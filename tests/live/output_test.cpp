@@ -277,5 +277,57 @@ TEST(OutputFiles, PlantedLinkInASharedFolderIsNotFollowed) {
   }
 }
 
+// A fatal output error (a full disk under the log, a ring that cannot be
+// turned over) keeps its message and exit code, but no adapter is
+// left tracing: delivery is switched off and the entity removed, as at q.
+TEST(OutputFiles, FatalOutputErrorStillStopsTheAdapter) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    bool deliveryWasOn;
+  } cases[] = {
+      // More trace than the stream buffers: the write fails while tracing.
+      {{"-f/dev/full"}, "E: can't write /dev/full. ERRNO=28\n", true},
+      {{"-w128"}, "E: can't remove vorn.3. ERRNO=", false},
+  };
+  for (const Case& c : cases) {
+    IdisimRun sim;
+    ASSERT_TRUE(sim.Start(kAdapter + "await delivery 1\nload 1 300\n" + kEnd));
+    // A folder that is not empty cannot be removed like an old segment.
+    ASSERT_EQ(mkdir((sim.Directory() + "/vorn.3").c_str(), 0700), 0);
+    WriteFileText(sim.Directory() + "/vorn.3/keep", "");
+    ProcessResult r = sim.RunVorn(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args[0];
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    std::string log = sim.LogWithoutReads();
+    if (c.deliveryWasOn) {
+      EXPECT_NE(log.find("SendRequest handle=1 code=06 id=41 payload=7f1680000000001054726163655c4c6f672042756666657200\n"),
+                std::string::npos)
+          << c.args[0] << "\n" << log;
+    }
+    EXPECT_NE(log.find("SendRequest handle=1 code=ff id=41 payload=00\n"), std::string::npos) << c.args[0] << "\n" << log;
+  }
+}
+
+// Entries the adapter delivered before the quit are written before the files
+// close. Here they wait behind a channel event whose handler needs the lock
+// that the main thread holds at a keyboard prompt when the quit comes.
+TEST(LogFile, EntriesDeliveredBeforeTheQuitAreKept) {
+  LiveSession s;
+  std::string late;
+  for (int i = 1; i <= 3; ++i) late += "trace 1 " + std::to_string(i) + "000 24 0 \"s:late " + std::to_string(i) + "\"\n";
+  ASSERT_TRUE(s.Start(kAdapter + "await request 1 MAN_READ Trace 3\nsleep 300\ncall 1 1 connect in 1 2\n" + late +
+                      "wait delivered\nsignal-client TERM\n"));
+  s.StartVorn({"-i5"});
+  ASSERT_TRUE(s.WaitFor("1 MAN_READ Trace", 3));
+  s.Keys("l");
+  ProcessResult r = s.Wait();
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  std::string log = s.File("vorn1.txt");
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_NE(log.find("[Ctrl 1] 0:000" + std::to_string(i) + ":000 - late " + std::to_string(i) + "\n"), std::string::npos)
+        << log;
+}
+
 }  // namespace
 

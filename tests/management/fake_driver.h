@@ -81,7 +81,7 @@ inline int Exchange(const IoctlControlBlock& block, void* output, uint32_t lengt
 }
 inline int StartRead(uint32_t, const IoctlControlBlock&, void*, uint32_t) { return kStatusPending; }
 inline int WaitRead(uint32_t, uint32_t*) { return 1; }
-inline const DriverTransport transport = {Open, Close, Exchange, StartRead, WaitRead};
+inline const DriverTransport transport = {Open, Close, Exchange, StartRead, WaitRead, nullptr};
 }  // namespace fake_driver_detail
 
 // Fresh settings, sessions and driver; rows get the given handles.

@@ -78,7 +78,9 @@ TEST(SessionLifecycle, ShutdownSwitchesDeliveryOffAndRemoves) {
   MakeActive(2, kLogOpen);
   // row 3 never got an entity
   StopAdapterSessions();
-  EXPECT_EQ(Described(), (Requests{"MAN_EVENT_OFF Trace\\Log Buffer", "REMOVE", "MAN_EVENT_OFF Trace\\Log Buffer",
+  // Delivery goes off everywhere first; what was delivered before is handled
+  // before the entities are removed.
+  EXPECT_EQ(Described(), (Requests{"MAN_EVENT_OFF Trace\\Log Buffer", "MAN_EVENT_OFF Trace\\Log Buffer", "REMOVE",
                                    "REMOVE", "REMOVE"}));
   for (uint32_t row = 0; row < 4; ++row) {
     EXPECT_EQ(sessions[row].state, kShuttingDown);

@@ -13,7 +13,7 @@ namespace {
 // assembled record is the SIG kind, an ignored word and the message.
 Bytes SigEntry(uint16_t sigKind, const Bytes& message) {
   Bytes assembled = U16(sigKind) + U16(0) + message;
-  return Entry(21, 0, U16(1) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
+  return Entry(kRecordSignallingPart, 0, U16(1) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
 }
 
 // The SIG-R line vorn prints for a message: the header with the message
@@ -58,7 +58,7 @@ const SigCase kSigCases[] = {
 
 TEST(Q931VornDecode, SigEntries) {
   std::vector<Bytes> entries;
-  for (const SigCase& c : kSigCases) entries.push_back(SigEntry(16, Hex(c.message)));
+  for (const SigCase& c : kSigCases) entries.push_back(SigEntry(kSignallingReceived, Hex(c.message)));
   std::vector<std::string> records = SplitRecords(DecodeText(entries));
   ASSERT_EQ(records.size(), std::size(kSigCases));
   for (size_t i = 0; i < records.size(); ++i)
@@ -69,15 +69,16 @@ TEST(Q931VornDecode, SigEntries) {
 TEST(Q931VornDecode, MessageInTwoParts) {
   Bytes first = U16(32) + U16(0) + Hex("08 01 81 05 70 04");
   Bytes second = Hex("81 31 32 33");
-  std::string text = DecodeText({Entry(21, 0, U16(0) + U16(static_cast<uint32_t>(first.size())) + first),
-                                 Entry(21, 1, U16(1) + U16(static_cast<uint32_t>(second.size())) + second)});
+  std::string text =
+      DecodeText({Entry(kRecordSignallingPart, 0, U16(0) + U16(static_cast<uint32_t>(first.size())) + first),
+                  Entry(kRecordSignallingPart, 1, U16(1) + U16(static_cast<uint32_t>(second.size())) + second)});
   EXPECT_EQ(text, Line("MORE") + Line("SIG-X(010) 08 01 81 05 70 04 81 31 32 33\n" +
                                       q931test::Expand("Q.931  CR81 SETUP|Called Party Number 81 '123'")));
 }
 
 TEST(Q931VornDecode, CallFailedEvent) {
   Bytes assembled = U16(0) + U16(0) + Hex("08 01 81 45 08 02 80 90");
-  Bytes entry = Entry(22, 0, U16(0x0A01) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
+  Bytes entry = Entry(kRecordEventPart, 0, U16(0x0A01) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
   EXPECT_EQ(DecodeText({entry}), Line("EVENT: Call failed in State 'Active'\n" +
                                       q931test::Expand("Q.931  CR81 DISC|Cause 80 90 'Normal call clearing'")));
 }
@@ -85,7 +86,7 @@ TEST(Q931VornDecode, CallFailedEvent) {
 // A message without room for its header: the SIG line shows what there is
 // and the decoder says that the header is cut.
 TEST(Q931VornDecode, MessageShorterThanItsHeader) {
-  std::string text = DecodeText({SigEntry(0, Hex("")), SigEntry(16, Hex("08 01"))});
+  std::string text = DecodeText({SigEntry(kSignallingUnknown, Hex("")), SigEntry(kSignallingReceived, Hex("08 01"))});
   EXPECT_EQ(text, Line("SIG-x(000)" + q931test::Expand("Header length error")) +
                       Line("SIG-R(002) 08 01\n" + q931test::Expand("Header length error")));
 }
@@ -94,7 +95,7 @@ TEST(Q931VornDecode, MessageShorterThanItsHeader) {
 // the element's octets stand alone.
 TEST(Q931VornDecode, FacilityDecodingSwitch) {
   const SigCase& facility = kSigCases[std::size(kSigCases) - 1];
-  Bytes entry = SigEntry(16, Hex(facility.message));
+  Bytes entry = SigEntry(kSignallingReceived, Hex(facility.message));
   std::string plain = SigLine(Hex(facility.message), facility.decoded);
   EXPECT_EQ(DecodeText({entry}), plain);
   std::string decoded = DecodeText({entry}, {"-q"});

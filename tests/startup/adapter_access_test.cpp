@@ -186,3 +186,18 @@ TEST(MainLoop, DriverClosingTheDeviceEndsTheProgram) {
   EXPECT_EQ(r.out, kBanner + kHelpText + "IDI device closed by the driver\n");
   EXPECT_EQ(sim.Finish().exitCode, 0);
 }
+
+// A read that the driver completes with a failure is told apart from a
+// device that was closed: here the first slot's second read is refused.
+TEST(MainLoop, ReadFailingWithAStatusIsReportedWithIt) {
+  std::string indications;
+  for (int i = 0; i < 128; ++i) indications += "indicate 04 00 00 00 00 00 01 00 00\n";
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start("adapter handle=1\nfail queue-read 31 from=129 times=1\nwait queue-read 128\nwait get-last-rc 3\n" +
+                        indications));
+  ProcessResult r = sim.RunVorn({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, kBanner + kHelpText + "IDI read failed, status 31\n");
+  sim.Finish();
+}
+

@@ -95,7 +95,7 @@ int WaitRead(uint32_t slot, uint32_t* byteCount) {
   return 0;
 }
 
-const DriverTransport transport = {Open, Close, Exchange, StartRead, WaitRead};
+const DriverTransport transport = {Open, Close, Exchange, StartRead, WaitRead, nullptr};
 }  // namespace
 
 void Install() {

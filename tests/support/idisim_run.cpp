@@ -20,6 +20,8 @@ constexpr long long kQuietMs = 3000;
 // device) and vorn is still being waited for after this long.
 constexpr long long kAfterEndMs = 2000;
 constexpr int kReportedLines = 12;
+// The helpers check every few milliseconds while they wait.
+constexpr long long kNewWaitMs = 500;
 
 std::vector<IdisimRun*> activeRuns;
 
@@ -74,6 +76,7 @@ bool IdisimRun::Start(const std::string& scenario) {
   std::string path = directory_ + "/scenario.txt";
   WriteFileText(path, scenario);
   finished_ = false;
+  finishing_ = false;
   struct stat info;
   if (WindowsRun()) {
     // idisim on TCP for the stand-in driver under Wine; the device path holds
@@ -110,6 +113,10 @@ std::string IdisimRun::StallReport() {
   if (finished_ || process_.pid <= 0) return "";
   if (reported_) return "vorn stopped answering (reported above)";
   long long now = NowMs();
+  // A check long after the previous one belongs to a new wait: the quiet time
+  // counts from its start, not from the test's own work in between.
+  if (now - lastCheckMs_ > kNewWaitMs) logChangedMs_ = now;
+  lastCheckMs_ = now;
   std::string why;
   if (!stalledTest.empty() && stalledTest == CurrentTest()) {
     reported_ = true;
@@ -118,7 +125,7 @@ std::string IdisimRun::StallReport() {
   siginfo_t info = {};
   bool ended = waitid(P_PID, static_cast<id_t>(process_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid != 0;
-  if (ended) {
+  if (ended && !finishing_) {
     if (endedMs_ < 0) endedMs_ = now;
     bool failed = info.si_code != CLD_EXITED || info.si_status != 0;
     if (failed)
@@ -126,13 +133,13 @@ std::string IdisimRun::StallReport() {
             std::to_string(info.si_status) + "): " + ReadFileText(process_.errPath);
     else if (now - endedMs_ >= kAfterEndMs)
       why = "idisim ended " + std::to_string(now - endedMs_) + " ms ago and vorn has not\n";
-  } else {
+  } else if (!ended) {
     struct stat file;
     size_t size = stat(log_.c_str(), &file) == 0 ? static_cast<size_t>(file.st_size) : 0;
     if (size != logSize_) {
       logSize_ = size;
       logChangedMs_ = now;
-    } else if (now - logChangedMs_ >= kQuietMs) {
+    } else if (now - logChangedMs_ >= kQuietMs && !silenceExpected_) {
       why = "no request reached idisim for " + std::to_string(now - logChangedMs_) + " ms\n";
     }
   }
@@ -143,10 +150,15 @@ std::string IdisimRun::StallReport() {
 }
 
 ProcessResult IdisimRun::Finish(int timeoutSeconds) {
-  finished_ = true;
   // After a stall idisim may still wait for its client: it is not waited for.
   if (reported_) SignalProcess(process_, SIGKILL);
-  return WaitProcess(process_, timeoutSeconds);
+  // An idisim that still waits for a client that never came, or for one that
+  // hangs, ends the wait through the quiet rule.
+  finishing_ = true;
+  ProcessResult result = WaitProcess(process_, timeoutSeconds);
+  finished_ = true;
+  finishing_ = false;
+  return result;
 }
 
 ProcessOptions IdisimRun::VornOptions(const std::string& input) const {

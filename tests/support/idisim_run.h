@@ -35,6 +35,9 @@ class IdisimRun {
   // request log; empty while idisim runs and requests keep coming. Every wait
   // of the test helpers asks this while the run is on (see SetStallCheck).
   std::string StallReport();
+  // For a test whose driver hangs on purpose: no request for a while is then
+  // no stall.
+  void ExpectSilence() { silenceExpected_ = true; }
 
   const std::string& Directory() const { return directory_; }
   const std::string& Device() const { return device_; }
@@ -46,6 +49,7 @@ class IdisimRun {
   // For StallReport: the log's size when it last changed and since when; when
   // idisim was first seen ended.
   size_t logSize_ = 0;
-  long long logChangedMs_ = 0, endedMs_ = -1;
-  bool reported_ = false;
+  long long logChangedMs_ = 0, endedMs_ = -1, lastCheckMs_ = 0;
+  bool reported_ = false, finishing_ = false;
+  bool silenceExpected_ = false;
 };

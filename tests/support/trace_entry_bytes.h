@@ -4,6 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "common/record_types.h"
+
+// Record types that carry no record: the line is the prefix alone.
+constexpr uint8_t kNoRecordType = 0;
+constexpr uint8_t kRecordTypeWithoutText = 17;
+
+// The code words of part records with the given qualifier.
+constexpr uint16_t SigPartWord(uint8_t qualifier) { return CodeWord(kRecordSignallingPart, qualifier); }
+constexpr uint16_t EventPartWord(uint8_t qualifier) { return CodeWord(kRecordEventPart, qualifier); }
+
 // One trace entry as an adapter delivers it: time stamp, entry length, record
 // type and qualifier, then the body from byte 8 on, nothing after it.
 // entryLength is the body's length unless given. Bytes is the test's byte

@@ -48,6 +48,31 @@ bool ParseAdapter(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
+// The handle=N, from=N and times=N words of fail and hold, from word `first` on.
+bool ParseRuleRange(const ScenarioLine& line, size_t first, FailRule* rule, std::string* error) {
+  for (size_t i = first; i < line.words.size(); ++i) {
+    std::string key, value;
+    uint64_t n = 0;
+    if (rule->action != kFailRefuse && line.words[i] == "stray") {
+      rule->action = kFailStray;
+      continue;
+    }
+    if (!SplitKeyValue(line.words[i], &key, &value) || !ParseNumber(value, 0xFFFFFFFFu, &n))
+      return Fail(error, "expected handle=N, from=N or times=N, got '" + line.words[i] + "'");
+    if (key == "handle") {
+      rule->anyHandle = false;
+      rule->handle = static_cast<uint32_t>(n);
+    } else if (key == "from" && n >= 1) {
+      rule->from = static_cast<uint32_t>(n);
+    } else if (key == "times") {
+      rule->times = static_cast<uint32_t>(n);
+    } else {
+      return Fail(error, "unexpected '" + line.words[i] + "'");
+    }
+  }
+  return true;
+}
+
 // ---- fail OPERATION STATUS [handle=N] [from=N] [times=N] ----
 
 bool ParseFail(const ScenarioLine& line, std::string* error) {
@@ -59,21 +84,19 @@ bool ParseFail(const ScenarioLine& line, std::string* error) {
   rule.status = static_cast<uint32_t>(n);
   if (rule.operation == kOpQueueRead && n == static_cast<uint64_t>(kStatusPending))
     return Fail(error, "997 is the pending status, not a refusal");
-  for (size_t i = 3; i < line.words.size(); ++i) {
-    std::string key, value;
-    if (!SplitKeyValue(line.words[i], &key, &value) || !ParseNumber(value, 0xFFFFFFFFu, &n))
-      return Fail(error, "expected handle=N, from=N or times=N, got '" + line.words[i] + "'");
-    if (key == "handle") {
-      rule.anyHandle = false;
-      rule.handle = static_cast<uint32_t>(n);
-    } else if (key == "from" && n >= 1) {
-      rule.from = static_cast<uint32_t>(n);
-    } else if (key == "times") {
-      rule.times = static_cast<uint32_t>(n);
-    } else {
-      return Fail(error, "unexpected '" + line.words[i] + "'");
-    }
-  }
+  if (!ParseRuleRange(line, 3, &rule, error)) return false;
+  AddFailRule(rule);
+  return true;
+}
+
+// ---- hold OPERATION [handle=N] [from=N] [times=N] [stray] ----
+
+bool ParseHold(const ScenarioLine& line, std::string* error) {
+  if (line.words.size() < 2) return Fail(error, "usage: hold OPERATION [handle=N] [from=N] [times=N] [stray]");
+  FailRule rule;
+  rule.action = kFailHold;
+  if (!OperationFromName(line.words[1], &rule.operation)) return Fail(error, "unknown operation '" + line.words[1] + "'");
+  if (!ParseRuleRange(line, 2, &rule, error)) return false;
   AddFailRule(rule);
   return true;
 }
@@ -211,6 +234,7 @@ bool ParseSignal(const ScenarioLine& line, std::string* error) {
 
 IDISIM_DIRECTIVE("adapter", ParseAdapter);
 IDISIM_DIRECTIVE("fail", ParseFail);
+IDISIM_DIRECTIVE("hold", ParseHold);
 IDISIM_DIRECTIVE("wait", ParseWait);
 IDISIM_DIRECTIVE("sleep", ParseSleep);
 IDISIM_DIRECTIVE("indicate", ParseIndicate);

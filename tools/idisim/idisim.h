@@ -5,8 +5,9 @@
 // (request_log.cpp), the adapters and refusals (sim_adapters.cpp), the
 // delivery of indications to pending reads (indication_delivery.cpp), the
 // scenario parser with its directive table (scenario_parser.cpp), the
-// timeline (timeline.cpp) and the directives of the base scenario
-// (core_directives.cpp). Later parts add their own files: a directive
+// timeline (timeline.cpp), the directives of the base scenario
+// (core_directives.cpp) and the answers a driver should never give
+// (answer_directives.cpp). Later parts add their own files: a directive
 // registers itself with IDISIM_DIRECTIVE, a request handler with
 // AddSendRequestHook, a timeline step with AddTimelineStep.
 #pragma once
@@ -53,8 +54,17 @@ const char* OperationName(uint32_t operation);
 // queue-read, get-last-rc (the log names are accepted too).
 bool OperationFromName(const std::string& text, uint32_t* operation);
 
+// What a rule does to the operations it matches.
+enum FailAction {
+  kFailNone,    // no rule matched: the operation is answered as usual
+  kFailRefuse,  // answered with the rule's status (fail)
+  kFailHold,    // never answered (hold): the client waits for good
+  kFailStray,   // answered under a tag that nobody waits for (hold ... stray)
+};
+
 struct FailRule {
   uint32_t operation = 0;
+  FailAction action = kFailRefuse;
   uint32_t status = 0;
   bool anyHandle = true;
   uint32_t handle = 0;   // matched against the operation's argument
@@ -63,9 +73,9 @@ struct FailRule {
   uint32_t seen = 0;     // occurrences counted so far
 };
 void AddFailRule(const FailRule& rule);
-// Counts one occurrence of the operation; true and the status when a rule
-// refuses it.
-bool RefusedStatus(uint32_t operation, uint32_t argument, uint32_t* status);
+// Counts one occurrence of the operation; the action of the first rule that
+// takes it (and its status), or kFailNone.
+FailAction MatchFailRule(uint32_t operation, uint32_t argument, uint32_t* status);
 
 // ---- Request handling (request_dispatch.cpp) ----
 
@@ -80,14 +90,29 @@ void AddSendRequestHook(SendRequestHook hook);
 uint32_t RequestCount();
 uint32_t OperationCount(uint32_t operation);
 
+// What a client leaves behind when it disconnects and the next one is served
+// (--clients): each part registers a function that forgets its share.
+void AddConnectionResetHook(void (*reset)());
+void ResetConnectionState();
+
 // One frame from the client: the operation it carries, answered at once
 // (requests) or queued (reads).
 void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLength, ByteView data);
 void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint32_t outputLength);
 
+// ---- Answers out of the ordinary (answer_directives.cpp) ----
+
+// Called for every reply to a request before it is sent: true when the
+// scenario took it (held back for `release`, or sent longer than the output
+// buffer). request is the output buffer's contents as the client sent them.
+bool DivertReply(uint32_t operation, uint32_t tag, uint32_t status, const uint8_t* out, uint32_t count,
+                 ByteView request, uint32_t outputLength);
+
 // ---- Request log (request_log.cpp) ----
 
 bool RequestLogOpen(const char* path);
+// "Connection N": the line that starts the operations of the N-th client.
+void RequestLogConnection(uint32_t number);
 // One line per operation (format in README.md).
 void RequestLogOperation(const IoctlControlBlock& block, uint32_t outputLength, ByteView data);
 

@@ -7,6 +7,8 @@
 namespace {
 constexpr uint32_t kStatusInvalidFunction = 1;   // ERROR_INVALID_FUNCTION
 constexpr uint32_t kStatusInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+// A stray answer's tag: no request or read slot of the client has it.
+constexpr uint32_t kStrayTagOffset = 0x10000;
 
 std::vector<SendRequestHook> sendRequestHooks;
 uint32_t requestCount = 0;
@@ -42,6 +44,11 @@ IoctlControlBlock Decode(const uint8_t control[16]) {
 
 void AddSendRequestHook(SendRequestHook hook) { sendRequestHooks.push_back(hook); }
 
+void ForgetRequestCounts() {
+  requestCount = 0;
+  for (uint32_t& count : operationCounts) count = 0;
+}
+
 uint32_t RequestCount() { return requestCount; }
 uint32_t OperationCount(uint32_t operation) { return operation < 8 ? operationCounts[operation] : 0; }
 
@@ -51,9 +58,11 @@ void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLen
   Count(block.operation);
 
   uint32_t status = 0;
-  if (RefusedStatus(block.operation, block.argument, &status)) {
-    SendAnswer(kWireReply, tag, status, nullptr, 0);
-    return;
+  switch (MatchFailRule(block.operation, block.argument, &status)) {
+    case kFailNone: break;
+    case kFailRefuse: SendAnswer(kWireReply, tag, status, nullptr, 0); return;
+    case kFailHold: return;
+    case kFailStray: SendAnswer(kWireReply, tag + kStrayTagOffset, 0, nullptr, 0); return;
   }
 
   uint8_t out[kWireMaxData];
@@ -106,7 +115,8 @@ void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLen
     }
     default: status = kStatusInvalidFunction; break;
   }
-  SendAnswer(kWireReply, tag, status, out, count);
+  if (!DivertReply(block.operation, tag, status, out, count, data, outputLength))
+    SendAnswer(kWireReply, tag, status, out, count);
 }
 
 void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint32_t outputLength) {
@@ -115,7 +125,13 @@ void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint
   Count(block.operation);
 
   uint32_t status = 0;
-  bool refused = RefusedStatus(block.operation, block.argument, &status);
+  FailAction action = MatchFailRule(block.operation, block.argument, &status);
+  if (action == kFailHold) return;  // neither started nor ever completed
+  if (action == kFailStray) {
+    SendAnswer((flags & kWireWantStatus) ? kWireReadStatus : kWireCompletion, slot + kStrayTagOffset, 0, nullptr, 0);
+    return;
+  }
+  bool refused = action == kFailRefuse;
   if (!refused && block.operation != kOpQueueRead) {
     refused = true;
     status = kStatusInvalidFunction;
@@ -132,4 +148,19 @@ void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint
   if (flags & kWireWantStatus) SendAnswer(kWireReadStatus, slot, static_cast<uint32_t>(kStatusPending), nullptr, 0);
   AddPendingRead(slot, outputLength);
   DeliverIndications();
+}
+
+namespace {
+void (*connectionResetHooks[8])() = {};
+uint32_t connectionResetHookCount = 0;
+}  // namespace
+
+void AddConnectionResetHook(void (*reset)()) {
+  if (connectionResetHookCount < 8) connectionResetHooks[connectionResetHookCount++] = reset;
+}
+
+void ResetConnectionState() {
+  ForgetRequestCounts();
+  ClearDelivery();
+  for (uint32_t i = 0; i < connectionResetHookCount; ++i) connectionResetHooks[i]();
 }

@@ -2,16 +2,17 @@
 // see exactly what the client sent.
 #include <cstdio>
 
+#include "common/hex_dump.h"
 #include "idisim.h"
 
 namespace {
 FILE* logFile = nullptr;
 
 void PutHex(ByteView bytes) {
-  static const char kDigits[] = "0123456789abcdef";
   for (uint32_t i = 0; i < bytes.size; ++i) {
-    fputc(kDigits[bytes.data[i] >> 4], logFile);
-    fputc(kDigits[bytes.data[i] & 15], logFile);
+    char two[2];
+    HexPair(two, bytes.data[i], HexCase::kLower);
+    fwrite(two, 1, 2, logFile);
   }
 }
 
@@ -31,6 +32,12 @@ uint32_t ExpectedLength(uint32_t operation) {
 bool RequestLogOpen(const char* path) {
   logFile = fopen(path, "w");
   return logFile != nullptr;
+}
+
+void RequestLogConnection(uint32_t number) {
+  if (!logFile) return;
+  fprintf(logFile, "Connection %u\n", number);
+  fflush(logFile);
 }
 
 void RequestLogOperation(const IoctlControlBlock& block, uint32_t outputLength, ByteView data) {

@@ -50,16 +50,16 @@ bool OperationFromName(const std::string& text, uint32_t* operation) {
 
 void AddFailRule(const FailRule& rule) { failRules.push_back(rule); }
 
-bool RefusedStatus(uint32_t operation, uint32_t argument, uint32_t* status) {
-  bool refused = false;
+FailAction MatchFailRule(uint32_t operation, uint32_t argument, uint32_t* status) {
+  FailAction action = kFailNone;
   for (FailRule& rule : failRules) {
     if (rule.operation != operation || (!rule.anyHandle && rule.handle != argument)) continue;
     uint32_t occurrence = ++rule.seen;
     bool inRange = occurrence >= rule.from && (rule.times == 0 || occurrence < rule.from + rule.times);
-    if (inRange && !refused) {
-      refused = true;
+    if (inRange && action == kFailNone) {
+      action = rule.action;
       *status = rule.status;
     }
   }
-  return refused;
+  return action;
 }

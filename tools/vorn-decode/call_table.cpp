@@ -85,7 +85,7 @@ void AppendDigits(NumberFact& number, const NumberFact& more) {
 }
 
 // A channel that names one keeps its place against a later "any" or "none".
-void UpdateChannel(ChannelFact& channel, const ChannelFact& seen) {
+void UpdateChannel(ChannelField& channel, const ChannelField& seen) {
   if (seen.kind == kChannelNone) return;
   bool named = seen.kind == kChannelB || seen.kind == kChannelD;
   if (named || channel.kind == kChannelNone) channel = seen;

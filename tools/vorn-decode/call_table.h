@@ -30,7 +30,7 @@ struct CallRecord {
   uint32_t setupTime = 0;   // entry time stamps in milliseconds
   uint32_t connectTime = 0;
   uint32_t releaseTime = 0;
-  ChannelFact channel;
+  ChannelField channel;
   NumberFact calling;
   NumberFact called;
   bool hasCause = false;

@@ -3,88 +3,32 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/record_types.h"
-#include "decode/part_assembly.h"
-#include "output/capture_file.h"
+#include "capture_inputs.h"
+#include "decode_options.h"
 #include "output/capture_reader.h"
 
 namespace {
 
 struct Walk {
-  PartAssembly assembly;
+  TraceItemState items;
   WalkVisitor visit = nullptr;
   void* context = nullptr;
   WalkCounts* counts = nullptr;
+  bool everyEntry = false;
 };
 
 CaptureReader reader;  // large: kept out of the stack
 Walk walk;
 
-WalkedDirection DirectionOfKind(uint16_t kind) {
-  if (kind == kSignallingReceived || kind == kSignallingReceivedToo) return kDirectionReceived;
-  if (kind == kSignallingSent) return kDirectionSent;
-  return kDirectionUnknown;
-}
-
-// A part joins the trace decoder's assembly rules; a complete signalling
-// message the SIG line would decode is handed on, every other part counts as
-// left out.
-int AssembleEntryPart(Walk& w, WalkedItem& item, ByteView entry) {
-  AssembledPart part = AssemblePart(w.assembly, entry);
-  w.counts->leftOut += part.partsDropped;
-  if (part.outcome == kPartStray) w.counts->leftOut += 1;
-  if (part.outcome != kPartComplete) return 0;
-
-  uint16_t signallingKind = U16LEOr(part.assembled, 0);
-  if ((part.codeWord & 0xFF) != kRecordSignallingPart || (part.kind & 0xFF) != kAssembledSignalling ||
-      !IsSignallingMessage(signallingKind)) {
-    w.counts->leftOut += part.parts;
-    return 0;
-  }
-  item.kind = kWalkedMessage;
-  item.direction = DirectionOfKind(signallingKind);
-  item.signallingKind = signallingKind;
-  item.bytes = SubView(part.assembled, kAssembledMessageStart, part.assembled.size);
-  item.announcedLength = part.announced > kAssembledMessageStart ? part.announced - kAssembledMessageStart : 0;
-  if (item.announcedLength < item.bytes.size) item.announcedLength = item.bytes.size;
-  w.counts->messages += 1;
-  return w.visit(item, w.context);
-}
-
 int WalkEntry(Walk& w, WalkedItem& item, ByteView entry) {
-  w.counts->entries += 1;
-  item.timeStamp = U32LEOr(entry, kEntryTimeStamp);
-  uint8_t recordType = U8Or(entry, kEntryRecordType);
-  if (recordType == kRecordDChannelSent || recordType == kRecordDChannelReceived) {
-    uint16_t count = U16LEOr(entry, kEntryWord1);
-    item.kind = kWalkedFrame;
-    item.direction = recordType == kRecordDChannelSent ? kDirectionSent : kDirectionReceived;
-    item.signallingKind = 0;
-    item.bytes = SubView(entry, kEntryWord2, count);
-    item.announcedLength = count;
-    w.counts->frames += 1;
-    return w.visit(item, w.context);
-  }
-  if (recordType == kRecordSignallingPart || recordType == kRecordEventPart) return AssembleEntryPart(w, item, entry);
-  w.counts->leftOut += 1;
-  return 0;
-}
-
-// Whether the file's time stamps count nanoseconds (from its magic number).
-bool UsesNanoseconds(const char* path) {
-  FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  uint8_t magic[4] = {};
-  size_t got = fread(magic, 1, sizeof magic, f);
-  fclose(f);
-  uint32_t value = U32LEOr(MakeByteView(magic, static_cast<uint32_t>(got)), 0);
-  return value == kCaptureMagicNanoseconds || value == kCaptureMagicNanosecondsSwapped;
+  TraceItemOfEntry(w.items, entry, item, *w.counts);
+  if (item.kind == kWalkedEntry && !w.everyEntry) return 0;
+  return w.visit(item, w.context);
 }
 
 int WalkFile(Walk& w, const char* path) {
   CaptureFault fault;
-  int status = CaptureReaderOpen(reader, path, &fault);
-  bool nanoseconds = status == 0 && UsesNanoseconds(path);
+  int status = OpenCaptureInput(reader, path, &fault);
   CaptureRecord record;
   int visitorStatus = 0;
   while (status == 0) {
@@ -95,8 +39,7 @@ int WalkFile(Walk& w, const char* path) {
     }
     WalkedItem item;
     item.controller = record.controller;
-    item.captureNanoseconds = static_cast<uint64_t>(record.seconds) * 1000000000u +
-                              (nanoseconds ? record.fraction : static_cast<uint64_t>(record.fraction) * 1000u);
+    item.captureNanoseconds = record.nanoseconds;
     visitorStatus = WalkEntry(w, item, record.entry);
     if (visitorStatus) break;
   }
@@ -109,27 +52,22 @@ int WalkFile(Walk& w, const char* path) {
   return visitorStatus;
 }
 
-bool IsFileArgument(const char* arg, bool optionsEnded) { return optionsEnded || arg[0] != '-' || arg[1] == '\0'; }
-
 }  // namespace
 
-int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts) {
-  ResetPartAssembly(walk.assembly);
+int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
+                     bool everyEntry) {
+  ResetTraceItems(walk.items);
+  walk.everyEntry = everyEntry;
   walk.visit = visit;
   walk.context = context;
   walk.counts = counts;
   *counts = WalkCounts{};
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!IsFileArgument(arg, optionsEnded)) {
-      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
-      if (std::strcmp(arg, "--pcapng") == 0) ++i;
-      continue;
-    }
-    int status = WalkFile(walk, arg);
+  int i = 0;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded)) {
+    int status = WalkFile(walk, argv[i]);
     if (status) return status;
   }
-  counts->leftOut += walk.assembly.parts;  // parts still waiting for the rest of their message
+  counts->leftOut += TraceItemsWaiting(walk.items);  // parts still waiting for the rest of their message
   return 0;
 }

@@ -4,98 +4,38 @@
 #include <cstring>
 
 #include "capture_walk.h"
+#include "decode_options.h"
+#include "common/text_out.h"
+#include "decode/trace_entry.h"
 #include "output/output_file.h"
-#include "pcapng_writer.h"
+#include "output/pcapng_packets.h"
 
 namespace {
 
-// LINKTYPE_LINUX_LAPD pseudo-header, big-endian: packet type (4 sent by us, 0
-// received), address type, address length, eight address bytes (0: we are
-// the user side), protocol 0x0030.
-constexpr uint32_t kLapdHeaderSize = 16;
-constexpr uint8_t kLapdPacketSent = 4;
-constexpr uint8_t kLapdPacketReceived = 0;
-
-// LINKTYPE_WIRESHARK_UPPER_PDU tags: the dissector name "q931" (tag 12, four
-// bytes, so no padding) and the end of the tags.
-constexpr uint8_t kUpperPduHeader[] = {0x00, 0x0C, 0x00, 0x04, 'q', '9', '3', '1', 0x00, 0x00, 0x00, 0x00};
-
-struct InterfaceKey {
-  uint32_t controller;
-  uint32_t linkType;
-  int number;
-};
-
 struct Export {
-  InterfaceKey interface[kPcapngInterfacesMax];
-  uint32_t interfaces = 0;
-  bool tableFull = false;
-  uint64_t packets = 0;
-  uint64_t notWritten = 0;  // items beyond the interface table
+  PcapngExportOptions options;
+  PcapngPackets packets;
 };
 
 Export exportState;
-
-// The interface of a controller and link type, added at its first packet.
-int InterfaceFor(Export& e, uint32_t controller, uint32_t linkType) {
-  for (uint32_t i = 0; i < e.interfaces; ++i)
-    if (e.interface[i].controller == controller && e.interface[i].linkType == linkType) return e.interface[i].number;
-  if (e.interfaces >= kPcapngInterfacesMax) return -1;
-  char name[48];
-  snprintf(name, sizeof name, "Ctrl %u %s", controller, linkType == kLinkTypeLinuxLapd ? "D-channel" : "signalling");
-  int number = PcapngAddInterface(linkType, name);
-  if (number < 0) return -1;
-  e.interface[e.interfaces++] = InterfaceKey{controller, linkType, number};
-  return number;
-}
-
-uint32_t DirectionFlags(WalkedDirection direction) {
-  if (direction == kDirectionSent) return kPacketOutbound;
-  if (direction == kDirectionReceived) return kPacketInbound;
-  return 0;
-}
+TextOut entryText;  // VORN's text of the entry being exported
 
 int ExportItem(const WalkedItem& item, void* context) {
   Export& e = *static_cast<Export*>(context);
-  uint32_t linkType = item.kind == kWalkedFrame ? kLinkTypeLinuxLapd : kLinkTypeUpperPdu;
-  int number = InterfaceFor(e, item.controller, linkType);
-  if (number < 0) {
-    if (PcapngError()) return 1;
-    e.tableFull = true;
-    e.notWritten += 1;
-    return 0;
-  }
-  int status;
-  if (item.kind == kWalkedFrame) {
-    uint8_t header[kLapdHeaderSize] = {};
-    header[1] = item.direction == kDirectionSent ? kLapdPacketSent : kLapdPacketReceived;
-    header[15] = 0x30;
-    status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
-                               MakeByteView(header, kLapdHeaderSize), item.bytes,
-                               kLapdHeaderSize + item.announcedLength, DirectionFlags(item.direction));
-  } else {
-    status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
-                               MakeByteView(kUpperPduHeader, sizeof kUpperPduHeader), item.bytes,
-                               static_cast<uint32_t>(sizeof kUpperPduHeader) + item.announcedLength,
-                               DirectionFlags(item.direction));
-  }
-  if (status) return 1;
-  e.packets += 1;
-  return 0;
+  // The decoder sees every entry, so that its text of an entry is the one the
+  // trace shows (its reassembly runs along with the walk's).
+  TextClear(entryText);
+  if (e.options.comments || e.options.otherEntries) PrintTraceEntryAs(entryText, item.controller, item.entry);
+  return PcapngWriteTraceItem(e.packets, item, MakeByteView(reinterpret_cast<const uint8_t*>(entryText.buffer),
+                                                            entryText.length));
 }
 
 // Whether OUT is one of the input files: creating it would destroy the trace.
 bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
-      if (std::strcmp(arg, "--pcapng") == 0) ++i;
-      continue;
-    }
-    if (SameOutputFile(outPath, arg)) return true;
-  }
+  int i = 0;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded))
+    if (std::strcmp(argv[i], "-") != 0 && SameOutputFile(outPath, argv[i])) return true;
   return false;
 }
 
@@ -105,9 +45,13 @@ ReplacingOutput output;
 
 }  // namespace
 
-int RunPcapngExport(const char* outPath, int argc, char** argv) {
+int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOptions options) {
   Export& e = exportState;
   e = Export{};
+  e.options = options;
+  e.packets.comments = options.comments;
+  e.packets.otherEntries = options.otherEntries;
+  ResetDecoderState();
   if (OutputIsAnInput(outPath, argc, argv)) {
     fprintf(stderr, "vorn-decode: %s is one of the input files\n", outPath);
     return 1;
@@ -121,7 +65,7 @@ int RunPcapngExport(const char* outPath, int argc, char** argv) {
     return 1;
   }
   WalkCounts counts;
-  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts);
+  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts, options.comments || options.otherEntries);
   error = PcapngEnd();
   if (!error && !status && !toStdout) error = ReplacingOutputCommit(output);
   if (error) {
@@ -132,11 +76,16 @@ int RunPcapngExport(const char* outPath, int argc, char** argv) {
     ReplacingOutputAbandon(output);
     return 1;
   }
-  if (e.tableFull)
+  if (e.packets.tableFull)
     fprintf(stderr, "vorn-decode: more than %u interfaces: %llu packets not written\n", kPcapngInterfacesMax,
-            static_cast<unsigned long long>(e.notWritten));
-  fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages; %llu entries left out\n",
-          outPath, static_cast<unsigned long long>(counts.frames), static_cast<unsigned long long>(counts.messages),
-          static_cast<unsigned long long>(counts.leftOut));
+            static_cast<unsigned long long>(e.packets.notWritten));
+  if (options.otherEntries)
+    fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages, %llu other entries\n",
+            outPath, static_cast<unsigned long long>(counts.frames),
+            static_cast<unsigned long long>(counts.messages), static_cast<unsigned long long>(e.packets.otherEntriesWritten));
+  else
+    fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages; %llu entries left out\n",
+            outPath, static_cast<unsigned long long>(counts.frames),
+            static_cast<unsigned long long>(counts.messages), static_cast<unsigned long long>(counts.leftOut));
   return 0;
 }

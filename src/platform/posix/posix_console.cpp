@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,9 +47,63 @@ void DrainWake() {
   }
 }
 
+// The quit watch runs on a thread of its own, woken through a pipe of its own.
+void (*quitWatch)(uint32_t) = nullptr;
+std::atomic<uint32_t> quitCount{0};
+int watchRead = -1, watchWrite = -1;
+
 void OnQuitSignal(int) {
   quitPending.store(1);
+  quitCount.fetch_add(1);
   Wake();
+  if (watchWrite >= 0) {
+    int saved = errno;
+    char note = 1;
+    ssize_t ignored = write(watchWrite, &note, 1);
+    (void)ignored;
+    errno = saved;
+  }
+}
+
+// Runs the watch at every quit request and every 100 ms from the first on.
+void* QuitWatchThread(void*) {
+  for (;;) {
+    pollfd fd = {watchRead, POLLIN, 0};
+    int ready = poll(&fd, 1, quitCount.load() ? 100 : -1);
+    if (ready < 0 && errno != EINTR) return nullptr;
+    if (ready > 0) {
+      char sink[64];
+      while (read(watchRead, sink, sizeof sink) > 0) {
+      }
+    }
+    uint32_t count = quitCount.load();
+    if (count) quitWatch(count);
+  }
+}
+
+bool MakePipe(int* readEnd, int* writeEnd) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  for (int fd : fds) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+  *readEnd = fds[0];
+  *writeEnd = fds[1];
+  return true;
+}
+
+void StartQuitWatch(void (*watch)(uint32_t)) {
+  if (!watch || quitWatch || !MakePipe(&watchRead, &watchWrite)) return;
+  quitWatch = watch;
+  // The quit signals go to the main thread, as for the MessageThread.
+  sigset_t quit, previous;
+  sigemptyset(&quit);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) sigaddset(&quit, s);
+  pthread_sigmask(SIG_BLOCK, &quit, &previous);
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, QuitWatchThread, nullptr) == 0) pthread_detach(thread);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void SetRaw() {
@@ -156,18 +211,9 @@ uint16_t TerminalEscape() {
 }
 }  // namespace
 
-void ConsoleInstallQuitHandlers() {
-  if (wakeRead < 0) {
-    int fds[2];
-    if (pipe(fds) == 0) {
-      for (int fd : fds) {
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      }
-      wakeRead = fds[0];
-      wakeWrite = fds[1];
-    }
-  }
+void ConsoleInstallQuitHandlers(void (*watch)(uint32_t quitCount)) {
+  if (wakeRead < 0) MakePipe(&wakeRead, &wakeWrite);
+  StartQuitWatch(watch);
   struct sigaction quit = {};
   quit.sa_handler = OnQuitSignal;
   quit.sa_flags = 0;  // no restart: a blocked read returns and sees the request
@@ -180,6 +226,8 @@ void ConsoleNoteDeviceLost() {
   deviceLost.store(1);
   Wake();
 }
+
+void ConsoleRequestQuit() { OnQuitSignal(0); }
 
 ConsoleEvent ConsoleReadKey(uint16_t* key) {
   EnterRawMode();

@@ -22,9 +22,23 @@ bool inputEnded = false;
 constexpr int kByteEnd = -1;
 constexpr int kByteWake = -2;
 
+void (*quitWatch)(uint32_t) = nullptr;
+std::atomic<uint32_t> quitCount{0};
+
 BOOL WINAPI OnConsoleControl(DWORD event) {
   quitPending.store(1);
+  uint32_t count = quitCount.fetch_add(1) + 1;
   if (quitEvent) SetEvent(quitEvent);
+  // The handler runs on a thread of its own: the first one stays to watch the
+  // shutdown every 100 ms; later ones report their request and return.
+  if (quitWatch) {
+    quitWatch(count);
+    if (count == 1)
+      for (;;) {
+        Sleep(100);
+        quitWatch(quitCount.load());
+      }
+  }
   // The system ends the process when this returns for a closing console: the
   // main thread gets the time it needs to switch the adapters off.
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) Sleep(5000);
@@ -74,7 +88,8 @@ int RedirectedByte(bool wakeOnDeviceLost) {
 }
 }  // namespace
 
-void ConsoleInstallQuitHandlers() {
+void ConsoleInstallQuitHandlers(void (*watch)(uint32_t quitCount)) {
+  quitWatch = watch;
   if (!quitEvent) quitEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (!lostEvent) lostEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
@@ -163,3 +178,9 @@ uint32_t ConsoleReadLine(char* line, uint32_t capacity) {
 }
 
 void ConsoleRestore() {}
+
+void ConsoleRequestQuit() {
+  quitPending.store(1);
+  quitCount.fetch_add(1);
+  if (quitEvent) SetEvent(quitEvent);
+}

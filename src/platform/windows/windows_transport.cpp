@@ -98,7 +98,10 @@ int DeviceWaitRead(uint32_t slot, uint32_t* byteCount) {
   return 0;
 }
 
-const DriverTransport deviceTransport = {DeviceOpen, DeviceClose, DeviceExchange, DeviceStartRead, DeviceWaitRead};
+bool DeviceReadCompleted(uint32_t slot) { return slot < kIndicationSlots && HasOverlappedIoCompleted(&slotRecords[slot]); }
+
+const DriverTransport deviceTransport = {DeviceOpen,      DeviceClose,    DeviceExchange,
+                                         DeviceStartRead, DeviceWaitRead, DeviceReadCompleted};
 }  // namespace
 
 const DriverTransport* PlatformDriverTransport() { return &deviceTransport; }

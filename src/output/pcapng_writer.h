@@ -7,15 +7,11 @@
 #include <cstdio>
 
 #include "common/byte_view.h"
+#include "common/link_types.h"
 
-constexpr uint32_t kLinkTypeLinuxLapd = 177;
-constexpr uint32_t kLinkTypeUpperPdu = 252;
 constexpr uint32_t kPcapngInterfacesMax = 256;
 constexpr uint32_t kPcapngPacketMax = 65536;  // bytes of one packet, header parts included
-
-// Packet direction flags of the enhanced packet block.
-constexpr uint32_t kPacketInbound = 1;
-constexpr uint32_t kPacketOutbound = 2;
+constexpr uint32_t kPcapngCommentMax = 65532;  // bytes of a packet comment (an option's length is 16 bits)
 
 // Starts writing to the open file with the section header. Returns 0 or the
 // error number.
@@ -27,13 +23,18 @@ int PcapngBegin(FILE* file);
 int PcapngAddInterface(uint32_t linkType, const char* name);
 
 // One packet: `header` and then `data` form its captured bytes (cut to
-// kPcapngPacketMax), `originalLength` what the packet had. Returns 0 or the
-// error number of a failed write.
+// kPcapngPacketMax), `originalLength` what the packet had; a comment that is
+// not empty becomes its opt_comment (UTF-8, cut to kPcapngCommentMax bytes).
+// Returns 0 or the error number of a failed write.
 int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header, ByteView data,
-                      uint32_t originalLength, uint32_t directionFlags);
+                      uint32_t originalLength, uint32_t directionFlags, ByteView comment = {});
 
 // The error number of the first failed write, 0 while none failed.
 int PcapngError();
+
+// Hands what is written so far to the file (a live capture flushes after
+// every packet); returns 0 or the error number of the first failure.
+int PcapngFlush();
 
 // Flushes what is written (the file stays open for its owner); returns 0 or
 // the error number of the first failure.

@@ -1,4 +1,4 @@
-#include "pcapng_writer.h"
+#include "output/pcapng_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,12 +14,13 @@ constexpr uint32_t kInterfaceBlock = 0x00000001;
 constexpr uint32_t kEnhancedPacketBlock = 0x00000006;
 
 constexpr uint16_t kOptionEnd = 0;
+constexpr uint16_t kOptionComment = 1;
 constexpr uint16_t kOptionUserApplication = 4;  // section header
 constexpr uint16_t kOptionInterfaceName = 2;
 constexpr uint16_t kOptionTimeResolution = 9;
 constexpr uint16_t kOptionPacketFlags = 2;      // enhanced packet block
 
-constexpr uint32_t kBlockMax = kPcapngPacketMax + 256;
+constexpr uint32_t kBlockMax = kPcapngPacketMax + kPcapngCommentMax + 256;
 
 struct Writer {
   FILE* file = nullptr;
@@ -106,7 +107,7 @@ int PcapngAddInterface(uint32_t linkType, const char* name) {
 }
 
 int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header, ByteView data,
-                      uint32_t originalLength, uint32_t directionFlags) {
+                      uint32_t originalLength, uint32_t directionFlags, ByteView comment) {
   if (writer.error) return writer.error;
   uint32_t headerBytes = header.size < kPcapngPacketMax ? header.size : kPcapngPacketMax;
   uint32_t dataBytes = data.size < kPcapngPacketMax - headerBytes ? data.size : kPcapngPacketMax - headerBytes;
@@ -120,12 +121,21 @@ int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header,
   if (headerBytes) PutBytes(header.data, headerBytes);
   if (dataBytes) PutBytes(data.data, dataBytes);
   PadTo4();
+  uint32_t commentBytes = comment.size < kPcapngCommentMax ? comment.size : kPcapngCommentMax;
+  if (commentBytes) PutOption(kOptionComment, comment.data, static_cast<uint16_t>(commentBytes));
   if (directionFlags) PutOption(kOptionPacketFlags, &directionFlags, 4);
-  if (directionFlags) PutOption(kOptionEnd, nullptr, 0);
+  if (directionFlags || commentBytes) PutOption(kOptionEnd, nullptr, 0);
   return EndBlock();
 }
 
 int PcapngError() { return writer.error; }
+
+int PcapngFlush() {
+  if (!writer.file || writer.error) return writer.error;
+  errno = 0;
+  if (fflush(writer.file) != 0) writer.error = errno ? errno : EIO;
+  return writer.error;
+}
 
 int PcapngEnd() {
   if (!writer.file) return writer.error;

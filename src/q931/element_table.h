@@ -1,0 +1,33 @@
+// The information elements: one row each with the key (codeset * 256 +
+// identifier), the name and the printer of its contents.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/byte_view.h"
+#include "common/text_out.h"
+
+// What a printer of one element's contents gets.
+struct ElementContents {
+  uint8_t discriminator = 0;  // of the message (selects the cause texts)
+  ByteView element;           // from the length octet on, as many octets as it announces
+  ByteView contents;          // the content octets
+};
+
+using ElementPrinter = void (*)(TextOut& out, const ElementContents& element);
+
+// A printer writes on the element's line, after its name. A field-level
+// printer (the verbose decode) fits as one more column of the same type.
+struct ElementRow {
+  uint16_t key;  // ElementKey(codeset, identifier); single-octet elements masked with 0xF1
+  std::string_view name;
+  ElementPrinter print;
+};
+
+// The row of the key, or nullptr: the element is then shown as
+// "<codeset>/<identifier> " and its contents in hex.
+const ElementRow* FindElementRow(uint16_t key);
+
+// The contents in hex: the printer of elements without a row of their own.
+void PrintElementHex(TextOut& out, const ElementContents& element);
