@@ -10,8 +10,12 @@ all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The Windows runs (label windows: vorn.exe under Wine, when mingw-w64 and
+# Wine are there) come second; a test of theirs is run once more when it
+# fails, for a rare kill of vorn.exe under Wine (tools/wine/README.md).
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE windows
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:2 --no-tests=ignore
 
 # make install PREFIX=/opt/vorn; DESTDIR=DIR puts the tree under DIR.
 PREFIX ?= /usr/local
