@@ -122,15 +122,41 @@ bool ServedByRunningIdisim(const char* path) {
   return fd < 0 && errno == EADDRINUSE;
 }
 
-void ClaimOwnerName(const char* socketFile) {
+// False when another process holds the name already: an idisim still running
+// on an earlier socket file of the same inode number, removed under it.
+bool ClaimOwnerName(const char* socketFile) {
   struct stat info;
-  if (stat(socketFile, &info) == 0) ownerFd = BindOwnerName(info);
+  if (stat(socketFile, &info) != 0) return true;
+  ownerFd = BindOwnerName(info);
+  return ownerFd >= 0 || errno != EADDRINUSE;
 }
 #else
 // Without an abstract namespace a live socket cannot be told from a stale one.
 bool ServedByRunningIdisim(const char*) { return false; }
-void ClaimOwnerName(const char*) {}
+bool ClaimOwnerName(const char*) { return true; }
 #endif
+
+// A listening socket bound at path that only its owner may connect to, or -1
+// with errno set.
+int ListeningSocketAt(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  unlink(path.c_str());
+  mode_t previous = umask(0177);
+  int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  umask(previous);
+  if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 1) != 0) {
+    int error = errno;
+    close(fd);
+    unlink(path.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
 
 void NotePeer() {
 #ifdef SO_PEERCRED
@@ -183,26 +209,31 @@ bool DeviceListen(const char* path) {
     fprintf(stderr, "idisim: %s is in use by a running idisim\n", path);
     return false;
   }
-  std::string temporary = std::string(path) + ".new" + std::to_string(getpid());
-  listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd < 0) {
-    perror("idisim: socket");
-    return false;
+  // A socket file whose owner name is taken is kept aside while the next
+  // one is made, so that the next one gets another inode number.
+  constexpr int kAttempts = 8;
+  int asideFd[kAttempts];
+  std::string asideName[kAttempts];
+  int aside = 0;
+  std::string temporary;
+  for (;;) {
+    temporary = std::string(path) + ".new" + std::to_string(getpid()) + "." + std::to_string(aside);
+    listenFd = ListeningSocketAt(temporary);
+    if (listenFd < 0) {
+      fprintf(stderr, "idisim: cannot listen on %s: %s\n", path, strerror(errno));
+      break;
+    }
+    // The inode, and with it the owner name, stays with the file when it is renamed.
+    if (ClaimOwnerName(temporary.c_str()) || aside == kAttempts - 1) break;
+    asideFd[aside] = listenFd;
+    asideName[aside] = temporary;
+    aside++;
   }
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
-  unlink(temporary.c_str());
-  // Only the owner may connect.
-  mode_t previous = umask(0177);
-  int bound = bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  umask(previous);
-  if (bound != 0 || chmod(temporary.c_str(), 0600) != 0 || listen(listenFd, 1) != 0) {
-    fprintf(stderr, "idisim: cannot listen on %s: %s\n", path, strerror(errno));
-    unlink(temporary.c_str());
-    return false;
+  for (int i = 0; i < aside; i++) {
+    close(asideFd[i]);
+    unlink(asideName[i].c_str());
   }
-  ClaimOwnerName(temporary.c_str());  // the inode stays with the file when it is renamed
+  if (listenFd < 0) return false;
   // The device appears under its name only once it listens.
   if (rename(temporary.c_str(), path) != 0) {
     fprintf(stderr, "idisim: cannot create %s: %s\n", path, strerror(errno));
