@@ -7,10 +7,12 @@
 // tshark and idisim run as the unprivileged user 65534 (setpriv).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <sstream>
+#include <thread>
 
 #include "support/idisim_run.h"
 #include "support/run_process.h"
@@ -156,6 +158,36 @@ TEST_F(Extcap, TsharkCapturesTheBusyCallLive) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(expected.back(), "SendRequest handle=1 code=ff id=41 payload=00");  // REMOVE
   EXPECT_EQ(CapturingRequests(ReadFileText(dir_ + "/requests.log")), expected);
+}
+
+// Wireshark closing the FIFO ends the capture as a stop does: the session is
+// shut down (trace delivery off, the entity removed) and the exit code is 0.
+TEST(ExtcapProgram, ClosedFifoShutsTheSessionDown) {
+  IdisimRun sim;
+  // Entries keep coming until the client leaves.
+  ASSERT_TRUE(sim.Start("adapter handle=1 name=\"BRI\"\nmanage 1\nawait delivery 1\nload 1 1000000\n"));
+  std::string fifo = sim.Directory() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string head;
+  std::thread reader([&] {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    char bytes[4096];
+    ssize_t got = fd >= 0 ? read(fd, bytes, sizeof bytes) : -1;
+    if (got > 0) head.assign(bytes, static_cast<size_t>(got));
+    if (fd >= 0) close(fd);
+  });
+  ProcessOptions options;
+  options.environment = {"ORVEL_IDI_DEVICE=" + sim.Device()};
+  ProcessResult r = RunProcess(
+      {BinaryPath("vorn-extcap"), "--capture", "--extcap-interface", "vorn1", "--fifo", fifo, "--all-entries"},
+      options);
+  reader.join();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(head.substr(0, 4), std::string("\x0a\x0d\x0d\x0a", 4));  // a pcapng section
+  std::string log = sim.Log();
+  EXPECT_NE(log.find("SendRequest handle=1 code=06 "), std::string::npos);  // MAN_EVENT_OFF
+  EXPECT_NE(log.find("SendRequest handle=1 code=ff "), std::string::npos);  // REMOVE
 }
 
 // The trace switches reach the adapter as vorn's options do; a failure is
