@@ -4,7 +4,8 @@
 // bundled scenario's busy call live; idisim's request log shows, for the
 // capturing connection, the same start-up and shutdown requests that vorn
 // itself sends. tshark run as root ignores WIRESHARK_EXTCAP_DIR, so as root
-// tshark and idisim run as the unprivileged user 65534 (setpriv).
+// tshark and idisim run as the unprivileged user 65534 (setpriv), from
+// copies in the test's own folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -60,18 +61,22 @@ class Extcap : public ::testing::Test {
     chmod(dir_.c_str(), 0755);
     std::string extcap = dir_ + "/extcap";
     mkdir(extcap.c_str(), 0755);
+    // Copies of the programs, so that the unprivileged user needs no access
+    // to the build folder.
     WriteFileText(extcap + "/vorn-extcap", ReadFileText(BinaryPath("vorn-extcap")));
     chmod((extcap + "/vorn-extcap").c_str(), 0755);
+    WriteFileText(dir_ + "/idisim", ReadFileText(BinaryPath("idisim")));
+    chmod((dir_ + "/idisim").c_str(), 0755);
     // The timeline ends with the last entry delivered; idisim then ends with
     // the client that traced it.
     WriteFileText(dir_ + "/scenario.txt", ReadFileText(kScenario) + "wait delivered\n");
     if (asRoot_) {
-      for (std::string path : {dir_, extcap, extcap + "/vorn-extcap", dir_ + "/scenario.txt"})
+      for (std::string path : {dir_, extcap, extcap + "/vorn-extcap", dir_ + "/idisim", dir_ + "/scenario.txt"})
         if (chown(path.c_str(), 65534, 65534) != 0) return;
     }
     environment_ = {"HOME=" + dir_, "XDG_CONFIG_HOME=" + dir_ + "/.config", "WIRESHARK_EXTCAP_DIR=" + extcap,
                     "ORVEL_IDI_DEVICE=" + dir_ + "/device"};
-    idisim_ = StartProcess(AsUser({BinaryPath("idisim"), "--clients", "20", "--device", dir_ + "/device", "--log",
+    idisim_ = StartProcess(AsUser({dir_ + "/idisim", "--clients", "20", "--device", dir_ + "/device", "--log",
                                    dir_ + "/requests.log", dir_ + "/scenario.txt"}),
                            Options());
     ready_ = WaitUntil([&] { return access((dir_ + "/device").c_str(), F_OK) == 0; }, 10);
