@@ -36,19 +36,6 @@ void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
   }
 }
 
-void HexByte(TextBuilder& out, uint8_t byte, HexCase c) {
-  const char* text = TextsOf(c).text[byte];
-  if (TextRoom(out) < 3) {
-    TextPut(out, text, 3);
-    return;
-  }
-  char* to = out.buffer + out.length;  // the common case, without a call
-  to[0] = text[0];
-  to[1] = text[1];
-  to[2] = text[2];
-  out.length += 3;
-}
-
 void HexDumpLines(TextBuilder& out, ByteView bytes, std::string_view prefix) {
   if (prefix.size() > kHexDumpPrefixMax) prefix = prefix.substr(0, kHexDumpPrefixMax);
   // prefix + "[oooo]" + 16 cells + blank + 16 characters

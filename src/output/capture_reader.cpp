@@ -4,9 +4,35 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/record_types.h"
+#include "decode/lapd_frame.h"
 #include "output/capture_file.h"
+#include "platform/platform.h"
 
 namespace {
+
+// pcapng block types and the fields that vorn-decode reads.
+constexpr uint32_t kBlockSectionHeader = 0x0A0D0D0Au;
+constexpr uint32_t kBlockInterface = 1;
+constexpr uint32_t kBlockOldPacket = 2;
+constexpr uint32_t kBlockSimplePacket = 3;
+constexpr uint32_t kBlockEnhancedPacket = 6;
+constexpr uint32_t kByteOrderMagic = 0x1A2B3C4Du;
+constexpr uint32_t kBlockHeaderSize = 8;    // type and length
+constexpr uint32_t kBlockFrameSize = 12;    // type, length and the length again at the end
+constexpr uint32_t kSectionHeaderMin = 28;  // with byte-order magic, version and section length
+constexpr uint16_t kOptionEnd = 0;
+constexpr uint16_t kOptionTimeResolution = 9;  // interface description
+constexpr uint16_t kOptionTimeOffset = 14;
+constexpr uint16_t kOptionPacketFlags = 2;     // enhanced packet
+constexpr uint32_t kReadChunk = 65536;         // skipped blocks are read in pieces of this size
+
+// The signalling direction words of the part made from a frame.
+constexpr uint16_t kPartSent = kSignallingSent;
+constexpr uint16_t kPartReceived = kSignallingReceived;
+
+constexpr uint64_t kNanosecondsPerSecond = 1000000000u;
+constexpr uint64_t kMillisecondsPerDay = 86400000u;
 
 void Fail(CaptureFault* fault, uint64_t offset, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
@@ -25,70 +51,364 @@ size_t ReadBytes(CaptureReader& reader, uint8_t* out, size_t n) {
   return got;
 }
 
-uint32_t HeaderU32(const CaptureReader& reader, const uint8_t* at) {
-  ByteView v = MakeByteView(at, 4);
-  uint32_t value = 0;
-  if (reader.swapped)
-    ReadU32BE(v, 0, &value);
+bool ReadFailed(const CaptureReader& reader) { return ferror(reader.file) != 0; }
+
+// A short read: a read error of the file, or its end inside what `what` names.
+void FailShort(CaptureReader& reader, CaptureFault* fault, uint64_t start, const char* what, size_t got, size_t want) {
+  if (ReadFailed(reader))
+    Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
   else
-    ReadU32LE(v, 0, &value);
+    Fail(fault, start, "file ends inside %s (%u of %u bytes)", what, static_cast<unsigned>(got),
+         static_cast<unsigned>(want));
+}
+
+uint16_t Field16(ByteView v, uint32_t offset, bool swapped) {
+  uint16_t value = 0;
+  if (swapped)
+    ReadU16BE(v, offset, &value);
+  else
+    ReadU16LE(v, offset, &value);
   return value;
 }
 
-// Why a read came up short: an error of the file, or its end.
-bool ReadFailed(const CaptureReader& reader) { return ferror(reader.file) != 0; }
+uint32_t Field32(ByteView v, uint32_t offset, bool swapped) {
+  uint32_t value = 0;
+  if (swapped)
+    ReadU32BE(v, offset, &value);
+  else
+    ReadU32LE(v, offset, &value);
+  return value;
+}
 
-}  // namespace
+bool IsPcapMagic(uint32_t magic) {
+  return magic == kCaptureMagic || magic == kCaptureMagicSwapped || magic == kCaptureMagicNanoseconds ||
+         magic == kCaptureMagicNanosecondsSwapped;
+}
 
-int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fault) {
-  reader.offset = 0;
-  reader.swapped = false;
-  errno = 0;
-  reader.file = fopen(path, "rb");
-  if (!reader.file) {
-    Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
-    return 1;
-  }
+bool LinkTypeRead(uint32_t linkType) {
+  return linkType == kLinkTypeTraceEntries || linkType == kLinkTypeLinuxLapd || linkType == kLinkTypeLapd ||
+         linkType == kLinkTypeUpperPdu;
+}
+
+void FailLinkType(CaptureFault* fault, uint64_t offset, uint32_t linkType) {
+  Fail(fault, offset, "link type %u is not one of 147 (trace entries), 177 (LINUX_LAPD), 203 (LAPD), 252 (q931)",
+       linkType);
+}
+
+// The classic file header; the first four bytes are read (at `start`).
+int ReadPcapHeader(CaptureReader& reader, const uint8_t* first, uint64_t start, CaptureFault* fault) {
   uint8_t header[kCaptureFileHeaderSize];
-  size_t got = ReadBytes(reader, header, sizeof header);
+  std::memcpy(header, first, 4);
+  size_t got = 4 + ReadBytes(reader, header + 4, sizeof header - 4);
   if (got < sizeof header) {
-    if (ReadFailed(reader))
-      Fail(fault, got, "read error (%s)", strerror(errno ? errno : EIO));
-    else
+    if (start == 0 && !ReadFailed(reader)) {
       Fail(fault, 0, "not a capture file: it ends inside the file header (%u of %u bytes)", static_cast<unsigned>(got),
            kCaptureFileHeaderSize);
+      return 1;
+    }
+    FailShort(reader, fault, start, "a file header", got, sizeof header);
     return 1;
   }
   uint32_t magic = U32LEOr(MakeByteView(header, 4), 0);
-  if (magic == kCaptureMagicSwapped || magic == kCaptureMagicNanosecondsSwapped) {
-    reader.swapped = true;
-  } else if (magic != kCaptureMagic && magic != kCaptureMagicNanoseconds) {
-    Fail(fault, 0, "not a capture file: magic number %08x", magic);
+  reader.format = kCaptureFormatPcap;
+  reader.swapped = magic == kCaptureMagicSwapped || magic == kCaptureMagicNanosecondsSwapped;
+  reader.nanoseconds = magic == kCaptureMagicNanoseconds || magic == kCaptureMagicNanosecondsSwapped;
+  // The upper four bits of the link-type field may carry frame check sequence details.
+  uint32_t linkType = Field32(MakeByteView(header, sizeof header), 20, reader.swapped) & 0x0FFFFFFFu;
+  if (!LinkTypeRead(linkType)) {
+    FailLinkType(fault, start + 20, linkType);
     return 1;
   }
-  // The upper four bits of the link-type field may carry frame check sequence details.
-  uint32_t linkType = HeaderU32(reader, header + 20) & 0x0FFFFFFFu;
-  if (linkType != kCaptureLinkType) {
-    Fail(fault, 20, "link type %u is not %u (trace entries)", linkType, kCaptureLinkType);
+  reader.pcapLinkType = linkType;
+  return 0;
+}
+
+// Reads the rest of a block of `length` bytes whose first `have` bytes are
+// in reader.data, and checks the length repeated at its end.
+int ReadBlockBody(CaptureReader& reader, uint32_t have, uint32_t length, uint64_t start, bool swapped,
+                  CaptureFault* fault) {
+  size_t got = have + ReadBytes(reader, reader.data + have, length - have);
+  if (got < length) {
+    FailShort(reader, fault, start, "a block", got, length);
+    return 1;
+  }
+  uint32_t trailer = Field32(MakeByteView(reader.data, length), length - 4, swapped);
+  if (trailer != length) {
+    Fail(fault, start, "block length %u at the end is not the %u at the start", trailer, length);
     return 1;
   }
   return 0;
 }
 
-int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault) {
-  uint64_t start = reader.offset;
+// A block that nothing here reads: read through in pieces, whatever its size.
+int SkipBlockBody(CaptureReader& reader, uint32_t have, uint32_t length, uint64_t start, bool swapped,
+                  CaptureFault* fault) {
+  uint32_t left = length - have;
+  uint32_t got = have;
+  while (left > 4) {
+    uint32_t n = left - 4 < kReadChunk ? left - 4 : kReadChunk;
+    size_t read = ReadBytes(reader, reader.data, n);
+    got += static_cast<uint32_t>(read);
+    if (read < n) {
+      FailShort(reader, fault, start, "a block", got, length);
+      return 1;
+    }
+    left -= n;
+  }
+  size_t read = ReadBytes(reader, reader.data, 4);
+  if (read < 4) {
+    FailShort(reader, fault, start, "a block", got + read, length);
+    return 1;
+  }
+  uint32_t trailer = Field32(MakeByteView(reader.data, 4), 0, swapped);
+  if (trailer != length) {
+    Fail(fault, start, "block length %u at the end is not the %u at the start", trailer, length);
+    return 1;
+  }
+  return 0;
+}
+
+// A section header block; its type is read (at `start`).
+int ReadSectionHeader(CaptureReader& reader, uint64_t start, CaptureFault* fault) {
+  size_t got = 4 + ReadBytes(reader, reader.data + 4, 8);
+  if (got < 12) {
+    FailShort(reader, fault, start, "a section header", got, kSectionHeaderMin);
+    return 1;
+  }
+  ByteView head = MakeByteView(reader.data, 12);
+  uint32_t order = U32LEOr(head, 8);
+  bool swapped;
+  if (order == kByteOrderMagic)
+    swapped = false;
+  else if (order == 0x4D3C2B1Au)
+    swapped = true;
+  else {
+    Fail(fault, start, "section header with the byte-order magic %08x", order);
+    return 1;
+  }
+  uint32_t length = Field32(head, 4, swapped);
+  if (length < kSectionHeaderMin || length % 4 != 0 || length > kCaptureBlockMax) {
+    Fail(fault, start, "section header length %u does not fit", length);
+    return 1;
+  }
+  if (ReadBlockBody(reader, 12, length, start, swapped, fault)) return 1;
+  uint16_t major = Field16(MakeByteView(reader.data, length), 12, swapped);
+  if (major != 1) {
+    Fail(fault, start, "pcapng version %u is not 1", major);
+    return 1;
+  }
+  reader.format = kCaptureFormatPcapng;
+  reader.swapped = swapped;
+  reader.interfaces = 0;
+  return 0;
+}
+
+// Calls visit(code, value) for each option in [offset, end) of the block;
+// an option that does not fit ends the list.
+template <typename Visit>
+void ForEachOption(const CaptureReader& reader, ByteView block, uint32_t offset, Visit visit) {
+  while (ViewHas(block, offset, 4)) {
+    uint16_t code = Field16(block, offset, reader.swapped);
+    uint16_t length = Field16(block, offset + 2, reader.swapped);
+    if (code == kOptionEnd || !ViewHas(block, offset + 4, length)) return;
+    visit(code, SubView(block, offset + 4, length));
+    offset += 4 + ((length + 3u) & ~3u);
+  }
+}
+
+int ReadInterface(CaptureReader& reader, ByteView block, uint64_t start, CaptureFault* fault) {
+  if (!ViewHas(block, 8, 8)) {
+    Fail(fault, start, "interface description of %u bytes is too short", block.size);
+    return 1;
+  }
+  if (reader.interfaces >= kCaptureInterfacesMax) {
+    Fail(fault, start, "more than %u interfaces in one section", kCaptureInterfacesMax);
+    return 1;
+  }
+  uint32_t linkType = Field16(block, 8, reader.swapped);
+  if (!LinkTypeRead(linkType)) {
+    FailLinkType(fault, start + 8, linkType);
+    return 1;
+  }
+  CaptureInterface& i = reader.interface[reader.interfaces++];
+  i = CaptureInterface{};
+  i.linkType = linkType;
+  ForEachOption(reader, SubView(block, 0, block.size - 4), 16, [&](uint16_t code, ByteView value) {
+    if (code == kOptionTimeResolution && value.size >= 1) {
+      i.binaryResolution = (value.data[0] & 0x80) != 0;
+      i.exponent = value.data[0] & 0x7F;
+    } else if (code == kOptionTimeOffset && value.size >= 8) {
+      uint64_t high = Field32(value, 0, reader.swapped);
+      uint64_t low = Field32(value, 4, reader.swapped);
+      i.offsetSeconds = static_cast<int64_t>(high << 32 | low);
+    }
+  });
+  return 0;
+}
+
+uint64_t PowerOfTen(uint32_t n) {
+  uint64_t p = 1;
+  while (n--) p *= 10;
+  return p;
+}
+
+// A time stamp in the interface's units as nanoseconds since 1970.
+uint64_t StampNanoseconds(const CaptureInterface& i, uint64_t units) {
+  uint64_t ns;
+  if (i.binaryResolution) {
+    uint32_t n = i.exponent > 63 ? 63 : i.exponent;
+    uint64_t whole = units >> n;
+    uint64_t part = units & ((uint64_t{1} << n) - 1);
+    // part * 10^9 / 2^n without overflow for any n up to 63.
+    uint64_t fraction = n <= 32 ? (part * kNanosecondsPerSecond) >> n
+                                : ((part >> (n - 32)) * kNanosecondsPerSecond) >> 32;
+    ns = whole * kNanosecondsPerSecond + fraction;
+  } else if (i.exponent <= 9) {
+    ns = units * PowerOfTen(9 - i.exponent);
+  } else {
+    uint32_t n = i.exponent > 19 ? 19 : i.exponent;
+    ns = units / PowerOfTen(n - 9);
+  }
+  return ns + static_cast<uint64_t>(i.offsetSeconds) * kNanosecondsPerSecond;
+}
+
+void PutU16LE(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutU32LE(uint8_t* at, uint32_t value) {
+  PutU16LE(at, value & 0xFFFF);
+  PutU16LE(at + 2, value >> 16);
+}
+
+// A trace entry of the record type with the bytes after its word 1 (a count
+// for frames, kind and count for parts); returns its size.
+uint32_t MakeEntry(uint8_t* out, uint32_t timeStamp, uint16_t codeWord, ByteView words, ByteView bytes) {
+  uint32_t room = kCaptureMadeEntrySize - kEntryWord1 - words.size;
+  uint32_t n = bytes.size < room ? bytes.size : room;
+  PutU32LE(out + kEntryTimeStamp, timeStamp);
+  PutU16LE(out + kEntryLength, words.size + n);
+  PutU16LE(out + kEntryRecordType, codeWord);
+  std::memcpy(out + kEntryWord1, words.data, words.size);
+  if (n) std::memcpy(out + kEntryWord1 + words.size, bytes.data, n);
+  return kEntryWord1 + words.size + n;
+}
+
+// A complete one-part signalling record of the message, kept for the next
+// read: kind and count, then the assembled bytes (direction word, a word
+// nobody reads, the message). Qualifier 2: it opens a sequence of its own.
+void MakeSignallingPart(CaptureReader& reader, uint32_t timeStamp, uint16_t direction, ByteView message,
+                        uint32_t controller, uint32_t linkType) {
+  uint8_t bytes[kCaptureMadeEntrySize];
+  PutU16LE(bytes, direction);
+  PutU16LE(bytes + 2, 0);
+  uint32_t kept = CopyBytes(message, 0, bytes + kAssembledMessageStart,
+                            kCaptureMadeEntrySize - kEntryWord3 - kAssembledMessageStart);
+  uint8_t words[4];
+  PutU16LE(words, kAssembledSignalling);
+  PutU16LE(words + 2, kAssembledMessageStart + kept);
+  reader.partSize = MakeEntry(reader.part, timeStamp, CodeWord(kRecordSignallingPart, 2), MakeByteView(words, 4),
+                              MakeByteView(bytes, kAssembledMessageStart + kept));
+  reader.partPending = true;
+  reader.partController = controller;
+  reader.partLinkType = linkType;
+}
+
+uint32_t DayMilliseconds(uint64_t nanoseconds) {
+  return static_cast<uint32_t>(nanoseconds / 1000000u % kMillisecondsPerDay);
+}
+
+// The upper-layer message of an exported PDU for the "q931" dissector.
+bool UpperPduQ931(ByteView packet, ByteView* message) {
+  uint32_t at = 0;
+  bool q931 = false;
+  while (ViewHas(packet, at, 4)) {
+    uint16_t tag = 0, length = 0;
+    ReadU16BE(packet, at, &tag);
+    ReadU16BE(packet, at + 2, &length);
+    at += 4;
+    if (tag == kUpperPduTagEnd) {
+      *message = SubView(packet, at, packet.size);
+      return q931;
+    }
+    if (!ViewHas(packet, at, length)) return false;
+    if (tag == kUpperPduTagDissector) {
+      ByteView name = SubView(packet, at, length);
+      uint32_t n = TextLengthAt(name, 0, name.size);
+      q931 = n == 4 && std::memcmp(name.data, "q931", 4) == 0;
+    }
+    at += length;
+  }
+  return false;
+}
+
+// Turns one packet into the record (and maybe a pending part). Returns 1 with
+// a record, 0 for a packet that gives none.
+int MakeRecord(CaptureReader& reader, uint32_t linkType, uint32_t interface, uint64_t nanoseconds,
+               uint32_t directionFlags, ByteView packet, uint64_t start, CaptureRecord* record, CaptureFault* fault) {
+  record->nanoseconds = nanoseconds;
+  record->linkType = linkType;
+  reader.lastNanoseconds = nanoseconds;
+  if (linkType == kLinkTypeTraceEntries) {
+    if (packet.size < kCaptureEntryHeaderSize) {
+      Fail(fault, start, "record of %u bytes is too short for a trace entry", packet.size);
+      return -1;
+    }
+    record->controller = U16LEOr(packet, 0);
+    record->entry = SubView(packet, kCaptureEntryHeaderSize, packet.size - kCaptureEntryHeaderSize);
+    return 1;
+  }
+  record->controller = interface;
+  uint32_t timeStamp = DayMilliseconds(nanoseconds);
+  uint32_t direction = directionFlags & kPacketDirectionMask;
+  if (linkType == kLinkTypeUpperPdu) {
+    ByteView message;
+    if (!UpperPduQ931(packet, &message)) return 0;
+    uint16_t word = direction == kPacketOutbound ? kPartSent
+                    : direction == kPacketInbound ? kPartReceived
+                                                  : kSignallingUnknown;
+    MakeSignallingPart(reader, timeStamp, word, message, interface, linkType);
+    reader.partPending = false;
+    record->entry = MakeByteView(reader.part, reader.partSize);
+    return 1;
+  }
+  ByteView frame = packet;
+  bool sent;
+  if (linkType == kLinkTypeLinuxLapd) {
+    uint16_t type = 0;
+    ReadU16BE(packet, 0, &type);
+    frame = SubView(packet, kLinuxLapdHeaderSize, packet.size);
+    sent = type == kLinuxLapdSentByUs;
+  } else if (direction != 0) {
+    sent = direction == kPacketOutbound;
+  } else {
+    sent = LapdSenderOf(frame) == kLapdSenderUser;
+  }
+  uint8_t count[2];
+  PutU16LE(count, frame.size);
+  uint32_t size = MakeEntry(reader.made, timeStamp, CodeWord(sent ? kRecordDChannelSent : kRecordDChannelReceived, 0),
+                            MakeByteView(count, 2), frame);
+  record->entry = MakeByteView(reader.made, size);
+  ByteView message;
+  if (LapdFrameMessage(frame, &message) && message.size)
+    MakeSignallingPart(reader, timeStamp, sent ? kPartSent : kPartReceived, message, interface, linkType);
+  return 1;
+}
+
+// One classic record; its first four header bytes are in `first`.
+int ReadPcapRecord(CaptureReader& reader, const uint8_t* first, uint64_t start, CaptureRecord* record,
+                   CaptureFault* fault) {
   uint8_t header[kCaptureRecordHeaderSize];
-  size_t got = ReadBytes(reader, header, sizeof header);
-  if (got == 0 && !ReadFailed(reader)) return 0;
+  std::memcpy(header, first, 4);
+  size_t got = 4 + ReadBytes(reader, header + 4, sizeof header - 4);
   if (got < sizeof header) {
-    if (ReadFailed(reader))
-      Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
-    else
-      Fail(fault, start, "file ends inside a record header (%u of %u bytes)", static_cast<unsigned>(got), kCaptureRecordHeaderSize);
+    FailShort(reader, fault, start, "a record header", got, sizeof header);
     return -1;
   }
-  uint32_t length = HeaderU32(reader, header + 8);
-  if (length < kCaptureEntryHeaderSize) {
+  ByteView h = MakeByteView(header, sizeof header);
+  uint32_t length = Field32(h, 8, reader.swapped);
+  if (reader.pcapLinkType == kLinkTypeTraceEntries && length < kCaptureEntryHeaderSize) {
     Fail(fault, start, "record of %u bytes is too short for a trace entry", length);
     return -1;
   }
@@ -98,21 +418,187 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
   }
   got = ReadBytes(reader, reader.data, length);
   if (got < length) {
-    if (ReadFailed(reader))
-      Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
-    else
-      Fail(fault, start, "file ends inside a record (%u of %u bytes)", static_cast<unsigned>(got), length);
+    FailShort(reader, fault, start, "a record", got, length);
     return -1;
   }
-  ByteView data = MakeByteView(reader.data, length);
-  record->seconds = HeaderU32(reader, header);
-  record->fraction = HeaderU32(reader, header + 4);
-  record->controller = U16LEOr(data, 0);
-  record->entry = SubView(data, kCaptureEntryHeaderSize, length - kCaptureEntryHeaderSize);
-  return 1;
+  uint64_t fraction = Field32(h, 4, reader.swapped);
+  uint64_t ns = static_cast<uint64_t>(Field32(h, 0, reader.swapped)) * kNanosecondsPerSecond +
+                (reader.nanoseconds ? fraction : fraction * 1000u);
+  return MakeRecord(reader, reader.pcapLinkType, 0, ns, 0, MakeByteView(reader.data, length), start, record, fault);
+}
+
+// A packet block of the section (enhanced, simple or the old packet block).
+int ReadPacketBlock(CaptureReader& reader, uint32_t type, ByteView block, uint64_t start, CaptureRecord* record,
+                    CaptureFault* fault) {
+  uint32_t interface = 0, captured = 0, dataAt = 0;
+  uint64_t units = 0;
+  bool stamped = true;
+  if (type == kBlockSimplePacket) {
+    if (!ViewHas(block, 8, 4)) {
+      Fail(fault, start, "simple packet block of %u bytes is too short", block.size);
+      return -1;
+    }
+    dataAt = 12;
+    captured = block.size - 4 - dataAt;
+    uint32_t original = Field32(block, 8, reader.swapped);
+    if (original < captured) captured = original;
+    stamped = false;
+  } else {
+    if (!ViewHas(block, 8, 20)) {
+      Fail(fault, start, "packet block of %u bytes is too short", block.size);
+      return -1;
+    }
+    if (type == kBlockOldPacket)
+      interface = Field16(block, 8, reader.swapped);
+    else
+      interface = Field32(block, 8, reader.swapped);
+    units = static_cast<uint64_t>(Field32(block, 12, reader.swapped)) << 32 | Field32(block, 16, reader.swapped);
+    captured = Field32(block, 20, reader.swapped);
+    dataAt = 28;
+    if (captured > block.size - 4 - dataAt) {
+      Fail(fault, start, "packet of %u bytes does not fit in its block of %u", captured, block.size);
+      return -1;
+    }
+  }
+  if (interface >= reader.interfaces) {
+    Fail(fault, start, "packet of interface %u, but the section describes %u", interface, reader.interfaces);
+    return -1;
+  }
+  const CaptureInterface& i = reader.interface[interface];
+  ByteView packet = SubView(block, dataAt, captured);
+  uint32_t flags = 0;
+  if (type == kBlockEnhancedPacket && i.linkType != kLinkTypeTraceEntries) {
+    uint32_t optionsAt = dataAt + ((captured + 3u) & ~3u);
+    ForEachOption(reader, SubView(block, 0, block.size - 4), optionsAt, [&](uint16_t code, ByteView value) {
+      if (code == kOptionPacketFlags && value.size >= 4) flags = Field32(value, 0, reader.swapped);
+    });
+  }
+  uint64_t ns = stamped ? StampNanoseconds(i, units) : reader.lastNanoseconds;
+  return MakeRecord(reader, i.linkType, interface, ns, flags, packet, start, record, fault);
+}
+
+// One pcapng block; its first four bytes (the type) are in reader.data.
+int ReadBlock(CaptureReader& reader, uint64_t start, CaptureRecord* record, CaptureFault* fault) {
+  size_t got = 4 + ReadBytes(reader, reader.data + 4, 4);
+  if (got < kBlockHeaderSize) {
+    FailShort(reader, fault, start, "a block header", got, kBlockHeaderSize);
+    return -1;
+  }
+  ByteView head = MakeByteView(reader.data, kBlockHeaderSize);
+  uint32_t type = Field32(head, 0, reader.swapped);
+  uint32_t length = Field32(head, 4, reader.swapped);
+  if (length < kBlockFrameSize || length % 4 != 0) {
+    Fail(fault, start, "block length %u does not fit", length);
+    return -1;
+  }
+  bool wanted = type == kBlockInterface || type == kBlockOldPacket || type == kBlockSimplePacket ||
+                type == kBlockEnhancedPacket;
+  if (!wanted) return SkipBlockBody(reader, kBlockHeaderSize, length, start, reader.swapped, fault) ? -1 : 0;
+  if (length > kCaptureBlockMax) {
+    Fail(fault, start, "block length %u is beyond %u", length, kCaptureBlockMax);
+    return -1;
+  }
+  if (ReadBlockBody(reader, kBlockHeaderSize, length, start, reader.swapped, fault)) return -1;
+  ByteView block = MakeByteView(reader.data, length);
+  if (type == kBlockInterface) return ReadInterface(reader, block, start, fault) ? -1 : 0;
+  return ReadPacketBlock(reader, type, block, start, record, fault);
+}
+
+int Begin(CaptureReader& reader, CaptureFault* fault) {
+  reader.offset = 0;
+  reader.swapped = false;
+  reader.interfaces = 0;
+  reader.partPending = false;
+  reader.lastNanoseconds = 0;
+  uint8_t first[4];
+  size_t got = ReadBytes(reader, first, 4);
+  uint32_t magic = U32LEOr(MakeByteView(first, static_cast<uint32_t>(got)), 0);
+  if (got == 4 && magic == kBlockSectionHeader) {
+    std::memcpy(reader.data, first, 4);
+    return ReadSectionHeader(reader, 0, fault);
+  }
+  if (got < 4) {
+    if (ReadFailed(reader))
+      Fail(fault, got, "read error (%s)", strerror(errno ? errno : EIO));
+    else
+      Fail(fault, 0, "not a capture file: it ends inside the file header (%u of %u bytes)", static_cast<unsigned>(got),
+           kCaptureFileHeaderSize);
+    return 1;
+  }
+  if (!IsPcapMagic(magic)) {
+    Fail(fault, 0, "not a capture file: magic number %08x", magic);
+    return 1;
+  }
+  return ReadPcapHeader(reader, first, 0, fault);
+}
+
+}  // namespace
+
+int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fault) {
+  errno = 0;
+  if (std::strcmp(path, "-") == 0) {
+    StreamSetBinary(stdin, true);
+    reader.file = stdin;
+    reader.ownsFile = false;
+  } else {
+    reader.file = fopen(path, "rb");
+    reader.ownsFile = true;
+  }
+  if (!reader.file) {
+    Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
+    return 1;
+  }
+  return Begin(reader, fault);
+}
+
+int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* fault) {
+  reader.file = stream;
+  reader.ownsFile = false;
+  return Begin(reader, fault);
+}
+
+int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault) {
+  for (;;) {
+    if (reader.partPending) {
+      reader.partPending = false;
+      record->controller = reader.partController;
+      record->linkType = reader.partLinkType;
+      record->nanoseconds = reader.lastNanoseconds;
+      record->entry = MakeByteView(reader.part, reader.partSize);
+      return 1;
+    }
+    uint64_t start = reader.offset;
+    uint8_t first[4];
+    size_t got = ReadBytes(reader, first, 4);
+    if (got == 0 && !ReadFailed(reader)) return 0;
+    bool pcap = reader.format == kCaptureFormatPcap;
+    if (got < 4) {
+      if (pcap)
+        FailShort(reader, fault, start, "a record header", got, kCaptureRecordHeaderSize);
+      else
+        FailShort(reader, fault, start, "a block header", got, kBlockHeaderSize);
+      return -1;
+    }
+    // Another file may follow in the same stream.
+    uint32_t magic = U32LEOr(MakeByteView(first, 4), 0);
+    int status;
+    if (magic == kBlockSectionHeader) {
+      std::memcpy(reader.data, first, 4);
+      status = ReadSectionHeader(reader, start, fault) ? -1 : 0;
+    } else if (IsPcapMagic(magic)) {
+      status = ReadPcapHeader(reader, first, start, fault) ? -1 : 0;
+    } else if (pcap) {
+      status = ReadPcapRecord(reader, first, start, record, fault);
+    } else {
+      std::memcpy(reader.data, first, 4);
+      status = ReadBlock(reader, start, record, fault);
+    }
+    if (status != 0) return status;
+  }
 }
 
 void CaptureReaderClose(CaptureReader& reader) {
-  if (reader.file) fclose(reader.file);
+  if (reader.file && reader.ownsFile) fclose(reader.file);
   reader.file = nullptr;
+  reader.ownsFile = false;
 }

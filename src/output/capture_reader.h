@@ -1,16 +1,38 @@
-// Reading capture files record by record (for vorn-decode). Accepts the
-// microsecond and nanosecond pcap magic numbers in either byte order and
-// refuses other link types than 147. Every fault names the byte offset at
-// which it lies.
+// Reading capture files record by record (for vorn-decode and idisim).
+//
+// Classic pcap (microsecond and nanosecond magic numbers, either byte order)
+// and pcapng (section headers of either byte order, interface descriptions
+// with their time-stamp resolution and offset, enhanced, simple and the old
+// packet blocks; other blocks and unknown options are skipped). Files may
+// follow each other in one stream, as `cat a.pcap b.pcapng` gives them.
+//
+// Every record comes out as a trace entry with a controller number:
+//  - link type 147 (VORN's own capture): the controller from the record, the
+//    entry as recorded;
+//  - LAPD frames (177 LINUX_LAPD, 203 LAPD): a D-channel entry of the frame's
+//    direction, followed, for an I or UI frame that carries a layer-3 message,
+//    by a complete signalling part holding that message;
+//  - 252 exported PDUs for the "q931" dissector: the signalling part alone;
+//    exported PDUs for other dissectors are skipped.
+// For the last two the controller is the pcapng interface number (0 in a
+// pcap file) and the entry's time stamp the capture time's milliseconds
+// within its day (UTC). Any other link type is a fault.
+//
+// Every fault names the byte offset at which it lies (of the block or record
+// that is cut or wrong).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "common/byte_view.h"
+#include "common/link_types.h"
 
-constexpr uint32_t kCaptureRecordMax = 65535;  // longest record data accepted
+constexpr uint32_t kCaptureRecordMax = 65535;  // longest pcap record data accepted
+constexpr uint32_t kCaptureBlockMax = 327680;  // longest pcapng block read whole
+constexpr uint32_t kCaptureInterfacesMax = 256;  // per section
 constexpr uint32_t kCaptureFaultTextSize = 160;
+constexpr uint32_t kCaptureMadeEntrySize = 3000;  // a made entry, at most a stored span
 
 struct CaptureFault {
   uint64_t offset = 0;
@@ -18,21 +40,50 @@ struct CaptureFault {
 };
 
 struct CaptureRecord {
-  uint32_t seconds = 0;
-  uint32_t fraction = 0;  // micro- or nanoseconds, by the file's magic number
+  uint64_t nanoseconds = 0;  // capture time since 1970
   uint32_t controller = 0;
-  ByteView entry;  // the recorded span; valid until the next read
+  uint32_t linkType = 0;     // of the record the entry comes from
+  ByteView entry;  // the recorded or made entry; valid until the next read
 };
+
+struct CaptureInterface {
+  uint32_t linkType = 0;
+  // Time-stamp units per second: a power of ten (exponent) or of two.
+  bool binaryResolution = false;
+  uint8_t exponent = 6;
+  int64_t offsetSeconds = 0;  // if_tsoffset
+};
+
+enum CaptureFormat : uint8_t { kCaptureFormatPcap, kCaptureFormatPcapng };
 
 struct CaptureReader {
   FILE* file = nullptr;
-  bool swapped = false;  // header and record headers are big-endian
-  uint64_t offset = 0;   // of the next byte to read
-  uint8_t data[kCaptureRecordMax];
+  bool ownsFile = false;  // not for standard input
+  CaptureFormat format = kCaptureFormatPcap;
+  bool swapped = false;      // the file header or section is big-endian (for this machine's reading)
+  bool nanoseconds = false;  // pcap: the fraction counts nanoseconds
+  uint32_t pcapLinkType = 0;
+  uint64_t offset = 0;  // of the next byte to read
+  uint64_t lastNanoseconds = 0;  // for blocks without a time stamp
+  uint32_t interfaces = 0;
+  CaptureInterface interface[kCaptureInterfacesMax];
+  // A signalling part made from the last LAPD frame, returned by the next read.
+  bool partPending = false;
+  uint32_t partController = 0;
+  uint32_t partLinkType = 0;
+  uint32_t partSize = 0;
+  uint8_t part[kCaptureMadeEntrySize];
+  uint8_t made[kCaptureMadeEntrySize];
+  uint8_t data[kCaptureBlockMax];
 };
 
-// Opens the file and checks its header. Returns 0, or 1 with the fault filled.
+// Opens the file ("-": standard input) and checks its header. Returns 0, or
+// 1 with the fault filled.
 int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fault);
+
+// The same on a stream opened by the caller (read from its current position,
+// not closed by CaptureReaderClose).
+int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* fault);
 
 // Reads the next record. Returns 1 with a record, 0 at the clean end of the
 // file, -1 with the fault filled.

@@ -130,8 +130,9 @@ TEST(Capture, FaultsNameTheFileAndOffset) {
   } cases[] = {
       {"empty file", "", "", "offset 0: not a capture file: it ends inside the file header (0 of 24 bytes)"},
       {"short header", good.substr(0, 10), "", "offset 0: not a capture file: it ends inside the file header (10 of 24 bytes)"},
-      {"other magic", U32(0x0A0D0D0A) + good.substr(4), "", "offset 0: not a capture file: magic number 0a0d0d0a"},
-      {"other link type", CaptureHeader(0xA1B2C3D4u, 1) + good.substr(24), "", "offset 20: link type 1 is not 147 (trace entries)"},
+      {"other magic", U32(0x0A0D0D0B) + good.substr(4), "", "offset 0: not a capture file: magic number 0a0d0d0b"},
+      {"other link type", CaptureHeader(0xA1B2C3D4u, 1) + good.substr(24), "",
+       "offset 20: link type 1 is not one of 147 (trace entries), 177 (LINUX_LAPD), 203 (LAPD), 252 (q931)"},
       {"record header cut", good + good.substr(24, 7), kFirst, "offset 56: file ends inside a record header (7 of 16 bytes)"},
       {"record data cut", good + good.substr(24, 16 + 9), kFirst, "offset 56: file ends inside a record (9 of 16 bytes)"},
       {"record too short", good + U32(0) + U32(0) + U32(3) + U32(3) + "abc", kFirst,

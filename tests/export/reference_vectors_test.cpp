@@ -333,6 +333,8 @@ TEST_F(ReferenceVectors, CapturedBriFrames) {
 // The capture files of the folder are not vorn captures (raw layer-3
 // messages under link type 147, LAPD frames under 177): vorn-decode reads
 // them as trace entries or refuses them, and never faults.
+// The goeller capture is LINUX_LAPD: its frames print as D-channel entries
+// and their messages as SIG lines.
 TEST_F(ReferenceVectors, ForeignCaptureFilesDoNotFault) {
   const char* files[] = {"libpri_rose/libpri_etsi.pcap", "libpri_rose/libpri_qsig.pcap",
                          "libpri_rose/libpri_dms100.pcap", "libpri_rose/libpri_ni2.pcap",
@@ -348,9 +350,14 @@ TEST_F(ReferenceVectors, ForeignCaptureFilesDoNotFault) {
       ProcessResult r = RunProcess(argv);
       SCOPED_TRACE(std::string(file) + " " + option);
       bool lapd = std::string(file).find("goeller") != std::string::npos;
-      EXPECT_EQ(r.exitCode, lapd ? 1 : 0) << r.err;
-      if (lapd) {
-        EXPECT_NE(r.err.find("link type 177 is not 147"), std::string::npos) << r.err;
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      if (lapd && std::string(option) == "-q") {
+        EXPECT_NE(r.out.find("[Ctrl 0] 1:2800:000 - D-X(053) 00 FD 00 00 08 01 0C 05"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Q.931  CR0c SETUP\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("D-R(011) 02 8D 00 02 08 01 81 0D 18 01 89\n"), std::string::npos) << r.out;
+      }
+      if (lapd && std::string(option) == "--calls") {
+        EXPECT_NE(r.out.find("2 calls, 0 failed, 2 open"), std::string::npos) << r.out;
       }
       std::remove(out.c_str());
       std::remove(out.substr(0, out.rfind('/')).c_str());

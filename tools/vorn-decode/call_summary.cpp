@@ -7,6 +7,7 @@
 #include "call_table.h"
 #include "capture_walk.h"
 #include "common/text_out.h"
+#include "decode/lapd_frame.h"
 #include "decode/signalling_facts.h"
 
 namespace {
@@ -44,22 +45,6 @@ CallTable* calls = &messageCalls;  // the table printed
 uint64_t messagesSeen = 0;
 TextOut out;
 
-// The layer-3 message of a LAPD frame of SAPI 0: after the two address
-// octets and the control octets of an I-frame (two) or a UI frame (one).
-bool FrameMessage(ByteView frame, ByteView* message) {
-  uint8_t address, control;
-  if (!ReadU8(frame, 0, &address) || !ReadU8(frame, 2, &control) || (address >> 2) != 0) return false;
-  if ((control & 0x01) == 0) {
-    *message = SubView(frame, 4, frame.size);
-    return true;
-  }
-  if (control == 0x03 || control == 0x13) {
-    *message = SubView(frame, 3, frame.size);
-    return true;
-  }
-  return false;
-}
-
 int TrackItem(const WalkedItem& item, void*) {
   SignallingFacts facts;
   if (item.kind == kWalkedMessage) {
@@ -69,7 +54,7 @@ int TrackItem(const WalkedItem& item, void*) {
     return 0;
   }
   ByteView message;
-  if (!FrameMessage(item.bytes, &message) || message.size == 0) return 0;
+  if (!LapdFrameMessage(item.bytes, &message) || message.size == 0) return 0;
   ExtractSignallingFacts(message, &facts);
   TrackMessage(frameCalls, item, facts);
   return 0;

@@ -5,7 +5,8 @@
 
 #include "common/record_types.h"
 #include "decode/part_assembly.h"
-#include "output/capture_file.h"
+#include "capture_inputs.h"
+#include "decode_options.h"
 #include "output/capture_reader.h"
 
 namespace {
@@ -80,21 +81,9 @@ int WalkEntry(Walk& w, WalkedItem& item, ByteView entry) {
   return VisitEntry(w, item);
 }
 
-// Whether the file's time stamps count nanoseconds (from its magic number).
-bool UsesNanoseconds(const char* path) {
-  FILE* f = fopen(path, "rb");
-  if (!f) return false;
-  uint8_t magic[4] = {};
-  size_t got = fread(magic, 1, sizeof magic, f);
-  fclose(f);
-  uint32_t value = U32LEOr(MakeByteView(magic, static_cast<uint32_t>(got)), 0);
-  return value == kCaptureMagicNanoseconds || value == kCaptureMagicNanosecondsSwapped;
-}
-
 int WalkFile(Walk& w, const char* path) {
   CaptureFault fault;
-  int status = CaptureReaderOpen(reader, path, &fault);
-  bool nanoseconds = status == 0 && UsesNanoseconds(path);
+  int status = OpenCaptureInput(reader, path, &fault);
   CaptureRecord record;
   int visitorStatus = 0;
   while (status == 0) {
@@ -105,8 +94,7 @@ int WalkFile(Walk& w, const char* path) {
     }
     WalkedItem item;
     item.controller = record.controller;
-    item.captureNanoseconds = static_cast<uint64_t>(record.seconds) * 1000000000u +
-                              (nanoseconds ? record.fraction : static_cast<uint64_t>(record.fraction) * 1000u);
+    item.captureNanoseconds = record.nanoseconds;
     visitorStatus = WalkEntry(w, item, record.entry);
     if (visitorStatus) break;
   }
@@ -119,8 +107,6 @@ int WalkFile(Walk& w, const char* path) {
   return visitorStatus;
 }
 
-bool IsFileArgument(const char* arg, bool optionsEnded) { return optionsEnded || arg[0] != '-' || arg[1] == '\0'; }
-
 }  // namespace
 
 int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
@@ -132,14 +118,9 @@ int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, Wa
   walk.counts = counts;
   *counts = WalkCounts{};
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!IsFileArgument(arg, optionsEnded)) {
-      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
-      if (std::strcmp(arg, "--pcapng") == 0) ++i;
-      continue;
-    }
-    int status = WalkFile(walk, arg);
+  int i = 0;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded)) {
+    int status = WalkFile(walk, argv[i]);
     if (status) return status;
   }
   counts->leftOut += walk.assembly.parts;  // parts still waiting for the rest of their message

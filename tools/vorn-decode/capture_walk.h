@@ -37,9 +37,8 @@ struct WalkCounts {
 // Returns 0 to go on, nonzero to stop the walk with that status.
 using WalkVisitor = int (*)(const WalkedItem& item, void* context);
 
-// Walks the files named in argv in order: every argument that is not an
-// option, "-" included, and every argument after "--"; the value that follows
-// "--pcapng" is not a file. The reassembly runs on across files. Returns 0,
+// Walks the files named in argv in order (NextFileArgument; "-" is standard
+// input). The reassembly runs on across files. Returns 0,
 // the visitor's nonzero status, or 1 after printing a fault of a file on
 // standard error. With everyEntry the visitor also sees every other entry, in
 // order, as kWalkedEntry.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "capture_walk.h"
+#include "decode_options.h"
 #include "common/text_out.h"
 #include "decode/trace_entry.h"
 #include "output/output_file.h"
@@ -11,12 +12,8 @@
 
 namespace {
 
-// LINKTYPE_LINUX_LAPD pseudo-header, big-endian: packet type (4 sent by us, 0
-// received), address type, address length, eight address bytes (0: we are
-// the user side), protocol 0x0030.
-constexpr uint32_t kLapdHeaderSize = 16;
-constexpr uint8_t kLapdPacketSent = 4;
-constexpr uint8_t kLapdPacketReceived = 0;
+// The LINKTYPE_LINUX_LAPD header: the packet type, eight address bytes of 0
+// (we are the user side), protocol 0x0030.
 
 // LINKTYPE_WIRESHARK_UPPER_PDU tags, each a 16-bit type and length
 // (big-endian) and the value padded with zeros to four bytes (the length
@@ -147,12 +144,12 @@ int ExportItem(const WalkedItem& item, void* context) {
   ByteView comment = e.options.comments ? text : ByteView{};
   int status;
   if (item.kind == kWalkedFrame) {
-    uint8_t header[kLapdHeaderSize] = {};
-    header[1] = item.direction == kDirectionSent ? kLapdPacketSent : kLapdPacketReceived;
+    uint8_t header[kLinuxLapdHeaderSize] = {};
+    header[1] = static_cast<uint8_t>(item.direction == kDirectionSent ? kLinuxLapdSentByUs : kLinuxLapdToUs);
     header[15] = 0x30;
     status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
-                               MakeByteView(header, kLapdHeaderSize), item.bytes,
-                               kLapdHeaderSize + item.announcedLength, DirectionFlags(item.direction), comment);
+                               MakeByteView(header, kLinuxLapdHeaderSize), item.bytes,
+                               kLinuxLapdHeaderSize + item.announcedLength, DirectionFlags(item.direction), comment);
   } else if (item.kind == kWalkedMessage) {
     status = PcapngWritePacket(static_cast<uint32_t>(number), item.captureNanoseconds,
                                MakeByteView(kUpperPduQ931, sizeof kUpperPduQ931), item.bytes,
@@ -172,15 +169,9 @@ int ExportItem(const WalkedItem& item, void* context) {
 // Whether OUT is one of the input files: creating it would destroy the trace.
 bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
-      if (std::strcmp(arg, "--pcapng") == 0) ++i;
-      continue;
-    }
-    if (SameOutputFile(outPath, arg)) return true;
-  }
+  int i = 0;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded))
+    if (std::strcmp(argv[i], "-") != 0 && SameOutputFile(outPath, argv[i])) return true;
   return false;
 }
 

@@ -7,16 +7,11 @@
 #include <cstdio>
 
 #include "common/byte_view.h"
+#include "common/link_types.h"
 
-constexpr uint32_t kLinkTypeLinuxLapd = 177;
-constexpr uint32_t kLinkTypeUpperPdu = 252;
 constexpr uint32_t kPcapngInterfacesMax = 256;
 constexpr uint32_t kPcapngPacketMax = 65536;  // bytes of one packet, header parts included
 constexpr uint32_t kPcapngCommentMax = 65532;  // bytes of a packet comment (an option's length is 16 bits)
-
-// Packet direction flags of the enhanced packet block.
-constexpr uint32_t kPacketInbound = 1;
-constexpr uint32_t kPacketOutbound = 2;
 
 // Starts writing to the open file with the section header. Returns 0 or the
 // error number.

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "call_summary.h"
+#include "capture_inputs.h"
 #include "common/program_version.h"
 #include "common/trace_settings.h"
+#include "decode_options.h"
 #include "decode/trace_entry.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
@@ -20,6 +22,8 @@ const char kUsage[] =
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
+    "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
+    "177 and 203) or Q.931 messages (252); - reads standard input.\n"
     "  -q        decode the contents of Facility information elements\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
@@ -42,19 +46,10 @@ void WriteFailed(int errorNumber) {
   exit(1);
 }
 
-// The B-channel trace length as vorn applies -l at start-up: 0 keeps the
-// default, others are taken modulo 65536 and lowered to 2048.
-void ApplyTraceLength(const char* text) {
-  int value = atoi(text);
-  if (value == 0) return;
-  uint32_t length = static_cast<uint32_t>(value) & 0xFFFFu;
-  traceSettings.bTraceLength = static_cast<uint16_t>(length > 2048 ? 2048 : length);
-}
-
 // Prints every entry of one file. Returns 0, or 1 after reporting a fault.
 int DecodeFile(const char* path) {
   CaptureFault fault;
-  int status = CaptureReaderOpen(reader, path, &fault);
+  int status = OpenCaptureInput(reader, path, &fault);
   CaptureRecord record;
   while (status == 0) {
     int got = CaptureReadRecord(reader, &record, &fault);
@@ -87,72 +82,37 @@ int main(int argc, char** argv) {
   SetTraceWriteFailureHandler(WriteFailed);
 
   int files = 0;
-  bool optionsEnded = false;
-  const char* pcapngOut = nullptr;
-  PcapngExportOptions exportOptions;
-  bool exportOptionGiven = false;
-  int calls = -1;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!optionsEnded && ArgumentAsksForHelp(arg)) {  // "/?" on Windows
-      fputs(kUsage, stdout);
-      return 0;
-    }
-    if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
-      ++files;
-      continue;
-    }
-    if (std::strcmp(arg, "--") == 0) {
-      optionsEnded = true;
-    } else if (std::strcmp(arg, "--pcapng") == 0 && i + 1 < argc) {
-      pcapngOut = argv[++i];
-    } else if (std::strcmp(arg, "--all") == 0) {
-      exportOptions.otherEntries = true;
-      exportOptionGiven = true;
-    } else if (std::strcmp(arg, "--no-comments") == 0) {
-      exportOptions.comments = false;
-      exportOptionGiven = true;
-    } else if (std::strcmp(arg, "--calls") == 0 || std::strcmp(arg, "--calls=csv") == 0) {
-      calls = arg[7] ? kCallSummaryCsv : kCallSummaryTable;
-    } else if (std::strcmp(arg, "--version") == 0) {
-      PrintProgramVersion(stdout, "vorn-decode");
-      return 0;
-    } else if ((arg[1] == 'h' && arg[2] == '\0') || std::strcmp(arg, "--help") == 0) {
-      fputs(kUsage, stdout);
-      return 0;
-    } else if (arg[1] == 'q' && arg[2] == '\0') {
-      traceSettings.facilityTrace = true;
-    } else if (arg[1] == 'l') {
-      ApplyTraceLength(arg + 2);
-    } else {
-      fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, kUsage);
-      return 1;
-    }
+  if (ParseDecodeOptions(argc, argv, kUsage, &files)) return 1;
+  const DecodeSettings& settings = decodeSettings;
+  if (settings.help) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
+  if (settings.version) {
+    PrintProgramVersion(stdout, "vorn-decode");
+    return 0;
   }
   if (files == 0) {
     fputs(kUsage, stderr);
     return 1;
   }
-  if (exportOptionGiven && !pcapngOut) {
+  if (settings.exportOptionGiven && !settings.pcapngOut) {
     fprintf(stderr, "vorn-decode: --all and --no-comments go with --pcapng OUT\n%s", kUsage);
     return 1;
   }
-  if (pcapngOut) {
-    int exitCode = RunPcapngExport(pcapngOut, argc, argv, exportOptions);
-    if (exitCode || calls < 0) return exitCode;
+  // Standard input is read once; a run that reads its inputs twice keeps it.
+  bool twice = settings.pcapngOut && settings.calls >= 0;
+  if (twice && InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
+  if (settings.pcapngOut) {
+    int exitCode = RunPcapngExport(settings.pcapngOut, argc, argv, settings.exportOptions);
+    if (exitCode || settings.calls < 0) return exitCode;
   }
-  if (calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(calls), argc, argv);
+  if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
-  // The files again, from the start: a name after "--" may begin with '-'.
-  optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-      if (std::strcmp(arg, "--") == 0) optionsEnded = true;
-      continue;
-    }
-    if (DecodeFile(arg) != 0) return 1;
-  }
+  bool optionsEnded = false;
+  int i = 0;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded))
+    if (DecodeFile(argv[i]) != 0) return 1;
   if (fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");
     return 1;

@@ -1,0 +1,124 @@
+// The program's fixed limits, each at the limit and one past it, through the
+// real binaries: ring segment sizes and the B-channel trace length, file names
+// and argument-file words, the prompt's input line, the number of adapters.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "live_session.h"
+
+namespace {
+
+const std::string kAdapter = "adapter handle=1\nmanage 1\n";
+const std::string kTraceThenEnd = "await delivery 1\nwait reads 128\nsignal-client TERM\n";
+
+std::string Chars(char c, size_t n) { return std::string(n, c); }
+
+TEST(Limits, OptionNumbersAtAndPastTheirEnds) {
+  struct Case {
+    std::string arg;
+    std::string output;   // part of the output, or empty
+    std::string request;  // a request idisim must see, or empty
+  } cases[] = {
+      {"-w127", "  segment size: 128 KBytes\n", ""},
+      {"-w128", "  segment size: 128 KBytes\n", ""},
+      {"-w129", "  segment size: 129 KBytes\n", ""},
+      {"-w262143", "  segment size: 262143 KBytes\n", ""},
+      {"-w262144", "  segment size: 262144 KBytes\n", ""},
+      {"-w262145", "  segment size: 262144 KBytes\n", ""},
+      {"-l2047", "", "1 MAN_WRITE Trace\\Max Log Length ff07"},
+      {"-l2048", "", "1 MAN_WRITE Trace\\Max Log Length 0008"},
+      {"-l2049", "", "1 MAN_WRITE Trace\\Max Log Length 0008"},
+  };
+  for (const Case& c : cases) {
+    LiveSession s;
+    ASSERT_TRUE(s.Start(kAdapter + kTraceThenEnd));
+    ProcessResult r = s.sim.RunVorn({c.arg});
+    EXPECT_EQ(r.exitCode, 0) << c.arg;
+    if (!c.output.empty()) {
+      EXPECT_NE(r.out.find(c.output), std::string::npos) << c.arg << "\n" << r.out;
+    }
+    if (!c.request.empty()) {
+      EXPECT_EQ(s.Count(c.request), 1) << c.arg;
+    }
+  }
+}
+
+// A file name keeps up to 255 characters (a longer one is cut there); a word
+// of an argument file holds up to 255, a longer one ends the program.
+TEST(Limits, FileNamesAndArgumentWordsAtAndPast255) {
+  for (size_t length : {255u, 256u}) {
+    LiveSession s;
+    ASSERT_TRUE(s.Start(kAdapter + kTraceThenEnd));
+    ProcessResult r = s.sim.RunVorn({"-f" + Chars('f', length), "-p" + Chars('p', length)});
+    EXPECT_EQ(r.exitCode, 0) << length;
+    EXPECT_EQ(access((s.sim.Directory() + "/" + Chars('f', 255)).c_str(), F_OK), 0) << length;
+    EXPECT_EQ(access((s.sim.Directory() + "/" + Chars('p', 255)).c_str(), F_OK), 0) << length;
+  }
+  std::string dir = MakeTempDirectory();
+  struct Case {
+    size_t word;
+    int exitCode;
+    std::string output;
+  } cases[] = {
+      {255, 0, "VORN online options:"},
+      {256, 1, "Argument longer than 255 characters in argument file \"words\"\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFileText(dir + "/words", "-f" + Chars('w', c.word - 2) + "\n");
+    ProcessOptions options;
+    options.workingDirectory = dir;
+    ProcessResult r = RunProcess({BinaryPath("vorn"), "-@words", "-?"}, options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.word;
+    EXPECT_NE(r.out.find(c.output), std::string::npos) << c.word << "\n" << r.out;
+  }
+}
+
+// The prompts read a line of up to 127 characters; the rest of a longer line
+// is dropped.
+TEST(Limits, PromptLineAtAndPast127Characters) {
+  struct Case {
+    size_t zeros;
+    std::string output;
+  } cases[] = {
+      {126, "  Using the B-ch trace length of 7 bytes\n"},  // 127 characters: the 7 is read
+      {127, "  Using the B-ch trace length of 0 bytes\n"},  // 128: the 7 is dropped
+  };
+  for (const Case& c : cases) {
+    LiveSession s;
+    ASSERT_TRUE(s.Start(kAdapter));
+    s.StartVorn({});
+    ASSERT_TRUE(s.WaitFor("1 MAN_READ Trace", 3));
+    s.Keys("l" + Chars('0', c.zeros) + "7\nq");
+    ProcessResult r = s.Wait();
+    EXPECT_EQ(r.exitCode, 0) << c.zeros;
+    EXPECT_NE(r.out.find(c.output), std::string::npos) << c.zeros << "\n" << r.out;
+  }
+}
+
+// The driver lists at most 80 adapters (its answer buffer holds no more, and
+// idisim refuses an 81st): all 80 are listed and traced.
+TEST(Limits, EightyAdapters) {
+  std::string scenario;
+  for (int handle = 1; handle <= 80; ++handle) {
+    scenario += "adapter handle=" + std::to_string(handle) + " name=\"A" + std::to_string(handle) + "\"\n";
+    scenario += "manage " + std::to_string(handle) + "\n";
+  }
+  LiveSession s;
+  ASSERT_TRUE(s.Start(scenario + "await delivery 80\nwait reads 128\nsignal-client TERM\n"));
+  ProcessResult r = s.sim.RunVorn({}, "a\n");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("  Adapter 80, 2 Channels, Type"), std::string::npos) << r.out;
+  for (int handle : {1, 80}) {
+    std::string h = std::to_string(handle);
+    EXPECT_EQ(s.Count(h + " MAN_EVENT_ON Trace\\Log Buffer"), 1) << handle;
+    EXPECT_EQ(s.Count(h + " REMOVE"), 1) << handle;
+  }
+
+  std::string dir = MakeTempDirectory();
+  WriteFileText(dir + "/many.txt", scenario + "adapter handle=81\n");
+  ProcessResult refused = RunProcess({BinaryPath("idisim"), "--device", dir + "/dev", dir + "/many.txt"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find(":161: more than 80 adapters"), std::string::npos) << refused.err;
+}
+
+}  // namespace

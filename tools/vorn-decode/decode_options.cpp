@@ -1,0 +1,175 @@
+#include "decode_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/trace_settings.h"
+#include "platform/platform.h"
+
+DecodeSettings decodeSettings;
+
+namespace {
+
+int ApplyPcapng(const char* value) {
+  decodeSettings.pcapngOut = value;
+  return 0;
+}
+
+int ApplyAll(const char*) {
+  decodeSettings.exportOptions.otherEntries = true;
+  decodeSettings.exportOptionGiven = true;
+  return 0;
+}
+
+int ApplyNoComments(const char*) {
+  decodeSettings.exportOptions.comments = false;
+  decodeSettings.exportOptionGiven = true;
+  return 0;
+}
+
+int ApplyCalls(const char* value) {
+  if (!value || std::strcmp(value, "table") == 0) {
+    decodeSettings.calls = kCallSummaryTable;
+  } else if (std::strcmp(value, "csv") == 0) {
+    decodeSettings.calls = kCallSummaryCsv;
+  } else {
+    fprintf(stderr, "vorn-decode: --calls=%s: the format is table or csv\n", value);
+    return 1;
+  }
+  return 0;
+}
+
+int ApplyHelp(const char*) {
+  decodeSettings.help = true;
+  return 0;
+}
+
+int ApplyVersion(const char*) {
+  decodeSettings.version = true;
+  return 0;
+}
+
+// The long options; add a row for a new one.
+constexpr LongOption kLongOptions[] = {
+    {"pcapng", kValueRequired, ApplyPcapng},
+    {"all", kValueNone, ApplyAll},
+    {"no-comments", kValueNone, ApplyNoComments},
+    {"calls", kValueOptional, ApplyCalls},
+    {"help", kValueNone, ApplyHelp},
+    {"version", kValueNone, ApplyVersion},
+};
+
+// The option that `name` (up to its length) names: the one of that exact
+// name, or the only one it begins. *ambiguous when it begins several.
+const LongOption* FindLongOption(const char* name, size_t length, bool* ambiguous) {
+  const LongOption* found = nullptr;
+  *ambiguous = false;
+  for (const LongOption& option : kLongOptions) {
+    if (std::strncmp(option.name, name, length) != 0) continue;
+    if (option.name[length] == '\0') {
+      *ambiguous = false;
+      return &option;
+    }
+    if (found) *ambiguous = true;
+    found = &option;
+  }
+  return *ambiguous ? nullptr : found;
+}
+
+// The B-channel trace length as vorn applies -l at start-up: 0 keeps the
+// default, others are taken modulo 65536 and lowered to 2048.
+void ApplyTraceLength(const char* text) {
+  int value = atoi(text);
+  if (value == 0) return;
+  uint32_t length = static_cast<uint32_t>(value) & 0xFFFFu;
+  traceSettings.bTraceLength = static_cast<uint16_t>(length > 2048 ? 2048 : length);
+}
+
+bool IsOptionArgument(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
+
+// A long option with a value in the next argument: how many arguments it uses.
+int LongOptionWidth(const char* arg, int i, int argc) {
+  const char* name = arg + 2;
+  if (std::strchr(name, '=')) return 1;
+  bool ambiguous;
+  const LongOption* option = FindLongOption(name, std::strlen(name), &ambiguous);
+  return option && option->value == kValueRequired && i + 1 < argc ? 2 : 1;
+}
+
+// One long option at argv[*i]. Returns 0, or 1 after printing the fault.
+int ParseLongOption(int argc, char** argv, int* i, const char* usage) {
+  const char* arg = argv[*i];
+  const char* name = arg + 2;
+  const char* equals = std::strchr(name, '=');
+  size_t length = equals ? static_cast<size_t>(equals - name) : std::strlen(name);
+  bool ambiguous;
+  const LongOption* option = FindLongOption(name, length, &ambiguous);
+  if (!option) {
+    if (ambiguous)
+      fprintf(stderr, "vorn-decode: option '%.*s' is ambiguous\n%s", static_cast<int>(length + 2), arg, usage);
+    else
+      fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, usage);
+    return 1;
+  }
+  const char* value = equals ? equals + 1 : nullptr;
+  if (option->value == kValueNone && value) {
+    fprintf(stderr, "vorn-decode: option '--%s' takes no value\n%s", option->name, usage);
+    return 1;
+  }
+  if (option->value == kValueRequired && !value) {
+    if (*i + 1 >= argc) {
+      fprintf(stderr, "vorn-decode: option '--%s' needs a value\n%s", option->name, usage);
+      return 1;
+    }
+    value = argv[++*i];
+  }
+  return option->apply(value);
+}
+
+}  // namespace
+
+int ParseDecodeOptions(int argc, char** argv, const char* usage, int* files) {
+  *files = 0;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!optionsEnded && ArgumentAsksForHelp(arg)) {  // "/?" on Windows
+      decodeSettings.help = true;
+      return 0;
+    }
+    if (optionsEnded || !IsOptionArgument(arg)) {
+      ++*files;
+      continue;
+    }
+    if (std::strcmp(arg, "--") == 0) {
+      optionsEnded = true;
+    } else if (arg[1] == '-') {
+      if (ParseLongOption(argc, argv, &i, usage)) return 1;
+      if (decodeSettings.help || decodeSettings.version) return 0;
+    } else if (arg[1] == 'h' && arg[2] == '\0') {
+      decodeSettings.help = true;
+      return 0;
+    } else if (arg[1] == 'q' && arg[2] == '\0') {
+      traceSettings.facilityTrace = true;
+    } else if (arg[1] == 'l') {
+      ApplyTraceLength(arg + 2);
+    } else {
+      fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, usage);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool NextFileArgument(int argc, char** argv, int* i, bool* optionsEnded) {
+  while (++*i < argc) {
+    const char* arg = argv[*i];
+    if (*optionsEnded || !IsOptionArgument(arg)) return true;
+    if (std::strcmp(arg, "--") == 0)
+      *optionsEnded = true;
+    else if (arg[1] == '-')
+      *i += LongOptionWidth(arg, *i, argc) - 1;
+  }
+  return false;
+}

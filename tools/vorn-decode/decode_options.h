@@ -1,0 +1,42 @@
+// vorn-decode's command line: one table of long options, read by the rules of
+// getopt_long (a required value as "--name VALUE" or "--name=VALUE", an
+// optional one only as "--name=VALUE", a name shortened while it names one
+// option alone), the short options -q, -l<num> and -h, and the files, which
+// may stand before, between and after the options; "--" ends the options.
+#pragma once
+
+#include <cstdint>
+
+#include "call_summary.h"
+#include "pcapng_export.h"
+
+struct DecodeSettings {
+  const char* pcapngOut = nullptr;
+  PcapngExportOptions exportOptions;
+  bool exportOptionGiven = false;
+  int calls = -1;  // a CallSummaryFormat once --calls is given
+  bool help = false;
+  bool version = false;
+};
+
+extern DecodeSettings decodeSettings;
+
+enum OptionValue : uint8_t { kValueNone, kValueRequired, kValueOptional };
+
+// One long option: its name without "--", how it takes a value, and what it
+// does with it (value is null when none was given). A handler returns 0, or
+// 1 after printing on standard error why the value is refused.
+struct LongOption {
+  const char* name;
+  OptionValue value;
+  int (*apply)(const char* value);
+};
+
+// Reads the whole command line into decodeSettings (the files are counted,
+// not kept). Returns 0, or 1 after printing the fault and the usage on
+// standard error.
+int ParseDecodeOptions(int argc, char** argv, const char* usage, int* files);
+
+// Steps *i on to the next file argument of the command line (start with
+// *i = 0); false when there is none. The values of long options are skipped.
+bool NextFileArgument(int argc, char** argv, int* i, bool* optionsEnded);
