@@ -1,5 +1,7 @@
 #include "decode/trace_entry.h"
 
+#include <cstring>
+
 #include "common/record_types.h"
 #include "common/trace_settings.h"
 #include "decode/register_dump.h"
@@ -13,24 +15,33 @@ uint32_t TraceEntrySpan(ByteView entry) {
 
 void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   uint32_t t = U32LEOr(entry, kEntryTimeStamp);
-  // The tag of ControllerTagFormat() and the time, without the printf
-  // machinery: this runs for every entry.
-  if (ControlIsStderr())
-    TextPut(out, "[C:", 3);
-  else
-    TextPut(out, "[Ctrl ", 6);
+  // The tag of ControllerTagFormat() and the time, composed in one piece
+  // without the printf machinery: this runs for every entry.
+  char apart[6 + 1 + kUnsignedDigitsMax + 2 + 7 + 1 + 4 + 1 + 3 + 3];
+  char* prefix = TextSpace(out, sizeof apart, apart);
+  uint32_t n = 0;
+  if (ControlIsStderr()) {
+    std::memcpy(prefix, "[C:", 3);
+    n = 3;
+  } else {
+    std::memcpy(prefix, "[Ctrl ", 6);
+    n = 6;
+  }
   if (static_cast<int>(controller) < 0) {
-    TextChar(out, '-');
+    prefix[n++] = '-';
     controller = 0u - controller;
   }
-  TextUnsigned(out, controller);
-  TextPut(out, "] ", 2);
-  TextUnsigned(out, t / 3600000u);
-  TextChar(out, ':');
-  TextUnsigned(out, t / 1000u % 3600u, 4);
-  TextChar(out, ':');
-  TextUnsigned(out, t % 1000u, 3);
-  TextPut(out, " - ", 3);
+  n += FormatUnsigned(prefix + n, controller, 1);
+  prefix[n++] = ']';
+  prefix[n++] = ' ';
+  n += FormatUnsigned(prefix + n, t / 3600000u, 1);  // at most 1193 hours
+  prefix[n++] = ':';
+  n += FormatUnsigned(prefix + n, t / 1000u % 3600u, 4);
+  prefix[n++] = ':';
+  n += FormatUnsigned(prefix + n, t % 1000u, 3);
+  std::memcpy(prefix + n, " - ", 3);
+  n += 3;
+  TextCommit(out, prefix, n);
   DecodeTraceRecord(out, entry);
 }
 
