@@ -11,10 +11,11 @@ uint32_t TraceEntrySpan(ByteView entry) {
   return span < kMaxEntrySpan ? span : kMaxEntrySpan;
 }
 
-void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
-  uint32_t t = U32LEOr(entry, kEntryTimeStamp);
-  // The tag of ControllerTagFormat() and the time, without the printf
-  // machinery: this runs for every entry.
+namespace {
+
+// The controller tag of ControllerTagFormat(), without the printf machinery:
+// this runs for every entry.
+void PutControllerTag(TextOut& out, uint32_t controller) {
   if (ControlIsStderr())
     TextPut(out, "[C:", 3);
   else
@@ -25,11 +26,25 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   }
   TextUnsigned(out, controller);
   TextPut(out, "] ", 2);
+}
+
+}  // namespace
+
+void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
+  uint32_t t = U32LEOr(entry, kEntryTimeStamp);
+  PutControllerTag(out, controller);
   TextUnsigned(out, t / 3600000u);
   TextChar(out, ':');
   TextUnsigned(out, t / 1000u % 3600u, 4);
   TextChar(out, ':');
   TextUnsigned(out, t % 1000u, 3);
+  TextPut(out, " - ", 3);
+  DecodeTraceRecord(out, entry);
+}
+
+void PrintTraceEntryTimed(TextOut& out, uint32_t controller, const char* time, uint32_t timeLength, ByteView entry) {
+  PutControllerTag(out, controller);
+  TextPut(out, time, timeLength);
   TextPut(out, " - ", 3);
   DecodeTraceRecord(out, entry);
 }
