@@ -7,12 +7,13 @@ namespace {
 // " XX" for every byte value, so that each byte costs one table read: these
 // run for nearly every byte the decoder prints.
 struct ByteTexts {
-  char text[256][3];
+  char text[256][4];  // the fourth byte pads each text to a word
   constexpr explicit ByteTexts(const char* digits) : text() {
     for (int b = 0; b < 256; ++b) {
       text[b][0] = ' ';
       text[b][1] = digits[b >> 4];
       text[b][2] = digits[b & 0xF];
+      text[b][3] = ' ';
     }
   }
 };
@@ -27,6 +28,15 @@ constexpr uint32_t kRunPiece = 64;  // bytes composed before each append
 
 void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
   const ByteTexts& texts = TextsOf(c);
+  if (bytes.size < TextRoom(out) / 3) {
+    // The common case: straight into the builder, a word per byte; each
+    // word's fourth byte is overwritten by the next, the last one lies in
+    // the room left.
+    char* to = out.buffer + out.length;
+    for (uint32_t k = 0; k < bytes.size; ++k) std::memcpy(to + 3 * k, texts.text[bytes.data[k]], 4);
+    out.length += 3 * bytes.size;
+    return;
+  }
   char text[3 * kRunPiece];
   for (uint32_t i = 0; i < bytes.size;) {
     uint32_t n = bytes.size - i < kRunPiece ? bytes.size - i : kRunPiece;
@@ -36,44 +46,27 @@ void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
   }
 }
 
-void HexByte(TextBuilder& out, uint8_t byte, HexCase c) {
-  const char* text = TextsOf(c).text[byte];
-  if (TextRoom(out) < 3) {
-    TextPut(out, text, 3);
-    return;
-  }
-  char* to = out.buffer + out.length;  // the common case, without a call
-  to[0] = text[0];
-  to[1] = text[1];
-  to[2] = text[2];
-  out.length += 3;
-}
-
 void HexDumpLines(TextBuilder& out, ByteView bytes, std::string_view prefix) {
   if (prefix.size() > kHexDumpPrefixMax) prefix = prefix.substr(0, kHexDumpPrefixMax);
   // prefix + "[oooo]" + 16 cells + blank + 16 characters
-  char line[kHexDumpPrefixMax + 6 + 48 + 1 + 16];
+  char apart[kHexDumpPrefixMax + 6 + 48 + 1 + 16];
   for (uint32_t k = 0; k < bytes.size; k += 16) {
-    uint32_t n = 0;
-    for (char c : prefix) line[n++] = c;
+    char* line = TextSpace(out, sizeof apart, apart);
+    uint32_t n = static_cast<uint32_t>(prefix.size());
+    std::memcpy(line, prefix.data(), n);
     line[n++] = '[';
     for (int shift = 12; shift >= 0; shift -= 4) line[n++] = kHexLowerDigits[(k >> shift) & 0xF];
     line[n++] = ']';
-    for (uint32_t i = 0; i < 16; ++i) {
-      uint8_t byte;
-      if (ReadU8(bytes, k + i, &byte)) {
-        std::memcpy(line + n, kLowerTexts.text[byte], 3);
-      } else {
-        line[n] = line[n + 1] = line[n + 2] = ' ';
-      }
-      n += 3;
-    }
+    // The bytes of this line (all 16 but on the last), then blank cells.
+    ByteView row = SubView(bytes, k, 16);
+    for (uint32_t i = 0; i < row.size; ++i) std::memcpy(line + n + 3 * i, kLowerTexts.text[row.data[i]], 3);
+    std::memset(line + n + 3 * row.size, ' ', 3 * (16 - row.size));
+    n += 48;
     line[n++] = ' ';
-    for (uint32_t i = 0; i < 16; ++i) {
-      uint8_t byte;
-      if (!ReadU8(bytes, k + i, &byte)) break;
+    for (uint32_t i = 0; i < row.size; ++i) {
+      uint8_t byte = row.data[i];
       line[n++] = (byte >= 0x30 && byte <= 0x7F) ? static_cast<char>(byte) : '.';
     }
-    TextPut(out, line, n);
+    TextCommit(out, line, n);
   }
 }

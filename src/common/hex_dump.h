@@ -28,9 +28,6 @@ inline void HexPair(char* two, uint8_t byte, HexCase c) {
 // " XX" (or " xx") for every byte of the view.
 void HexRun(TextBuilder& out, ByteView bytes, HexCase c);
 
-// " XX" of one byte; in a capped line the part that fits.
-void HexByte(TextBuilder& out, uint8_t byte, HexCase c);
-
 // ceil(size / 16) dump lines, each: the prefix, "[oooo]" (the offset in four
 // lower-case digits), 16 cells " xx" (blank cells past the end), a blank and
 // the characters of the bytes (0x30 to 0x7F as they are, '.' otherwise).

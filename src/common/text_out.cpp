@@ -20,7 +20,7 @@ int TextFlush(TextBuilder& out) {
   return out.error;
 }
 
-void TextPut(TextBuilder& out, const char* text, size_t n) {
+void TextPutFull(TextBuilder& out, const char* text, size_t n) {
   if (n == 0) return;  // an empty view may carry no pointer at all
   if (n > TextRoom(out)) {
     TextFlush(out);
@@ -38,15 +38,13 @@ void TextPut(TextBuilder& out, const char* text, size_t n) {
 
 void TextAppend(TextBuilder& out, const TextBuilder& line) { TextPut(out, line.buffer, line.length); }
 
-void TextPuts(TextBuilder& out, const char* text) { TextPut(out, text, std::strlen(text)); }
-
-void TextChar(TextBuilder& out, char c) {
+void TextCharFull(TextBuilder& out, char c) {
   if (TextRoom(out) == 0) TextFlush(out);
   if (TextRoom(out) == 0) return;
   out.buffer[out.length++] = c;
 }
 
-void TextRepeat(TextBuilder& out, char c, uint32_t count) {
+void TextRepeatFull(TextBuilder& out, char c, uint32_t count) {
   while (count) {
     if (TextRoom(out) == 0) TextFlush(out);
     uint32_t room = TextRoom(out);
@@ -108,26 +106,65 @@ void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, 
 
 void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, kHexLowerDigits); }
 
-void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits) {
-  // Two digits per division.
+namespace {
+
+// The three digits of every value below 1000: counts and lengths nearly
+// always are.
+struct Triples {
+  char text[1000][3];
+  constexpr Triples() : text() {
+    for (int v = 0; v < 1000; ++v) {
+      text[v][0] = static_cast<char>('0' + v / 100);
+      text[v][1] = static_cast<char>('0' + v / 10 % 10);
+      text[v][2] = static_cast<char>('0' + v % 10);
+    }
+  }
+};
+constexpr Triples kTriples;
+
+}  // namespace
+
+uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits) {
+  if (value < 1000 && minDigits <= 3) {
+    uint32_t n = value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    if (n < minDigits) n = minDigits;
+    const char* digits = kTriples.text[value] + 3 - n;
+    for (uint32_t i = 0; i < n; ++i) to[i] = digits[i];
+    return n;
+  }
+  // Two digits per division, written from the end.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char text[10];
-  uint32_t at = 10;
+  static constexpr uint32_t kPowers[] = {10u,      100u,      1000u,      10000u,     100000u,
+                                         1000000u, 10000000u, 100000000u, 1000000000u};
+  uint32_t n = 1;
+  while (n < 10 && value >= kPowers[n - 1]) ++n;
+  if (minDigits > kUnsignedDigitsMax) minDigits = kUnsignedDigitsMax;
+  if (n < minDigits) n = minDigits;
+  char* at = to + n;
   while (value >= 100) {
     uint32_t pair = value % 100;
     value /= 100;
-    text[--at] = kPairs[2 * pair + 1];
-    text[--at] = kPairs[2 * pair];
+    *--at = kPairs[2 * pair + 1];
+    *--at = kPairs[2 * pair];
   }
   if (value >= 10) {
-    text[--at] = kPairs[2 * value + 1];
-    text[--at] = kPairs[2 * value];
+    *--at = kPairs[2 * value + 1];
+    *--at = kPairs[2 * value];
   } else {
-    text[--at] = static_cast<char>('0' + value);
+    *--at = static_cast<char>('0' + value);
   }
-  while (10 - at < minDigits && at > 0) text[--at] = '0';
-  PutDigits(out, text + at, 10 - at);
+  while (at > to) *--at = '0';
+  return n;
+}
+
+void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits) {
+  if (TextRoom(out) >= kUnsignedDigitsMax) {
+    out.length += FormatUnsigned(out.buffer + out.length, value, minDigits);
+    return;
+  }
+  char text[kUnsignedDigitsMax];
+  TextPut(out, text, FormatUnsigned(text, value, minDigits));
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 constexpr uint32_t kTextOutCapacity = 65536;
 // A capped line holds 259 characters: one byte stays free as if the text
@@ -43,13 +44,53 @@ struct TextLine : TextBuilder {
 
 inline uint32_t TextRoom(const TextBuilder& out) { return out.capacity - out.length; }
 
+// The paths for text that does not fit the room left (below).
+void TextPutFull(TextBuilder& out, const char* text, size_t n);
+void TextCharFull(TextBuilder& out, char c);
+void TextRepeatFull(TextBuilder& out, char c, uint32_t count);
+
 // Appends n bytes. When the buffer is full it is written to the file first;
 // without a file, text beyond the capacity is dropped (a piece that does not
-// fit whole is cut).
-void TextPut(TextBuilder& out, const char* text, size_t n);
-void TextPuts(TextBuilder& out, const char* text);
-void TextChar(TextBuilder& out, char c);
-void TextRepeat(TextBuilder& out, char c, uint32_t count);
+// fit whole is cut). The common case, text that fits, is inline: these run
+// for nearly every piece of output.
+inline void TextPut(TextBuilder& out, const char* text, size_t n) {
+  // n - 1 wraps for n = 0, which may come with no pointer at all.
+  if (n - 1 < TextRoom(out)) {
+    std::memcpy(out.buffer + out.length, text, n);
+    out.length += static_cast<uint32_t>(n);
+    return;
+  }
+  TextPutFull(out, text, n);
+}
+// Text composed in place: the next n bytes of the buffer when that much
+// room is left, else `apart` (which holds n bytes); then TextCommit with the
+// length written. Only the rare text that does not fit is copied.
+inline char* TextSpace(TextBuilder& out, uint32_t n, char* apart) {
+  return TextRoom(out) >= n ? out.buffer + out.length : apart;
+}
+inline void TextCommit(TextBuilder& out, const char* written, uint32_t n) {
+  if (written == out.buffer + out.length)
+    out.length += n;
+  else
+    TextPut(out, written, n);
+}
+// A literal's length is known where this is inlined.
+inline void TextPuts(TextBuilder& out, const char* text) { TextPut(out, text, __builtin_strlen(text)); }
+inline void TextChar(TextBuilder& out, char c) {
+  if (out.length < out.capacity) {
+    out.buffer[out.length++] = c;
+    return;
+  }
+  TextCharFull(out, c);
+}
+inline void TextRepeat(TextBuilder& out, char c, uint32_t count) {
+  if (count <= TextRoom(out)) {
+    std::memset(out.buffer + out.length, c, count);
+    out.length += count;
+    return;
+  }
+  TextRepeatFull(out, c, count);
+}
 void TextPrintf(TextBuilder& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void TextVPrintf(TextBuilder& out, const char* format, va_list args);
 // The composed text of another builder (a line).
@@ -59,6 +100,11 @@ void TextAppend(TextBuilder& out, const TextBuilder& line);
 void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits);  // "%0<digits>X"
 void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits);  // "%0<digits>x"
 void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits = 1);  // "%0<min>u"
+
+// "%0<min>u" into `to` (room for kUnsignedDigitsMax characters); returns the
+// number of characters. minDigits above kUnsignedDigitsMax counts as that.
+constexpr uint32_t kUnsignedDigitsMax = 10;
+uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits);
 
 // Writes the composed text to the file in one call and empties the buffer.
 // Returns 0, or the error number of the failed write (also kept in error).

@@ -80,22 +80,20 @@ void DumpBChannelData(TextOut& out, ByteView bytes, uint32_t n) {
   uint32_t cap = traceSettings.bTraceLength;
   uint32_t present = Min(n, bytes.size);
   uint32_t shown = 0;
-  TextLine line;
+  // At most 30 or 20 bytes a line: always well within a capped line, so the
+  // runs go straight into the text.
   if (cap <= 30) {
     // On the header's line; the first byte is shown even with a cap of 0.
     shown = Min(Min(n, cap > 0 ? cap : 1), present);
-    TextClear(line);
-    for (uint32_t i = 0; i < shown; ++i) HexByte(line, bytes.data[i], HexCase::kUpper);
-    TextAppend(out, line);
+    HexRun(out, SubView(bytes, 0, shown), HexCase::kUpper);
   } else {
     uint32_t groupEnd = 0;
     while (shown < n && shown < cap && shown < present) {
       PrintOffset(out, shown);
       groupEnd = n - groupEnd > 20 ? groupEnd + 20 : n;
       groupEnd = Min(Min(groupEnd, cap), present);
-      TextClear(line);
-      for (; shown < groupEnd; ++shown) HexByte(line, bytes.data[shown], HexCase::kUpper);
-      TextAppend(out, line);
+      HexRun(out, SubView(bytes, shown, groupEnd - shown), HexCase::kUpper);
+      shown = groupEnd;
     }
   }
   if (shown < n) PrintCont(out);

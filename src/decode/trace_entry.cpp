@@ -1,5 +1,7 @@
 #include "decode/trace_entry.h"
 
+#include <cstring>
+
 #include "common/record_types.h"
 #include "common/trace_settings.h"
 #include "decode/register_dump.h"
@@ -13,37 +15,51 @@ uint32_t TraceEntrySpan(ByteView entry) {
 
 namespace {
 
-// The controller tag of ControllerTagFormat(), without the printf machinery:
-// this runs for every entry.
-void PutControllerTag(TextOut& out, uint32_t controller) {
-  if (ControlIsStderr())
-    TextPut(out, "[C:", 3);
-  else
-    TextPut(out, "[Ctrl ", 6);
+constexpr uint32_t kControllerTagMax = 6 + 1 + kUnsignedDigitsMax + 2;
+
+// The tag of ControllerTagFormat() and the blank after it, without the
+// printf machinery: this runs for every entry. Returns its length.
+uint32_t FormatControllerTag(char* prefix, uint32_t controller) {
+  uint32_t n = 0;
+  if (ControlIsStderr()) {
+    std::memcpy(prefix, "[C:", 3);
+    n = 3;
+  } else {
+    std::memcpy(prefix, "[Ctrl ", 6);
+    n = 6;
+  }
   if (static_cast<int>(controller) < 0) {
-    TextChar(out, '-');
+    prefix[n++] = '-';
     controller = 0u - controller;
   }
-  TextUnsigned(out, controller);
-  TextPut(out, "] ", 2);
+  n += FormatUnsigned(prefix + n, controller, 1);
+  prefix[n++] = ']';
+  prefix[n++] = ' ';
+  return n;
 }
 
 }  // namespace
 
 void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   uint32_t t = U32LEOr(entry, kEntryTimeStamp);
-  PutControllerTag(out, controller);
-  TextUnsigned(out, t / 3600000u);
-  TextChar(out, ':');
-  TextUnsigned(out, t / 1000u % 3600u, 4);
-  TextChar(out, ':');
-  TextUnsigned(out, t % 1000u, 3);
-  TextPut(out, " - ", 3);
+  // The prefix composed in one piece.
+  char apart[kControllerTagMax + 7 + 1 + 4 + 1 + 3 + 3];
+  char* prefix = TextSpace(out, sizeof apart, apart);
+  uint32_t n = FormatControllerTag(prefix, controller);
+  n += FormatUnsigned(prefix + n, t / 3600000u, 1);  // at most 1193 hours
+  prefix[n++] = ':';
+  n += FormatUnsigned(prefix + n, t / 1000u % 3600u, 4);
+  prefix[n++] = ':';
+  n += FormatUnsigned(prefix + n, t % 1000u, 3);
+  std::memcpy(prefix + n, " - ", 3);
+  n += 3;
+  TextCommit(out, prefix, n);
   DecodeTraceRecord(out, entry);
 }
 
 void PrintTraceEntryTimed(TextOut& out, uint32_t controller, const char* time, uint32_t timeLength, ByteView entry) {
-  PutControllerTag(out, controller);
+  char tag[kControllerTagMax];
+  TextPut(out, tag, FormatControllerTag(tag, controller));
   TextPut(out, time, timeLength);
   TextPut(out, " - ", 3);
   DecodeTraceRecord(out, entry);

@@ -41,7 +41,8 @@ int ReadBerLength(ByteView data, uint32_t start, uint32_t* contentLength, uint8_
 namespace {
 
 void ClearFrom(BerElementTable& table, uint32_t from) {
-  for (uint32_t i = from; i < kBerTableEntries; ++i) table.entry[i] = BerElement{};
+  for (uint32_t i = from; i < table.used; ++i) table.entry[i] = BerElement{};
+  if (table.used > from) table.used = from;
 }
 
 // Drops the top-level element that contains entry e (and everything after
@@ -60,6 +61,9 @@ int BackOff(BerElementTable& table, uint32_t e) {
 // Removes the entries deeper than maxDepth and closes the gaps, renumbering
 // indexes and parent links.
 void Finish(BerElementTable& table, uint32_t maxDepth) {
+  bool tooDeep = false;
+  for (uint32_t i = 0; i < table.used; ++i) tooDeep = tooDeep || table.entry[i].depth > maxDepth;
+  if (!tooDeep) return;
   uint8_t newIndex[kBerTableEntries];
   uint32_t kept = 0;
   uint32_t i = 0;
@@ -73,6 +77,7 @@ void Finish(BerElementTable& table, uint32_t maxDepth) {
   }
   // The entries after the parsed ones are still empty from the start.
   for (uint32_t k = kept; k < i; ++k) table.entry[k] = BerElement{};
+  table.used = kept;
 }
 
 bool ZeroPairAt(ByteView data, uint32_t pos) { return U8Or(data, pos, 1) == 0 && U8Or(data, pos + 1, 1) == 0; }
@@ -107,6 +112,7 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
     }
 
     uint32_t e = used++;
+    if (table.used < used) table.used = used;
     BerElement& fresh = table.entry[e];
     fresh.index = static_cast<uint8_t>(e);
     fresh.parent = parent;

@@ -25,6 +25,7 @@ struct BerElement {
 
 struct BerElementTable {
   ByteView data;  // the octets every entry refers into
+  uint32_t used = 0;  // the entries from here on are empty, so a parse clears no more than the last one filled
   BerElement entry[kBerTableEntries];
 };
 

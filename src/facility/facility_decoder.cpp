@@ -168,7 +168,7 @@ void DecodeFacility(TextOut& out, ByteView element) {
     return;
   }
 
-  BerElementTable table;
+  static BerElementTable table;  // large, and cleared by the parse only as far as it was used
   int status = ParseBerElements(SubView(element, 2, length - 1u), table, kBerTableCapacity, kFacilityMaxDepth);
   if (status == kBerParseSyntaxError) {
     TextPrintf(out, "%.*s!!!!!Syntaxerror detected!!!!!", topSize, top.data());

@@ -1,7 +1,8 @@
 #include "facility/facility_text.h"
 
 #include "common/hex_dump.h"
-#include "common/name_table.h"
+#include <cstring>
+
 
 namespace {
 
@@ -17,7 +18,7 @@ struct IndentText {
 };
 constexpr IndentText kIndent;
 
-constexpr const char* kUniversalTagNames[31] = {
+constexpr std::string_view kUniversalTagNames[31] = {
     "unknown",         "Boolean",           "Integer",
     "BitString",       "OctetString",       "Null",
     "ObjectIdentifier", "ObjectDescriptor", "External",
@@ -34,7 +35,10 @@ constexpr const char* kUniversalTagNames[31] = {
 // Indexed by the two class bits. Tag number 31 of the universal class (tag
 // octets 0x1F and 0x3F, the unsupported high-tag-number form) is printed with
 // the class name "Universal".
-constexpr const char* kClassNames[4] = {"Universal", "Application", "Context specific", "Private"};
+constexpr std::string_view kClassNames[4] = {"Universal", "Application", "Context specific", "Private"};
+
+// The names are literals, so each view ends with a zero byte.
+std::string_view UniversalTagTitle(uint32_t number) { return number < 31 ? kUniversalTagNames[number] : "reserved"; }
 
 // "(%d)" of an arc kept in 32 bits: an arc that overflowed shows negative.
 void PutArc(TextOut& out, uint32_t arc) {
@@ -54,7 +58,7 @@ std::string_view FacilityIndent(uint32_t depth) {
   return std::string_view(kIndent.text, 1 + kIndentBase + depth);
 }
 
-const char* UniversalTagName(uint32_t number) { return NameAt(kUniversalTagNames, number, "reserved"); }
+const char* UniversalTagName(uint32_t number) { return UniversalTagTitle(number).data(); }
 
 void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_view indent) {
   constexpr uint32_t kLabelMax = 32;
@@ -84,18 +88,26 @@ void PutObjectIdentifierArcs(TextOut& out, ByteView contents) {
   }
 }
 
-void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, const char* title,
+void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, std::string_view title,
                     uint32_t contentLength) {
-  TextPut(out, indent.data(), indent.size());
-  if (upper)
-    TextHexUpper(out, tag, 2);
-  else
-    TextHexLower(out, tag, 2);
-  TextChar(out, ' ');
-  TextPuts(out, title);
-  TextChar(out, '(');
-  TextUnsigned(out, contentLength, 3);
-  TextPut(out, "):", 2);
+  // Composed in one piece: this runs for every element of a facility.
+  constexpr uint32_t kTitleMax = 64;
+  char apart[1 + kIndentBase + kIndentMaxDepth + 3 + kTitleMax + 1 + kUnsignedDigitsMax + 2];
+  char* head = TextSpace(out, sizeof apart, apart);
+  indent = indent.substr(0, 1 + kIndentBase + kIndentMaxDepth);
+  title = title.substr(0, kTitleMax);
+  uint32_t n = static_cast<uint32_t>(indent.size());
+  std::memcpy(head, indent.data(), n);
+  HexPair(head + n, tag, upper ? HexCase::kUpper : HexCase::kLower);
+  n += 2;
+  head[n++] = ' ';
+  std::memcpy(head + n, title.data(), title.size());
+  n += static_cast<uint32_t>(title.size());
+  head[n++] = '(';
+  n += FormatUnsigned(head + n, contentLength, 3);
+  head[n++] = ')';
+  head[n++] = ':';
+  TextCommit(out, head, n);
 }
 
 void PrintElementTree(TextOut& out, const BerCursor& cursor) {
@@ -110,7 +122,7 @@ void PrintElementTree(TextOut& out, const BerCursor& cursor) {
     uint8_t tag = ElementTag(table, e);
     uint32_t number = tag & 0xDF;
     if (number < 31) {
-      PutElementHead(out, indent, tag, false, UniversalTagName(number), e.contentLength);
+      PutElementHead(out, indent, tag, false, UniversalTagTitle(number), e.contentLength);
       if (number == 6 && e.contentLength != 0) {
         std::string_view inner = FacilityIndent(e.depth + 1u);
         TextPut(out, inner.data(), inner.size());

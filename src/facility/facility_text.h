@@ -19,7 +19,7 @@ void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_vi
 
 // "<indent><tag> <title>(<content length>):", the tag as two hex digits
 // (upper or lower case), the length with at least three digits.
-void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, const char* title,
+void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upper, std::string_view title,
                     uint32_t contentLength);
 
 // The cursor's element with its subtree and the later elements of the same

@@ -1,6 +1,6 @@
 #include "facility/operation_value.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "facility/facility_text.h"
 #include "facility/rose_codes.h"
@@ -24,20 +24,38 @@ void CollectObjectIdentifierArcs(ByteView contents, ObjectIdentifierArcs* arcs) 
 
 namespace {
 
+// "(%d)" of an arc kept in 32 bits (an arc that overflowed shows negative)
+// into `to`; returns the number of characters, at most 13.
+uint32_t FormatArc(char* to, uint32_t arc) {
+  uint32_t n = 0;
+  to[n++] = '(';
+  if (arc & 0x80000000u) {
+    to[n++] = '-';
+    arc = 0u - arc;
+  }
+  n += FormatUnsigned(to + n, arc, 1);
+  to[n++] = ')';
+  return n;
+}
+
 // "OI (a0)(a1)" and as many further arcs as keep the line at 79 characters.
 void WriteObjectIdentifierLine(TextOut& out, std::string_view indent, const ObjectIdentifierArcs& oid) {
-  char line[256];
-  uint32_t n = 0;
-  for (char c : indent) line[n++] = c;  // at most 159 characters
-  n += static_cast<uint32_t>(snprintf(line + n, sizeof line - n, "OI (%d)(%d)", static_cast<int32_t>(oid.arc[0]),
-                                      static_cast<int32_t>(oid.arc[1])));
+  char apart[256];
+  char* line = TextSpace(out, sizeof apart, apart);
+  uint32_t n = static_cast<uint32_t>(indent.size());  // at most 159 characters
+  std::memcpy(line, indent.data(), n);
+  std::memcpy(line + n, "OI ", 3);
+  n += 3;
+  n += FormatArc(line + n, oid.arc[0]);
+  n += FormatArc(line + n, oid.arc[1]);
   for (uint32_t i = 2; i < oid.count; ++i) {
     char part[16];
-    uint32_t length = static_cast<uint32_t>(snprintf(part, sizeof part, "(%d)", static_cast<int32_t>(oid.arc[i])));
+    uint32_t length = FormatArc(part, oid.arc[i]);
     if (n + length > kObjectIdentifierLineMax) break;
-    for (uint32_t k = 0; k < length; ++k) line[n++] = part[k];
+    std::memcpy(line + n, part, length);
+    n += length;
   }
-  TextPut(out, line, n);
+  TextCommit(out, line, n);
 }
 
 void PutIndented(TextOut& out, std::string_view indent, const char* text) {

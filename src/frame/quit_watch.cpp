@@ -43,7 +43,7 @@ std::atomic<uint32_t> firstQuitTick{0};
 
 void QuitWatch(uint32_t quitCount) {
   if (quitCount == 0) return;
-  if (!watching.exchange(true)) firstQuitTick.store(TickCountMs());
+  if (!watching.exchange(true)) firstQuitTick.store(CoarseTickCountMs());
   uint32_t since = firstQuitTick.load();
   WatchedRequest hung;
   bool found = RequestWatchHung(since, quitCount >= 2 ? kSecondQuitGraceMs : kQuitAnswerLimitMs, &hung);

@@ -46,7 +46,7 @@ void FlushEventsLine() {
     checkedStream.store(stream, std::memory_order_relaxed);
   }
   if (!checkedIsTerminal.load(std::memory_order_relaxed)) {
-    uint32_t now = TickCountMs();
+    uint32_t now = CoarseTickCountMs();
     if (now - lastFlushMs.load(std::memory_order_relaxed) < kFlushIntervalMs) return;
     lastFlushMs.store(now, std::memory_order_relaxed);
   }
@@ -61,7 +61,9 @@ void PrintEventsLine() {
   uint32_t n = 0;
   std::memcpy(line, "\r  Events:", 10);
   n = 10;
-  for (uint32_t row = 0; row < kMaxAdapters; ++row)
+  // Only the rows of selected adapters ever hold an active session.
+  const uint32_t rows = selectedAdapters.count < kMaxAdapters ? selectedAdapters.count : kMaxAdapters;
+  for (uint32_t row = 0; row < rows; ++row)
     if (sessions[row].active) n += PutCount(line + n, sessions[row].eventCount.load(std::memory_order_relaxed));
   std::fwrite(line, 1, n, controlStream);
   ConsoleLineOpened(controlStream);

@@ -7,6 +7,7 @@
 #include "management/adapter_session.h"
 #include "management/trace_operations.h"
 #include "output/history.h"
+#include "output/output_failure.h"
 #include "output/trace_capture_hook.h"
 #include "output/trace_log.h"
 #include "platform/platform.h"
@@ -38,6 +39,7 @@ void SendStartupSettings(uint32_t row) {
 }  // namespace
 
 void StartAdapterSessions() {
+  SetOutputFailureExit(StopSessionsAfterOutputFailure);
   InstallTraceWriteFailureHandler();
   OpenTraceCapture();
   const uint32_t rows = selectedAdapters.count;
@@ -106,7 +108,7 @@ void StopAdapterSessions() {
   ProcessLockRelease();
 }
 
-void ExitAfterOutputFailure() {
+void StopSessionsAfterOutputFailure() {
   // Nothing more can be written, but no adapter may be left tracing. Rows
   // that the shutdown has already taken down are left alone.
   if (!ProcessLockHeldByCaller()) ProcessLockTake();

@@ -9,7 +9,8 @@ void StartAdapterSessions();
 // Trace delivery off, entities removed, histories printed.
 void StopAdapterSessions();
 
-// After a fatal output error (the log, a ring segment or the capture cannot
-// be written, opened or turned over), once its message is printed: trace
-// delivery off and the entities removed as at q, then the exit with code 1.
-[[noreturn]] void ExitAfterOutputFailure();
+// The exit after a fatal output error (the log, a ring segment or the capture
+// cannot be written, opened or turned over), installed by
+// StartAdapterSessions: trace delivery off and the entities removed as at q,
+// then the exit with code 1.
+[[noreturn]] void StopSessionsAfterOutputFailure();

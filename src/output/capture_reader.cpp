@@ -548,6 +548,8 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
     Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
     return 1;
   }
+  // The stream of a file opened here reads through the reader's own large buffer.
+  if (reader.ownsFile) setvbuf(reader.file, reader.streamBuffer, _IOFBF, sizeof reader.streamBuffer);
   return Begin(reader, fault);
 }
 

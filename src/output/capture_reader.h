@@ -32,6 +32,7 @@ constexpr uint32_t kCaptureRecordMax = 65535;  // longest pcap record data accep
 constexpr uint32_t kCaptureBlockMax = 327680;  // longest pcapng block read whole
 constexpr uint32_t kCaptureInterfacesMax = 256;  // per section
 constexpr uint32_t kCaptureFaultTextSize = 160;
+constexpr uint32_t kCaptureStreamBufferSize = 256 * 1024;
 constexpr uint32_t kCaptureMadeEntrySize = 3000;  // a made entry, at most a stored span
 
 struct CaptureFault {
@@ -75,6 +76,9 @@ struct CaptureReader {
   uint8_t part[kCaptureMadeEntrySize];
   uint8_t made[kCaptureMadeEntrySize];
   uint8_t data[kCaptureBlockMax];
+  // The stream's buffer for the files opened here: records are small, and
+  // a large buffer saves a system call per 4 KiB.
+  char streamBuffer[kCaptureStreamBufferSize];
 };
 
 // Opens the file ("-": standard input) and checks its header. Returns 0, or

@@ -7,8 +7,8 @@
 #include "adapter/selected_adapters.h"
 #include "common/console_line.h"
 #include "common/trace_settings.h"
-#include "management/session_lifecycle.h"
 #include "output/capture_file.h"
+#include "output/output_failure.h"
 #include "output/trace_log.h"
 
 namespace {

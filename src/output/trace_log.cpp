@@ -9,8 +9,8 @@
 #include "adapter/selected_adapters.h"
 #include "common/console_line.h"
 #include "common/trace_settings.h"
-#include "management/session_lifecycle.h"
 #include "output/history_lock.h"
+#include "output/output_failure.h"
 #include "output/output_file.h"
 
 namespace {

@@ -14,6 +14,9 @@ bool ProcessLockHeldByCaller();
 
 // The system's millisecond tick count.
 uint32_t TickCountMs();
+// The same count read at less cost, a few milliseconds coarse: for intervals
+// that need no finer measure.
+uint32_t CoarseTickCountMs();
 
 // The MessageThread: default stack, no argument, running at once. Returns 0
 // when it was created. The thread does not receive the quit signals.

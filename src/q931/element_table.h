@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/byte_view.h"
 #include "common/text_out.h"
@@ -20,7 +21,7 @@ using ElementPrinter = void (*)(TextOut& out, const ElementContents& element);
 // printer (the verbose decode) fits as one more column of the same type.
 struct ElementRow {
   uint16_t key;  // ElementKey(codeset, identifier); single-octet elements masked with 0xF1
-  const char* name;
+  std::string_view name;
   ElementPrinter print;
 };
 

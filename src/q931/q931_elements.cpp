@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr uint32_t kElementIndent = 28;
+// Each element starts a line indented by 28 blanks.
+constexpr char kElementLineStart[] = "\n                            ";
+static_assert(sizeof kElementLineStart == 1 + 1 + 28);
 
 void PrintShift(TextOut& out, uint8_t octet) {
   TextPuts(out, (octet & kShiftNonLocking) ? "SHIFT " : "SHIFT LOCK ");
@@ -15,7 +17,7 @@ void PrintShift(TextOut& out, uint8_t octet) {
 
 void PrintElementName(TextOut& out, const ElementRow* row, uint8_t codeset, uint8_t identifier) {
   if (row) {
-    TextPuts(out, row->name);
+    TextPut(out, row->name.data(), row->name.size());
     return;
   }
   TextHexLower(out, codeset, 1);
@@ -30,8 +32,7 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
   ElementWalk walk = StartElementWalk(message, start);
   ElementStep e;
   while (NextElement(walk, &e)) {
-    TextChar(out, '\n');
-    TextRepeat(out, ' ', kElementIndent);
+    TextPut(out, kElementLineStart, sizeof kElementLineStart - 1);
     if (e.isShift) {
       PrintShift(out, e.octet);
       continue;

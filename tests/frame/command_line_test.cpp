@@ -47,7 +47,12 @@ TEST(CommandLine, NumbersOfTheOptions) {
       {"-w-1", &TraceSettings::ringSegmentBytes, 67108864},
       {"-x", &TraceSettings::historyBytes, 8192},
       {"-x3", &TraceSettings::historyBytes, 8192},
+      {"-x7", &TraceSettings::historyBytes, 8192},
+      {"-x8", &TraceSettings::historyBytes, 8192},
+      {"-x9", &TraceSettings::historyBytes, 9216},
       {"-x64", &TraceSettings::historyBytes, 65536},
+      {"-x4194302", &TraceSettings::historyBytes, 4194302u * 1024},
+      {"-x4194303", &TraceSettings::historyBytes, 4194303u * 1024},
       // Out of the 32-bit byte range: the largest history that fits.
       {"-x4194304", &TraceSettings::historyBytes, 4194303u * 1024},
       {"-x-1", &TraceSettings::historyBytes, 4194303u * 1024},
@@ -106,6 +111,13 @@ TEST(CommandLine, TraceNumberLists) {
   ParseTraceNumber((std::string(60, '1') + "-" + std::string(50, '2')).c_str(), &r, 0);
   EXPECT_EQ(Low(r), std::string(48, '1'));  // cut at 48, the '-' is never reached
   EXPECT_EQ(High(r), std::string(48, '1'));
+  // 48 digits are kept whole; the 49th is cut.
+  for (size_t digits : {48u, 49u}) {
+    ParseTraceNumber((std::string(digits - 1, '3') + "9-" + std::string(digits - 1, '4') + "9").c_str(), &r, 0);
+    std::string kept = digits == 48 ? "9" : "";
+    EXPECT_EQ(Low(r), std::string(digits - 1 < 48 ? digits - 1 : 48, '3') + kept) << digits;
+    EXPECT_EQ(High(r), digits == 48 ? std::string(47, '4') + "9" : Low(r)) << digits;
+  }
 }
 
 TEST(CommandLine, OneHundredTwentyEightNumbersAreAccepted) {

@@ -1,12 +1,12 @@
 #include "call_summary.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "call_table.h"
 #include "call_tracking.h"
 #include "capture_walk.h"
+#include "common/hex_dump.h"
 #include "common/text_out.h"
 #include "decode/signalling_facts.h"
 #include "decode_options.h"
@@ -38,6 +38,10 @@ constexpr const char* kCsvHeadings[kColumns] = {"result",  "controller", "call_r
                                                 "calling", "called",     "setup",          "connect",   "release",
                                                 "duration", "cause",     "cause_text",     "facility"};
 constexpr uint32_t kCellMax = 160;
+// A row is at most 14 cells of kCellMax characters with their padding: the
+// rows are written in pieces of many, never cut, so a row's trailing blanks
+// can still be taken back.
+constexpr uint32_t kRowRoom = 8192;
 
 CallTable* calls = nullptr;  // the table printed
 TextOut out;
@@ -46,6 +50,10 @@ int TrackItem(const WalkedItem& item, void*) {
   bool fromFrame;
   TrackWalkedItem(firstPassCalls, item, &fromFrame);
   return 0;
+}
+
+void FlushBeforeRow() {
+  if (TextRoom(out) < kRowRoom) TextFlush(out);
 }
 
 struct Cell {
@@ -58,13 +66,24 @@ void CellPut(Cell& cell, const char* text) {
   cell.text[cell.length] = 0;
 }
 
-void CellPrintf(Cell& cell, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void CellPrintf(Cell& cell, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(cell.text + cell.length, kCellMax - cell.length, format, args);
-  va_end(args);
-  if (n > 0) cell.length += static_cast<uint32_t>(n) < kCellMax - cell.length ? static_cast<uint32_t>(n) : kCellMax - 1 - cell.length;
+void CellPutN(Cell& cell, const char* text, uint32_t n) {
+  for (uint32_t i = 0; i < n && cell.length < kCellMax - 1; ++i) cell.text[cell.length++] = text[i];
+  cell.text[cell.length] = 0;
+}
+
+void CellUnsigned(Cell& cell, uint32_t value, uint32_t minDigits = 1) {
+  char digits[kUnsignedDigitsMax];
+  CellPutN(cell, digits, FormatUnsigned(digits, value, minDigits));
+}
+
+// "%0<minDigits>x" of a 16-bit value.
+void CellHex(Cell& cell, uint32_t value, uint32_t minDigits) {
+  char digits[4];
+  uint32_t n = 1;
+  while (n < 4 && (value >> (4 * n)) != 0) ++n;
+  if (n < minDigits) n = minDigits;
+  for (uint32_t i = n; i-- > 0; value >>= 4) digits[i] = kHexLowerDigits[value & 0xF];
+  CellPutN(cell, digits, n);
 }
 
 // Digits as they stand, with any byte that is not printable shown as '?'.
@@ -77,6 +96,15 @@ void CellNumber(Cell& cell, const NumberFact& number) {
   cell.text[cell.length] = 0;
 }
 
+// Times as in the line prefix of the trace: hours, seconds within the hour, milliseconds.
+void CellAdapterTime(Cell& cell, uint32_t t) {
+  CellUnsigned(cell, t / 3600000u);
+  CellPut(cell, ":");
+  CellUnsigned(cell, (t / 1000u) % 3600u, 4);
+  CellPut(cell, ":");
+  CellUnsigned(cell, t % 1000u, 3);
+}
+
 // What the time columns count from in --time=delta: the SETUP of the row
 // before, and for CONNECT and release the call's SETUP (or CONNECT).
 struct RowContext {
@@ -86,30 +114,33 @@ struct RowContext {
 
 uint64_t traceStart = 0;  // capture time of the first record: the zero of --time=rel
 
-void CellTimeText(Cell& cell, const TimeText& t) {
-  CellPut(cell, t.text);
-}
-
 // A call time in the --time form; adapter: as in the line prefix of the
 // trace. A delta without its reference counts from the first record.
 void CellTime(Cell& cell, bool present, uint32_t adapterTime, uint64_t captured, bool haveReference,
               uint64_t reference) {
   if (!present) return;
+  if (decodeSettings.time == kTimeAdapter) {
+    CellAdapterTime(cell, adapterTime);
+    return;
+  }
   TimeText t;
   switch (decodeSettings.time) {
-    case kTimeAdapter: AdapterTimeText(t, adapterTime); break;
+    case kTimeAdapter: break;
     case kTimeAbsolute: WallClockText(t, captured, decodeSettings.utc); break;
     case kTimeRelative: SecondsText(t, static_cast<int64_t>(captured - traceStart)); break;
     case kTimeDelta:
       SecondsText(t, static_cast<int64_t>(captured - (haveReference ? reference : traceStart)));
       break;
   }
-  CellTimeText(cell, t);
+  CellPut(cell, t.text);
 }
 
 void CellChannel(Cell& cell, const ChannelField& channel) {
   switch (channel.kind) {
-    case kChannelB: CellPrintf(cell, "B%u", channel.number); break;
+    case kChannelB:
+      CellPut(cell, "B");
+      CellUnsigned(cell, channel.number);
+      break;
     case kChannelD: CellPut(cell, "D"); break;
     case kChannelAny: CellPut(cell, "any"); break;
     case kChannelNoChannel: CellPut(cell, "none"); break;
@@ -126,7 +157,7 @@ void CellOperations(Cell& cell, const CallRecord& call) {
     if (name)
       CellPut(cell, name);
     else
-      CellPrintf(cell, "%u", call.operation[i] & 0xFFFFu);
+      CellUnsigned(cell, ValueOf(call.operation[i]));
   }
   if (call.operationsDropped) CellPut(cell, call.operationCount ? " ..." : "...");
 }
@@ -150,9 +181,9 @@ void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, con
   cell.text[0] = 0;
   switch (column) {
     case kColumnResult: CellPut(cell, ResultText(ResultOf(call))); break;
-    case kColumnController: CellPrintf(cell, "%u", call.controller); break;
+    case kColumnController: CellUnsigned(cell, call.controller); break;
     case kColumnCallReference:
-      CellPrintf(cell, call.callReferenceLength == 1 ? "%02x" : "%04x", call.callReference);
+      CellHex(cell, call.callReference, call.callReferenceLength == 1 ? 2 : 4);
       break;
     case kColumnDirection:
       CellPut(cell, call.origin == kOriginLocal ? "out" : call.origin == kOriginRemote ? "in" : "?");
@@ -173,12 +204,14 @@ void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, con
     case kColumnDuration:
       if (call.hasConnect && call.hasRelease) {
         uint32_t ms = call.releaseTime - call.connectTime;  // the adapter's clock may wrap
-        CellPrintf(cell, "%u.%03u", ms / 1000u, ms % 1000u);
+        CellUnsigned(cell, ms / 1000u);
+        CellPut(cell, ".");
+        CellUnsigned(cell, ms % 1000u, 3);
       }
       break;
     case kColumnCause:
       if (!call.hasCause) break;
-      CellPrintf(cell, "%u", call.causeValue);
+      CellUnsigned(cell, call.causeValue);
       if (table) FillCauseText(cell, call);
       break;
     case kColumnCauseText:
@@ -254,7 +287,7 @@ void PrintTable() {
     }
     NextRow(row, call);
     endLine();
-    TextFlush(out);
+    FlushBeforeRow();
   }
   TextPrintf(out, "%u call%s, %u failed, %u open\n", shown, shown == 1 ? "" : "s", failed, open);
 }
@@ -293,7 +326,7 @@ void PrintCsv() {
     }
     NextRow(row, call);
     TextChar(out, '\n');
-    TextFlush(out);
+    FlushBeforeRow();
   }
 }
 
@@ -356,7 +389,7 @@ void PrintJson() {
     PutJsonWallTime("release_time", call.hasRelease, call.releaseCaptured);
     TextPuts(out, "}\n");
     NextRow(row, call);
-    TextFlush(out);
+    FlushBeforeRow();
   }
 }
 

@@ -93,7 +93,3 @@ void SecondsText(TimeText& t, int64_t nanoseconds) {
                   static_cast<unsigned long long>(magnitude / kNanosecondsPerSecond),
                   static_cast<unsigned long long>(magnitude % kNanosecondsPerSecond / 1000)));
 }
-
-void AdapterTimeText(TimeText& t, uint32_t ms) {
-  Set(t, snprintf(t.text, kTimeTextMax, "%u:%04u:%03u", ms / 3600000u, (ms / 1000u) % 3600u, ms % 1000u));
-}

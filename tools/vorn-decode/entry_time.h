@@ -26,6 +26,3 @@ void IsoTimeText(TimeText& t, uint64_t nanoseconds, bool utc);
 
 // "12.345678": seconds with microseconds, negative with a '-'.
 void SecondsText(TimeText& t, int64_t nanoseconds);
-
-// "1:0123:456" from milliseconds: hours, seconds within the hour, milliseconds.
-void AdapterTimeText(TimeText& t, uint32_t milliseconds);

@@ -25,8 +25,18 @@ void ProcessLockRelease() {
 
 bool ProcessLockHeldByCaller() { return lockHeld; }
 
-uint32_t TickCountMs() {
+namespace {
+uint32_t Milliseconds(clockid_t clock) {
   timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(clock, &now);
   return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
+}  // namespace
+
+uint32_t TickCountMs() { return Milliseconds(CLOCK_MONOTONIC); }
+
+#ifdef CLOCK_MONOTONIC_COARSE
+uint32_t CoarseTickCountMs() { return Milliseconds(CLOCK_MONOTONIC_COARSE); }
+#else
+uint32_t CoarseTickCountMs() { return Milliseconds(CLOCK_MONOTONIC); }
+#endif

@@ -36,6 +36,9 @@ struct ReadSlot {
   bool started = false;  // queued at least once: later reads want no start result
   int status = 0;
   uint32_t count = 0;
+  // Bytes of the buffer from 0 on that may be other than zero; the rest is
+  // zero. Unknown (the whole capacity) until the slot's first completion.
+  uint32_t dirty = 0;
 };
 
 std::mutex stateMutex;  // everything below
@@ -173,6 +176,7 @@ bool ReadOneFrame(int fd) {
 
   uint8_t* target = nullptr;
   uint32_t capacity = 0;
+  uint32_t stale = 0;  // of a slot: how far an earlier completion may have left bytes
   bool matched = false;
   {
     std::lock_guard<std::mutex> hold(stateMutex);
@@ -183,8 +187,14 @@ bool ReadOneFrame(int fd) {
     } else if (answer.kind == kWireCompletion && answer.tag < kIndicationSlots &&
                slots[answer.tag].state == kSlotPending) {
       matched = true;
-      target = slots[answer.tag].buffer;
-      capacity = slots[answer.tag].capacity;
+      ReadSlot& slot = slots[answer.tag];
+      target = slot.buffer;
+      capacity = slot.capacity;
+      stale = slot.dirty < capacity ? slot.dirty : capacity;
+      // Counted before the bytes arrive, so that a frame cut short still
+      // leaves the record right.
+      uint32_t incoming = answer.count < capacity ? answer.count : capacity;
+      if (incoming > slot.dirty) slot.dirty = incoming;
     }
   }
   if (!target) capacity = 0;
@@ -201,8 +211,11 @@ bool ReadOneFrame(int fd) {
     syncCount = kept;
   } else if (answer.kind == kWireCompletion && matched) {
     ReadSlot& slot = slots[answer.tag];
-    // The slot holds exactly what the driver delivered.
-    if (kept < capacity) std::memset(slot.buffer + kept, 0, capacity - kept);
+    // The slot holds exactly what the driver delivered, zeros after it. Only
+    // what an earlier completion left beyond it needs clearing: under a burst
+    // of short entries that is a few bytes, not the whole slot.
+    if (kept < stale) std::memset(slot.buffer + kept, 0, stale - kept);
+    slot.dirty = kept;
     slot.state = kSlotDone;
     slot.status = static_cast<int>(answer.status);
     slot.count = kept;
@@ -343,6 +356,7 @@ int SocketStartRead(uint32_t slotNumber, const IoctlControlBlock& block, void* o
     if (deviceClosed) return kStatusInvalidHandle;
     wantStatus = !slot.started;
     slot.started = true;
+    if (slot.buffer != output || slot.capacity != outputLength) slot.dirty = outputLength;
     slot.buffer = static_cast<uint8_t*>(output);
     slot.capacity = outputLength;
     slot.state = wantStatus ? kSlotStarting : kSlotPending;

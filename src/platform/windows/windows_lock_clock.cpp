@@ -25,3 +25,4 @@ void ProcessLockRelease() {
 bool ProcessLockHeldByCaller() { return lockHeld; }
 
 uint32_t TickCountMs() { return GetTickCount(); }
+uint32_t CoarseTickCountMs() { return GetTickCount(); }
