@@ -4,8 +4,8 @@
 
 #include "common/hex_dump.h"
 #include "common/record_types.h"
-#include "common/trace_settings.h"
 #include "common/text_out.h"
+#include "common/trace_settings.h"
 #include "q931/q931_decoder.h"
 
 namespace {
@@ -67,11 +67,9 @@ void PrintOffset(TextOut& out, uint32_t offset) {
 
 }  // namespace
 
-void DumpAllBytes(TextOut& out, ByteView bytes) { HexRun(out, bytes, HexCase::kUpper); }
-
 void DumpCappedBytes(TextOut& out, ByteView bytes, uint32_t n) {
   uint32_t shown = Min(Min(n, traceSettings.bTraceLength), bytes.size);
-  DumpAllBytes(out, SubView(bytes, 0, shown));
+  HexRun(out, SubView(bytes, 0, shown), HexCase::kUpper);
   if (shown < n) PrintCont(out);
 }
 
@@ -157,7 +155,7 @@ void PrintSigMessage(TextOut& out, ByteView assembled, bool bytesLost) {
     TextHexUpper(out, kind, 4);
   }
   if (length > kAssembledMessageStart)
-    DumpAllBytes(out, SubView(assembled, kAssembledMessageStart, length - kAssembledMessageStart));
+    HexRun(out, SubView(assembled, kAssembledMessageStart, length - kAssembledMessageStart), HexCase::kUpper);
   if (bytesLost) PrintCont(out);
   if (length > kAssembledMessageStart) TextChar(out, '\n');
   // A message shorter than its header is reported by the decoder itself.

@@ -44,6 +44,11 @@ IoctlControlBlock Decode(const uint8_t control[16]) {
 
 void AddSendRequestHook(SendRequestHook hook) { sendRequestHooks.push_back(hook); }
 
+void ForgetRequestCounts() {
+  requestCount = 0;
+  for (uint32_t& count : operationCounts) count = 0;
+}
+
 uint32_t RequestCount() { return requestCount; }
 uint32_t OperationCount(uint32_t operation) { return operation < 8 ? operationCounts[operation] : 0; }
 
@@ -143,4 +148,19 @@ void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint
   if (flags & kWireWantStatus) SendAnswer(kWireReadStatus, slot, static_cast<uint32_t>(kStatusPending), nullptr, 0);
   AddPendingRead(slot, outputLength);
   DeliverIndications();
+}
+
+namespace {
+void (*connectionResetHooks[8])() = {};
+uint32_t connectionResetHookCount = 0;
+}  // namespace
+
+void AddConnectionResetHook(void (*reset)()) {
+  if (connectionResetHookCount < 8) connectionResetHooks[connectionResetHookCount++] = reset;
+}
+
+void ResetConnectionState() {
+  ForgetRequestCounts();
+  ClearDelivery();
+  for (uint32_t i = 0; i < connectionResetHookCount; ++i) connectionResetHooks[i]();
 }
