@@ -10,11 +10,8 @@
 
 namespace {
 
-// The hex digit of a nibble with its four bits in reverse order.
-constexpr char kReversedHexDigits[] = "084C2A6E195D3B7F";
-
 // Samples of an eye line composed in one go; the line is printed in pieces of
-// this many so that the composed text always fits the line buffer.
+// this many so that the composed text always fits a capped line.
 constexpr uint32_t kEyeSamplesPerPiece = kTextLineRoom / 5;
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
@@ -52,7 +49,7 @@ void SampleByteDigits(char* two, ByteView bytes, uint32_t n, uint32_t index, con
 
 // " " and the four digits of the sample at index: byte index + 1 first.
 void LineSample(TextBuilder& line, ByteView bytes, uint32_t n, uint32_t index, bool reversed) {
-  const char* table = reversed ? kReversedHexDigits : kHexUpperDigits;
+  const char* table = reversed ? kHexBitReversedDigits : kHexUpperDigits;
   char text[5] = {' '};
   SampleByteDigits(text + 1, bytes, n, index + 1, table, reversed);
   SampleByteDigits(text + 3, bytes, n, index, table, reversed);
