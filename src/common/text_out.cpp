@@ -125,11 +125,16 @@ constexpr Triples kTriples;
 }  // namespace
 
 uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits) {
-  if (value < 1000 && minDigits <= 3) {
-    uint32_t n = value >= 100 ? 3 : value >= 10 ? 2 : 1;
+  if (value < 10000 && minDigits <= 4) {
+    // Written out, not as a loop, which would become a call.
+    uint32_t n = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
     if (n < minDigits) n = minDigits;
-    const char* digits = kTriples.text[value] + 3 - n;
-    for (uint32_t i = 0; i < n; ++i) to[i] = digits[i];
+    const char* three = kTriples.text[value % 1000];
+    char* at = to;
+    if (n == 4) *at++ = static_cast<char>('0' + value / 1000);
+    if (n >= 3) *at++ = three[0];
+    if (n >= 2) *at++ = three[1];
+    *at = three[2];
     return n;
   }
   // Two digits per division, written from the end.
@@ -156,7 +161,7 @@ uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits) {
   } else {
     *--at = static_cast<char>('0' + value);
   }
-  while (at > to) *--at = '0';
+  while (at > to) *--at = '0';  // rare: more digits wanted than the value has
   return n;
 }
 

@@ -66,7 +66,14 @@ void PutIndented(TextOut& out, std::string_view indent, const char* text) {
 }  // namespace
 
 int ReadOperationValue(BerCursor& cursor, uint8_t profile, OperationValue* value) {
-  *value = OperationValue{};
+  // Field by field: the arcs are read only for an identifier.
+  value->form = kFormNone;
+  value->recognised = false;
+  value->code = 0;
+  value->announced = false;
+  value->protocolText = nullptr;
+  value->showArcs = false;
+  value->oid.count = 0;
   const BerElement& e = CursorElement(cursor);
   value->depth = e.depth;
   uint8_t tag = CursorTag(cursor);

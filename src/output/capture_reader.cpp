@@ -45,10 +45,25 @@ void Fail(CaptureFault* fault, uint64_t offset, const char* format, ...) {
 }
 
 // Reads n bytes; returns how many there were (fewer only at the end or on an error).
+// The file is read in pieces of the reader's buffer, so that most records
+// cost a copy and no call into the stream.
 size_t ReadBytes(CaptureReader& reader, uint8_t* out, size_t n) {
-  size_t got = fread(out, 1, n, reader.file);
-  reader.offset += got;
-  return got;
+  size_t done = 0;
+  while (done < n) {
+    if (reader.bufferBegin == reader.bufferEnd) {
+      size_t got = fread(reader.streamBuffer, 1, sizeof reader.streamBuffer, reader.file);
+      reader.bufferBegin = 0;
+      reader.bufferEnd = static_cast<uint32_t>(got);
+      if (got == 0) break;
+    }
+    size_t take = reader.bufferEnd - reader.bufferBegin;
+    if (take > n - done) take = n - done;
+    std::memcpy(out + done, reader.streamBuffer + reader.bufferBegin, take);
+    reader.bufferBegin += static_cast<uint32_t>(take);
+    done += take;
+  }
+  reader.offset += done;
+  return done;
 }
 
 bool ReadFailed(const CaptureReader& reader) { return ferror(reader.file) != 0; }
@@ -505,6 +520,7 @@ int ReadBlock(CaptureReader& reader, uint64_t start, CaptureRecord* record, Capt
 }
 
 int Begin(CaptureReader& reader, CaptureFault* fault) {
+  reader.bufferBegin = reader.bufferEnd = 0;
   reader.offset = 0;
   reader.swapped = false;
   reader.interfaces = 0;
@@ -548,8 +564,6 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
     Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
     return 1;
   }
-  // The stream of a file opened here reads through the reader's own large buffer.
-  if (reader.ownsFile) setvbuf(reader.file, reader.streamBuffer, _IOFBF, sizeof reader.streamBuffer);
   return Begin(reader, fault);
 }
 
