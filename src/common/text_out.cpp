@@ -106,37 +106,7 @@ void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, 
 
 void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, kHexLowerDigits); }
 
-namespace {
-
-// The three digits of every value below 1000: counts and lengths nearly
-// always are.
-struct Triples {
-  char text[1000][3];
-  constexpr Triples() : text() {
-    for (int v = 0; v < 1000; ++v) {
-      text[v][0] = static_cast<char>('0' + v / 100);
-      text[v][1] = static_cast<char>('0' + v / 10 % 10);
-      text[v][2] = static_cast<char>('0' + v % 10);
-    }
-  }
-};
-constexpr Triples kTriples;
-
-}  // namespace
-
-uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits) {
-  if (value < 10000 && minDigits <= 4) {
-    // Written out, not as a loop, which would become a call.
-    uint32_t n = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    if (n < minDigits) n = minDigits;
-    const char* three = kTriples.text[value % 1000];
-    char* at = to;
-    if (n == 4) *at++ = static_cast<char>('0' + value / 1000);
-    if (n >= 3) *at++ = three[0];
-    if (n >= 2) *at++ = three[1];
-    *at = three[2];
-    return n;
-  }
+uint32_t FormatUnsignedWide(char* to, uint32_t value, uint32_t minDigits) {
   // Two digits per division, written from the end.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

@@ -460,7 +460,7 @@ void PrintOperation(TextOut& out, const BerCursor& cursor, OperationCode code) {
   std::string_view indent = FacilityIndent(CursorElement(cursor).depth);
   char digits[kUnsignedDigitsMax + 1];
   const char* name = OperationName(code, digits);
-  TextPut(out, indent.data(), indent.size());
+  PutFacilityIndent(out, indent);
   TextPut(out, "OP ", 3);
   if (name) {
     TextPuts(out, name);

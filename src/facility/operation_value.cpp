@@ -59,7 +59,7 @@ void WriteObjectIdentifierLine(TextOut& out, std::string_view indent, const Obje
 }
 
 void PutIndented(TextOut& out, std::string_view indent, const char* text) {
-  TextPut(out, indent.data(), static_cast<uint32_t>(indent.size()));
+  PutFacilityIndent(out, indent);
   TextPuts(out, text);
 }
 

@@ -82,18 +82,17 @@ int ReadResultHeader(BerCursor& cursor, uint8_t profile, RoseHeader* header) {
 
 void PrintRoseHeader(TextOut& out, const RoseHeader& header) {
   std::string_view indent = FacilityIndent(header.depth);
-  const uint32_t size = static_cast<uint32_t>(indent.size());
   if (header.noInvokeId) {
-    TextPut(out, indent.data(), size);
+    PutFacilityIndent(out, indent);
     TextPuts(out, "no InvokeID");
   }
   if (header.hasInvokeId) {
-    TextPut(out, indent.data(), size);
+    PutFacilityIndent(out, indent);
     TextPuts(out, "InvokeID 0x");
     TextHexLower(out, header.invokeId, 1);
   }
   if (header.hasLinkedId) {
-    TextPut(out, indent.data(), size);
+    PutFacilityIndent(out, indent);
     TextPuts(out, "LinkedID 0x");
     TextHexLower(out, header.linkedId, 1);
   }

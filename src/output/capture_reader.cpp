@@ -66,6 +66,16 @@ size_t ReadBytes(CaptureReader& reader, uint8_t* out, size_t n) {
   return done;
 }
 
+// n bytes handed out where they lie in the read-ahead buffer, or nullptr
+// when fewer are waiting there (ReadBytes then collects them).
+const uint8_t* ReadInPlace(CaptureReader& reader, uint32_t n) {
+  if (reader.bufferEnd - reader.bufferBegin < n) return nullptr;
+  const uint8_t* at = reader.streamBuffer + reader.bufferBegin;
+  reader.bufferBegin += n;
+  reader.offset += n;
+  return at;
+}
+
 bool ReadFailed(const CaptureReader& reader) { return ferror(reader.file) != 0; }
 
 // A short read: a read error of the file, or its end inside what `what` names.
@@ -431,15 +441,19 @@ int ReadPcapRecord(CaptureReader& reader, const uint8_t* first, uint64_t start, 
     Fail(fault, start, "record length %u is beyond %u", length, kCaptureRecordMax);
     return -1;
   }
-  got = ReadBytes(reader, reader.data, length);
-  if (got < length) {
-    FailShort(reader, fault, start, "a record", got, length);
-    return -1;
+  const uint8_t* data = ReadInPlace(reader, length);
+  if (!data) {
+    got = ReadBytes(reader, reader.data, length);
+    if (got < length) {
+      FailShort(reader, fault, start, "a record", got, length);
+      return -1;
+    }
+    data = reader.data;
   }
   uint64_t fraction = Field32(h, 4, reader.swapped);
   uint64_t ns = static_cast<uint64_t>(Field32(h, 0, reader.swapped)) * kNanosecondsPerSecond +
                 (reader.nanoseconds ? fraction : fraction * 1000u);
-  return MakeRecord(reader, reader.pcapLinkType, 0, ns, 0, MakeByteView(reader.data, length), start, record, fault);
+  return MakeRecord(reader, reader.pcapLinkType, 0, ns, 0, MakeByteView(data, length), start, record, fault);
 }
 
 // A packet block of the section (enhanced, simple or the old packet block).
