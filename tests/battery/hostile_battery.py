@@ -398,22 +398,23 @@ def cases():
         c.append(("device path is a " + kind, not_a_socket(kind)))
     hangs = [
         ("hold register\n", "Register", "IDI_Register"),
-        ("hold register stray\n", "Register", "IDI_Register"),
+        ("hold register\nwait register 1\nstray reply 1000 0\n", "Register", "IDI_Register"),
         ("hold get-handles\n", "GetHandles", "IDI_GetHandles"),
-        ("hold get-handles stray\n", "GetHandles", "IDI_GetHandles"),
+        ("hold get-handles\nwait get-handles 1\nstray reply 1001 0\n", "GetHandles", "IDI_GetHandles"),
         ("hold adapter-name\n", "GetAdapterName", "IDI_GetAdapterName for adapter 1"),
         ("hold queue-read from=5 times=1\n", "QueueRead", "IDI_QueueRead"),
-        ("hold queue-read from=5 times=1 stray\n", "QueueRead", "IDI_QueueRead"),
+        ("hold queue-read from=5 times=1\nwait queue-read 5\nstray read-status 200 0\n", "QueueRead", "IDI_QueueRead"),
         ("hold send-request\n", "SendRequest", "IDI_SendRequest ASSIGN to adapter 1"),
         ("hold get-last-rc\n", "GetLastRC", "IDI_GetLastRC for adapter 1"),
         ("hold send-request from=8\n", "code=05", "IDI_SendRequest MAN_EVENT_OFF to adapter 1"),
         ("hold send-request from=9\n", "code=05", "IDI_SendRequest REMOVE to adapter 1"),
-        ("hold send-request from=6 stray\n", "code=02 id=41 payload=7f0a", "IDI_SendRequest MAN_EVENT_ON to adapter 1"),
+        ("hold send-request from=6\nwait send-request 6\nstray reply 1000 0\n", "code=02 id=41 payload=7f0a",
+         "IDI_SendRequest MAN_EVENT_ON to adapter 1"),
     ]
     for rule, awaited, message in hangs:
         for name, signals in (("TERM", [signal.SIGTERM]), ("INT+INT", [signal.SIGINT, signal.SIGINT]),
                               ("HUP+TERM", [signal.SIGHUP, signal.SIGTERM])):
-            c.append(("%s, %s" % (rule.strip(), name), hung_driver(rule, awaited, message, signals)))
+            c.append(("%s, %s" % (rule.strip().replace("\n", "; "), name), hung_driver(rule, awaited, message, signals)))
     c.append(("read never completes, TERM", read_never_completes([signal.SIGTERM])))
     return c
 
