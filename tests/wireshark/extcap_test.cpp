@@ -174,11 +174,14 @@ TEST(ExtcapProgram, ClosedFifoShutsTheSessionDown) {
   std::string fifo = sim.Directory() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string head;
+  // The reader closes the FIFO once packets come (the section header alone
+  // comes before the session has started).
   std::thread reader([&] {
     int fd = open(fifo.c_str(), O_RDONLY);
     char bytes[4096];
-    ssize_t got = fd >= 0 ? read(fd, bytes, sizeof bytes) : -1;
-    if (got > 0) head.assign(bytes, static_cast<size_t>(got));
+    ssize_t got = 0;
+    while (fd >= 0 && head.size() < 1000 && (got = read(fd, bytes, sizeof bytes)) > 0)
+      head.append(bytes, static_cast<size_t>(got));
     if (fd >= 0) close(fd);
   });
   ProcessOptions options;
