@@ -22,7 +22,7 @@ constexpr const char* kTypeNames[] = {"-", "Tessel", "Tessel-P", "Nerra Client",
   ExitProgram(1);
 }
 
-bool HasManagement(const AdapterDescriptor& d) { return (d.flags & kManagementInterfaceFlag) != 0; }
+bool HasManagement(const AdapterDescriptor& d) { return AdapterHasManagement(d); }
 
 void ReadDescriptors(const uint8_t* raw, uint32_t count) {
   ByteView view = MakeByteView(raw, kMaxAdapters * kDescriptorBytes);
@@ -83,27 +83,34 @@ const char* AdapterTypeName(uint8_t type) { return NameAt(kTypeNames, type, "vir
 
 void SetAdapterPromptReader(int (*reader)()) { promptReader = reader ? reader : ConsoleReadChar; }
 
-int IDI_Init(uint16_t& adapterNumber) {
-  if (VxD_Open(kIdiDevicePath) != 0) {
-    fputs("VxD_Open ERROR\n", stdout);
-    fflush(stdout);
-    DeviceOpenFailureHint(kIdiDevicePath);
-    ExitProgram(1);
-  }
-  if (IDI_Register() != 0) Fail("IDI_Register ERROR\n");
-
+const char* ReadAdapterList() {
+  adapterList.count = 0;
+  if (VxD_Open(kIdiDevicePath) != 0) return "VxD_Open ERROR\n";
+  if (IDI_Register() != 0) return "IDI_Register ERROR\n";
   uint8_t raw[kMaxAdapters * kDescriptorBytes] = {};
   uint32_t count = 0;
-  if (IDI_GetHandles(raw, &count) != 0) Fail("IDI_GetHandles ERROR\n");
+  if (IDI_GetHandles(raw, &count) != 0) return "IDI_GetHandles ERROR\n";
   if (count > kMaxAdapters) count = kMaxAdapters;
   ReadDescriptors(raw, count);
+  for (uint32_t i = 0; i < adapterList.count; ++i)
+    if (HasManagement(adapterList.descriptor[i])) FetchName(i);
+  return nullptr;
+}
+
+int IDI_Init(uint16_t& adapterNumber) {
+  if (const char* failure = ReadAdapterList()) {
+    if (std::strcmp(failure, "VxD_Open ERROR\n") == 0) {
+      fputs(failure, stdout);
+      fflush(stdout);
+      DeviceOpenFailureHint(kIdiDevicePath);
+      ExitProgram(1);
+    }
+    Fail(failure);
+  }
 
   uint32_t managementCount = 0;
-  for (uint32_t i = 0; i < adapterList.count; ++i) {
-    if (!HasManagement(adapterList.descriptor[i])) continue;
-    FetchName(i);
-    ++managementCount;
-  }
+  for (uint32_t i = 0; i < adapterList.count; ++i)
+    if (HasManagement(adapterList.descriptor[i])) ++managementCount;
 
   bool selectAll = false;
   if (adapterNumber == 255) {

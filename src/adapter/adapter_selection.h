@@ -30,6 +30,15 @@ extern AdapterList adapterList;
 // The type name shown in the listing.
 const char* AdapterTypeName(uint8_t type);
 
+// Opens and registers the driver channel and reads the adapter list, with
+// the names of the adapters that have a management interface. Returns null,
+// or the failure's message ("VxD_Open ERROR\n", "IDI_Register ERROR\n",
+// "IDI_GetHandles ERROR\n"); the device stays open either way.
+const char* ReadAdapterList();
+
+// True when the adapter has a management interface (only those are traced).
+inline bool AdapterHasManagement(const AdapterDescriptor& d) { return (d.flags & kManagementInterfaceFlag) != 0; }
+
 // Opens and registers the driver channel, reads the adapter list, selects the
 // adapters (asking when needed), queues the reads and starts the
 // MessageThread. adapterNumber is input and output. Returns 0; on any failure

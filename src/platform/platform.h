@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 // ProcessLock: the one process-wide lock. No path takes it while holding it.
 void ProcessLockCreate();
@@ -37,6 +38,8 @@ bool OnMessageThread();
 void ConsoleInstallQuitHandlers(void (*watch)(uint32_t quitCount));
 // Called by the MessageThread when the driver ended its reads on its own.
 void ConsoleNoteDeviceLost();
+// A quit request from the program itself (any thread), as a quit signal makes one.
+void ConsoleRequestQuit();
 
 enum ConsoleEvent {
   kConsoleKey = 0,         // a key code was read
@@ -72,6 +75,11 @@ FILE* PlatformOpenWithoutLinks(const char* name, const char* mode);
 // True when the stream writes to a terminal (a console on Windows), where
 // text without a line end shows only once flushed.
 bool StreamIsTerminal(FILE* stream);
+// Waits up to timeoutMs; true when the stream writes to a pipe or FIFO whose
+// reading end has been closed. Where that cannot be seen, false after the wait.
+bool StreamReaderGone(FILE* stream, int timeoutMs);
+// The name of the null device ("/dev/null", "NUL").
+const char* NullDeviceName();
 
 // After "VxD_Open ERROR": one line on standard error that tells where the
 // device was looked for and how to point elsewhere. Windows adds nothing.
@@ -86,3 +94,7 @@ void StreamSetBinary(FILE* stream, bool binary);
 // program's help: "/?" on Windows, where it can be no file name. Elsewhere
 // never ("/?" names a file there).
 bool ArgumentAsksForHelp(const char* argument);
+
+// The calendar time of `seconds` since 1970, in UTC or in the local time
+// zone. False when the system cannot convert it.
+bool CalendarTime(int64_t seconds, bool utc, struct tm* out);

@@ -1,5 +1,6 @@
 #include "q931/element_table.h"
 
+#include "common/hex_dump.h"
 #include "common/trace_settings.h"
 #include "facility/facility_decoder.h"
 #include "q931/element_fields.h"
@@ -10,13 +11,13 @@
 
 namespace {
 
-void PrintHex(TextOut& out, const ElementContents& e) { PrintHexOctets(out, e.contents); }
+void PrintHex(TextOut& out, const ElementContents& e) { HexRun(out, e.contents, HexCase::kLower); }
 void PrintText(TextOut& out, const ElementContents& e) { PrintQuotedText(out, e.contents); }
 void PrintCause(TextOut& out, const ElementContents& e) { DecodeCauseContents(out, e.discriminator, e.contents); }
 void PrintNumber(TextOut& out, const ElementContents& e) { DecodeNumberContents(out, e.contents); }
 
 void PrintFacility(TextOut& out, const ElementContents& e) {
-  PrintHexOctets(out, e.contents);
+  HexRun(out, e.contents, HexCase::kLower);
   // The view ends with the element, so the facility decoder cannot read past
   // it, and its length octet agrees with the view.
   if (traceSettings.facilityTrace) DecodeFacility(out, SubView(e.element, 0, 1u + e.contents.size));

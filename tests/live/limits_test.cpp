@@ -43,8 +43,9 @@ TEST(Limits, OptionNumbersAtAndPastTheirEnds) {
   }
 }
 
-// A file name keeps up to 255 characters (a longer one is cut there); a word
-// of an argument file holds up to 255, a longer one ends the program.
+// A file name (-f, -p, -r) keeps up to 255 characters, a longer one is cut
+// there; a word of an argument file holds up to 255, a longer one ends the
+// program.
 TEST(Limits, FileNamesAndArgumentWordsAtAndPast255) {
   for (size_t length : {255u, 256u}) {
     LiveSession s;
@@ -53,6 +54,16 @@ TEST(Limits, FileNamesAndArgumentWordsAtAndPast255) {
     EXPECT_EQ(r.exitCode, 0) << length;
     EXPECT_EQ(access((s.sim.Directory() + "/" + Chars('f', 255)).c_str(), F_OK), 0) << length;
     EXPECT_EQ(access((s.sim.Directory() + "/" + Chars('p', 255)).c_str(), F_OK), 0) << length;
+  }
+  // The name the ring segments are joined into.
+  for (size_t length : {255u, 256u}) {
+    std::string dir = MakeTempDirectory();
+    for (int i = 0; i < 4; ++i) WriteFileText(dir + "/vorn." + std::to_string(i), "segment " + std::to_string(i) + "\n");
+    ProcessOptions options;
+    options.workingDirectory = dir;
+    ProcessResult r = RunProcess({BinaryPath("vorn"), "-r" + Chars('r', length)}, options);
+    EXPECT_EQ(r.exitCode, 0) << length << "\n" << r.out;
+    EXPECT_EQ(ReadFileText(dir + "/" + Chars('r', 255)), "segment 3\nsegment 2\nsegment 1\nsegment 0\n") << length;
   }
   std::string dir = MakeTempDirectory();
   struct Case {
@@ -119,6 +130,42 @@ TEST(Limits, EightyAdapters) {
   ProcessResult refused = RunProcess({BinaryPath("idisim"), "--device", dir + "/dev", dir + "/many.txt"});
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.err.find(":161: more than 80 adapters"), std::string::npos) << refused.err;
+}
+
+// Line events are switched on channel after channel until the adapter
+// refuses one, for at most 256 channels; fax and modem calls are remembered
+// for channels 1 to 31, so only there does the line going idle list the call
+// again.
+TEST(Limits, ChannelCounts) {
+  struct Case {
+    int channels;
+    int lineRequests;
+  } lines[] = {{255, 256}, {256, 256}, {257, 256}};
+  for (const Case& c : lines) {
+    LiveSession s;
+    ASSERT_TRUE(s.Start("adapter handle=1\nmanage 1 channels=" + std::to_string(c.channels) +
+                        "\nawait request 1 MAN_EVENT_ON \"State\\Modem Event\"\n" + kTraceThenEnd));
+    ProcessResult r = s.sim.RunVorn({"-x8"});
+    EXPECT_EQ(r.exitCode, 0) << c.channels;
+    int count = 0;
+    for (const std::string& request : s.Requests())
+      if (request.find("1 MAN_EVENT_ON State\\B") == 0 && request.find("\\Line") != std::string::npos) ++count;
+    EXPECT_EQ(count, c.lineRequests) << c.channels;
+    EXPECT_EQ(s.Count("1 MAN_EVENT_ON State\\B" + std::to_string(c.lineRequests) + "\\Line"), 1) << c.channels;
+  }
+
+  // Channel 32 first: the events are handled in order, so once channel 31's
+  // second listing is in, channel 32's going idle has been handled.
+  LiveSession s;
+  std::string calls;
+  for (const char* n : {"32", "31"})
+    calls += std::string("call 1 ") + n + " connect in 20 555\ncall 1 " + n + " fax\ncall 1 " + n + " idle\n";
+  ASSERT_TRUE(s.Start("adapter handle=1\nmanage 1 channels=32\nawait request 1 MAN_EVENT_ON \"State\\Modem Event\"\n" +
+                      calls + "await request 1 MAN_READ State\\B31\\FAX 2\n" + kTraceThenEnd));
+  ProcessResult r = s.sim.RunVorn({"-x8"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(s.Count("1 MAN_READ State\\B31\\FAX"), 2);  // at the fax event, and again when idle
+  EXPECT_EQ(s.Count("1 MAN_READ State\\B32\\FAX"), 1);  // at the fax event only
 }
 
 }  // namespace

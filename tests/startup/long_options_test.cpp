@@ -62,9 +62,9 @@ TEST(LongOptions, ToolsHelpGoesToStandardOutput) {
 
   ProcessResult r = RunProgram("idisim", {"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out.rfind("usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO\n", 0), 0u);
+  EXPECT_EQ(r.out.rfind("usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] [--clients N] SCENARIO\n", 0), 0u);
   EXPECT_EQ(r.err, "");
   r = RunProgram("idisim", {"--helpx"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err, "usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO\n");
+  EXPECT_EQ(r.err, "usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] [--clients N] SCENARIO\n");
 }

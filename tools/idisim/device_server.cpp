@@ -27,6 +27,7 @@ char socketPath[sizeof(sockaddr_un{}.sun_path)];
 bool closing = false;
 pid_t clientPid = 0;
 const char* clientPidFile = nullptr;
+uint32_t clientLimit = 1;
 
 std::vector<uint8_t> input;   // received, not yet a whole frame
 std::vector<uint8_t> output;  // answers not yet sent
@@ -121,15 +122,41 @@ bool ServedByRunningIdisim(const char* path) {
   return fd < 0 && errno == EADDRINUSE;
 }
 
-void ClaimOwnerName(const char* socketFile) {
+// False when another process holds the name already: an idisim still running
+// on an earlier socket file of the same inode number, removed under it.
+bool ClaimOwnerName(const char* socketFile) {
   struct stat info;
-  if (stat(socketFile, &info) == 0) ownerFd = BindOwnerName(info);
+  if (stat(socketFile, &info) != 0) return true;
+  ownerFd = BindOwnerName(info);
+  return ownerFd >= 0 || errno != EADDRINUSE;
 }
 #else
 // Without an abstract namespace a live socket cannot be told from a stale one.
 bool ServedByRunningIdisim(const char*) { return false; }
-void ClaimOwnerName(const char*) {}
+bool ClaimOwnerName(const char*) { return true; }
 #endif
+
+// A listening socket bound at path that only its owner may connect to, or -1
+// with errno set.
+int ListeningSocketAt(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  unlink(path.c_str());
+  mode_t previous = umask(0177);
+  int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  umask(previous);
+  if (bound != 0 || chmod(path.c_str(), 0600) != 0 || listen(fd, 1) != 0) {
+    int error = errno;
+    close(fd);
+    unlink(path.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
 
 void NotePeer() {
 #ifdef SO_PEERCRED
@@ -182,26 +209,31 @@ bool DeviceListen(const char* path) {
     fprintf(stderr, "idisim: %s is in use by a running idisim\n", path);
     return false;
   }
-  std::string temporary = std::string(path) + ".new" + std::to_string(getpid());
-  listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listenFd < 0) {
-    perror("idisim: socket");
-    return false;
+  // A socket file whose owner name is taken is kept aside while the next
+  // one is made, so that the next one gets another inode number.
+  constexpr int kAttempts = 8;
+  int asideFd[kAttempts];
+  std::string asideName[kAttempts];
+  int aside = 0;
+  std::string temporary;
+  for (;;) {
+    temporary = std::string(path) + ".new" + std::to_string(getpid()) + "." + std::to_string(aside);
+    listenFd = ListeningSocketAt(temporary);
+    if (listenFd < 0) {
+      fprintf(stderr, "idisim: cannot listen on %s: %s\n", path, strerror(errno));
+      break;
+    }
+    // The inode, and with it the owner name, stays with the file when it is renamed.
+    if (ClaimOwnerName(temporary.c_str()) || aside == kAttempts - 1) break;
+    asideFd[aside] = listenFd;
+    asideName[aside] = temporary;
+    aside++;
   }
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, temporary.c_str(), temporary.size() + 1);
-  unlink(temporary.c_str());
-  // Only the owner may connect.
-  mode_t previous = umask(0177);
-  int bound = bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  umask(previous);
-  if (bound != 0 || chmod(temporary.c_str(), 0600) != 0 || listen(listenFd, 1) != 0) {
-    fprintf(stderr, "idisim: cannot listen on %s: %s\n", path, strerror(errno));
-    unlink(temporary.c_str());
-    return false;
+  for (int i = 0; i < aside; i++) {
+    close(asideFd[i]);
+    unlink(asideName[i].c_str());
   }
-  ClaimOwnerName(temporary.c_str());  // the inode stays with the file when it is renamed
+  if (listenFd < 0) return false;
   // The device appears under its name only once it listens.
   if (rename(temporary.c_str(), path) != 0) {
     fprintf(stderr, "idisim: cannot create %s: %s\n", path, strerror(errno));
@@ -261,17 +293,45 @@ void DeviceRemovePath() {
   socketPath[0] = 0;
 }
 
+void SetClientLimit(uint32_t clients) { clientLimit = clients; }
+
+namespace {
+int ServeClient();
+}  // namespace
+
 int DeviceServe() {
-  do {
-    clientFd = accept(listenFd, nullptr, nullptr);
-  } while (clientFd < 0 && errno == EINTR);
-  if (clientFd < 0) {
-    perror("idisim: accept");
-    return 1;
+  for (uint32_t served = 1;; ++served) {
+    do {
+      clientFd = accept(listenFd, nullptr, nullptr);
+    } while (clientFd < 0 && errno == EINTR);
+    if (clientFd < 0) {
+      perror("idisim: accept");
+      return 1;
+    }
+    // The last client: a later one finds nobody listening. Before it, later
+    // clients wait in the socket's queue until this one has left.
+    if (served >= clientLimit) {
+      close(listenFd);
+      listenFd = -1;
+    }
+    if (clientLimit > 1) RequestLogConnection(served);
+    int exitCode = ServeClient();
+    if (exitCode || closing || listenFd < 0 || TimelineFinished()) {
+      if (listenFd >= 0) close(listenFd);
+      listenFd = -1;
+      return exitCode;
+    }
+    // What this client set up goes with it.
+    input.clear();
+    output.clear();
+    outputSent = 0;
+    clientPid = 0;
+    ResetConnectionState();
   }
-  // One client at a time: a second one finds nobody listening.
-  close(listenFd);
-  listenFd = -1;
+}
+
+namespace {
+int ServeClient() {
   fcntl(clientFd, F_SETFL, fcntl(clientFd, F_GETFL) | O_NONBLOCK);
   int on = 1;
   setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // fails harmlessly on a Unix socket
@@ -313,3 +373,4 @@ int DeviceServe() {
   clientFd = -1;
   return exitCode;
 }
+}  // namespace

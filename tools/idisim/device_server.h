@@ -1,6 +1,8 @@
 // The device socket: listening, the one client, frames in and out.
 #pragma once
 
+#include <cstdint>
+
 // Creates the socket at path (mode 0600; the path appears once it listens).
 // Returns false with a message on standard error when it cannot.
 bool DeviceListen(const char* path);
@@ -14,7 +16,10 @@ int DeviceListenTcp(const char* spec);
 // cannot tell it (a TCP client relays for another process).
 void SetClientPidFile(const char* path);
 // Serves one client until it disconnects or the scenario closes the
-// connection. Returns the exit code of idisim.
+// connection; with a limit above 1 (--clients N), serves up to that many one
+// after another, until the scenario's timeline has come to its end. Returns
+// the exit code of idisim.
 int DeviceServe();
+void SetClientLimit(uint32_t clients);
 // Removes the socket path.
 void DeviceRemovePath();

@@ -59,7 +59,6 @@ enum FailAction {
   kFailNone,    // no rule matched: the operation is answered as usual
   kFailRefuse,  // answered with the rule's status (fail)
   kFailHold,    // never answered (hold): the client waits for good
-  kFailStray,   // answered under a tag that nobody waits for (hold ... stray)
 };
 
 struct FailRule {
@@ -90,6 +89,11 @@ void AddSendRequestHook(SendRequestHook hook);
 uint32_t RequestCount();
 uint32_t OperationCount(uint32_t operation);
 
+// What a client leaves behind when it disconnects and the next one is served
+// (--clients): each part registers a function that forgets its share.
+void AddConnectionResetHook(void (*reset)());
+void ResetConnectionState();
+
 // One frame from the client: the operation it carries, answered at once
 // (requests) or queued (reads).
 void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLength, ByteView data);
@@ -106,6 +110,8 @@ bool DivertReply(uint32_t operation, uint32_t tag, uint32_t status, const uint8_
 // ---- Request log (request_log.cpp) ----
 
 bool RequestLogOpen(const char* path);
+// "Connection N": the line that starts the operations of the N-th client.
+void RequestLogConnection(uint32_t number);
 // One line per operation (format in README.md).
 void RequestLogOperation(const IoctlControlBlock& block, uint32_t outputLength, ByteView data);
 

@@ -1,5 +1,6 @@
 // idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,13 +11,14 @@
 
 namespace {
 constexpr const char kUsage[] =
-    "usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] SCENARIO\n";
+    "usage: idisim [--device PATH | --listen tcp:PORT [--client-pid-file FILE]] [--log FILE] [--clients N] SCENARIO\n";
 constexpr const char kHelp[] =
     "Plays the adapter driver and its adapters from the SCENARIO file to one vorn.\n"
     "  --device PATH  the socket to listen on (default: where vorn looks for the device)\n"
     "  --listen tcp:PORT  listen on TCP on 127.0.0.1 instead (port 0: any free one)\n"
     "  --client-pid-file FILE  the process signal-client signals, for a TCP client\n"
     "  --log FILE     write every operation received to FILE\n"
+    "  --clients N    serve up to N clients one after another (until the timeline has ended)\n"
     "  --help         print this help\n"
     "  --version      print the version\n";
 
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
       listen = argv[++i];
     } else if (!strcmp(argv[i], "--client-pid-file") && i + 1 < argc) {
       SetClientPidFile(argv[++i]);
+    } else if (!strcmp(argv[i], "--clients") && i + 1 < argc) {
+      char* end = nullptr;
+      unsigned long clients = strtoul(argv[++i], &end, 10);
+      if (*end || clients == 0 || clients > 1000000) return Usage();
+      SetClientLimit(static_cast<uint32_t>(clients));
     } else if (!strcmp(argv[i], "--log") && i + 1 < argc) {
       log = argv[++i];
     } else if (!strcmp(argv[i], "--help")) {

@@ -34,6 +34,10 @@ struct MgmtVariable {
   bool eventsOn = false;
 };
 
+// More channel directories than the client ever switches on, so that its own
+// limit can be seen.
+constexpr uint64_t kSimMaxChannels = 1024;
+
 struct MgmtAdapter {
   uint32_t handle = 0;
   bool lineNames = false;  // channel directories "Line-<n>" instead of "B<n>"

@@ -29,7 +29,7 @@ bool ParseManage(const ScenarioLine& line, std::string* error) {
       if (value != "B" && value != "Line") return Fail(error, "names= takes B or Line");
       a.lineNames = value == "Line";
     } else if (key == "channels") {
-      if (!ParseNumber(value, 255, &n)) return Fail(error, "bad channels '" + value + "'");
+      if (!ParseNumber(value, kSimMaxChannels, &n)) return Fail(error, "bad channels '" + value + "'");
       a.channels = static_cast<uint32_t>(n);
     } else if (key == "card-type") {
       if (!ParseNumber(value, 0xFFFF, &cardType)) return Fail(error, "bad card-type '" + value + "'");

@@ -177,9 +177,22 @@ uint32_t RequestsSeen(uint32_t handle, int code, const std::string& path) {
   return n;
 }
 
+namespace {
+// A client that leaves takes its entities with it, as a REMOVE would.
+void ForgetClientEntities() {
+  for (MgmtAdapter& a : mgmtAdapters) {
+    a.entityId = 0;
+    for (MgmtVariable& v : a.variables) v.eventsOn = false;
+  }
+}
+}  // namespace
+
 void InstallManagementHook() {
   static bool installed = false;
-  if (!installed) AddSendRequestHook(ManagementRequest);
+  if (!installed) {
+    AddSendRequestHook(ManagementRequest);
+    AddConnectionResetHook(ForgetClientEntities);
+  }
   installed = true;
 }
 

@@ -7,8 +7,6 @@
 namespace {
 constexpr uint32_t kStatusInvalidFunction = 1;   // ERROR_INVALID_FUNCTION
 constexpr uint32_t kStatusInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
-// A stray answer's tag: no request or read slot of the client has it.
-constexpr uint32_t kStrayTagOffset = 0x10000;
 
 std::vector<SendRequestHook> sendRequestHooks;
 uint32_t requestCount = 0;
@@ -44,6 +42,11 @@ IoctlControlBlock Decode(const uint8_t control[16]) {
 
 void AddSendRequestHook(SendRequestHook hook) { sendRequestHooks.push_back(hook); }
 
+void ForgetRequestCounts() {
+  requestCount = 0;
+  for (uint32_t& count : operationCounts) count = 0;
+}
+
 uint32_t RequestCount() { return requestCount; }
 uint32_t OperationCount(uint32_t operation) { return operation < 8 ? operationCounts[operation] : 0; }
 
@@ -57,7 +60,6 @@ void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLen
     case kFailNone: break;
     case kFailRefuse: SendAnswer(kWireReply, tag, status, nullptr, 0); return;
     case kFailHold: return;
-    case kFailStray: SendAnswer(kWireReply, tag + kStrayTagOffset, 0, nullptr, 0); return;
   }
 
   uint8_t out[kWireMaxData];
@@ -122,10 +124,6 @@ void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint
   uint32_t status = 0;
   FailAction action = MatchFailRule(block.operation, block.argument, &status);
   if (action == kFailHold) return;  // neither started nor ever completed
-  if (action == kFailStray) {
-    SendAnswer((flags & kWireWantStatus) ? kWireReadStatus : kWireCompletion, slot + kStrayTagOffset, 0, nullptr, 0);
-    return;
-  }
   bool refused = action == kFailRefuse;
   if (!refused && block.operation != kOpQueueRead) {
     refused = true;
@@ -143,4 +141,19 @@ void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint
   if (flags & kWireWantStatus) SendAnswer(kWireReadStatus, slot, static_cast<uint32_t>(kStatusPending), nullptr, 0);
   AddPendingRead(slot, outputLength);
   DeliverIndications();
+}
+
+namespace {
+void (*connectionResetHooks[8])() = {};
+uint32_t connectionResetHookCount = 0;
+}  // namespace
+
+void AddConnectionResetHook(void (*reset)()) {
+  if (connectionResetHookCount < 8) connectionResetHooks[connectionResetHookCount++] = reset;
+}
+
+void ResetConnectionState() {
+  ForgetRequestCounts();
+  ClearDelivery();
+  for (uint32_t i = 0; i < connectionResetHookCount; ++i) connectionResetHooks[i]();
 }

@@ -34,6 +34,12 @@ bool RequestLogOpen(const char* path) {
   return logFile != nullptr;
 }
 
+void RequestLogConnection(uint32_t number) {
+  if (!logFile) return;
+  fprintf(logFile, "Connection %u\n", number);
+  fflush(logFile);
+}
+
 void RequestLogOperation(const IoctlControlBlock& block, uint32_t outputLength, ByteView data) {
   if (!logFile) return;
   const char* name = OperationName(block.operation);

@@ -33,11 +33,41 @@ int ApplyCalls(const char* value) {
     decodeSettings.calls = kCallSummaryTable;
   } else if (std::strcmp(value, "csv") == 0) {
     decodeSettings.calls = kCallSummaryCsv;
+  } else if (std::strcmp(value, "json") == 0) {
+    decodeSettings.calls = kCallSummaryJson;
   } else {
-    fprintf(stderr, "vorn-decode: --calls=%s: the format is table or csv\n", value);
+    fprintf(stderr, "vorn-decode: --calls=%s: the format is table, csv or json\n", value);
     return 1;
   }
   return 0;
+}
+
+int ApplyTime(const char* value) {
+  if (TimeModeNamed(value, &decodeSettings.time)) return 0;
+  fprintf(stderr, "vorn-decode: --time=%s: the time is adapter, abs, rel or delta\n", value);
+  return 1;
+}
+
+int ApplyUtc(const char*) {
+  decodeSettings.utc = true;
+  return 0;
+}
+
+int ApplyCall(const char* value) { return ParseCallFilterCall(decodeSettings.filter, value); }
+
+int ApplyFailed(const char*) {
+  decodeSettings.filter.any = true;
+  decodeSettings.filter.failed = true;
+  return 0;
+}
+
+int ApplyNumber(const char* value) { return ParseCallFilterNumber(decodeSettings.filter, value); }
+int ApplyCause(const char* value) { return ParseCallFilterCause(decodeSettings.filter, value); }
+int ApplyController(const char* value) { return ParseCallFilterController(decodeSettings.filter, value); }
+
+int ApplyContext(const char* value) {
+  decodeSettings.contextGiven = true;
+  return ParseCallFilterContext(decodeSettings.filter, value);
 }
 
 int ApplyHelp(const char*) {
@@ -99,6 +129,14 @@ constexpr LongOption kLongOptions[] = {
     {"all", kValueNone, ApplyAll},
     {"no-comments", kValueNone, ApplyNoComments},
     {"calls", kValueOptional, ApplyCalls},
+    {"time", kValueRequired, ApplyTime},
+    {"utc", kValueNone, ApplyUtc},
+    {"call", kValueRequired, ApplyCall},
+    {"failed", kValueNone, ApplyFailed},
+    {"number", kValueRequired, ApplyNumber},
+    {"cause", kValueRequired, ApplyCause},
+    {"ctrl", kValueRequired, ApplyController},
+    {"context", kValueRequired, ApplyContext},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "call_filter.h"
 #include "call_summary.h"
+#include "entry_time.h"
 #include "pcapng_export.h"
 
 struct DecodeSettings {
@@ -15,6 +17,10 @@ struct DecodeSettings {
   PcapngExportOptions exportOptions;
   bool exportOptionGiven = false;
   int calls = -1;  // a CallSummaryFormat once --calls is given
+  TimeMode time = kTimeAdapter;
+  bool utc = false;
+  CallFilter filter;
+  bool contextGiven = false;
   bool help = false;
   bool version = false;
 };

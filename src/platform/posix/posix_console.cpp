@@ -227,6 +227,8 @@ void ConsoleNoteDeviceLost() {
   Wake();
 }
 
+void ConsoleRequestQuit() { OnQuitSignal(0); }
+
 ConsoleEvent ConsoleReadKey(uint16_t* key) {
   EnterRawMode();
   for (;;) {

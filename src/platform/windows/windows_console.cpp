@@ -178,3 +178,9 @@ uint32_t ConsoleReadLine(char* line, uint32_t capacity) {
 }
 
 void ConsoleRestore() {}
+
+void ConsoleRequestQuit() {
+  quitPending.store(1);
+  quitCount.fetch_add(1);
+  if (quitEvent) SetEvent(quitEvent);
+}

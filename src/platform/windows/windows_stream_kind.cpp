@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include "platform/platform.h"
 
@@ -8,3 +9,11 @@ bool StreamIsTerminal(FILE* stream) { return stream && _isatty(_fileno(stream)) 
 void StreamSetBinary(FILE* stream, bool binary) {
   if (stream) _setmode(_fileno(stream), binary ? _O_BINARY : _O_TEXT);
 }
+
+// A closed reader is seen only by the next write there.
+bool StreamReaderGone(FILE*, int timeoutMs) {
+  Sleep(static_cast<DWORD>(timeoutMs));
+  return false;
+}
+
+const char* NullDeviceName() { return "NUL"; }

@@ -32,6 +32,10 @@ int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header,
 // The error number of the first failed write, 0 while none failed.
 int PcapngError();
 
+// Hands what is written so far to the file (a live capture flushes after
+// every packet); returns 0 or the error number of the first failure.
+int PcapngFlush();
+
 // Flushes what is written (the file stays open for its owner); returns 0 or
 // the error number of the first failure.
 int PcapngEnd();

@@ -1,4 +1,4 @@
-#include "pcapng_writer.h"
+#include "output/pcapng_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -129,6 +129,13 @@ int PcapngWritePacket(uint32_t interface, uint64_t nanoseconds, ByteView header,
 }
 
 int PcapngError() { return writer.error; }
+
+int PcapngFlush() {
+  if (!writer.file || writer.error) return writer.error;
+  errno = 0;
+  if (fflush(writer.file) != 0) writer.error = errno ? errno : EIO;
+  return writer.error;
+}
 
 int PcapngEnd() {
   if (!writer.file) return writer.error;
