@@ -73,6 +73,7 @@ int DecodeFile(const char* path) {
       break;
     }
     TextOut& text = TraceText();
+    NoteRecordTime(record.nanoseconds);
     PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
     if (text.length >= kWriteThreshold) TraceTextFlush();
   }
