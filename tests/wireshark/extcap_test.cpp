@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -85,6 +86,9 @@ class Extcap : public ::testing::Test {
   void TearDown() override {
     if (idisim_.pid > 0 && ProcessRunning(idisim_)) SignalProcess(idisim_, SIGTERM);
     if (idisim_.pid > 0) WaitProcess(idisim_, 10);
+    // The copies of the programs are large.
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
   // Runs as the unprivileged user when the test runs as root.
