@@ -15,6 +15,9 @@ enum class HexCase : uint8_t { kUpper, kLower };
 
 inline constexpr char kHexUpperDigits[] = "0123456789ABCDEF";
 inline constexpr char kHexLowerDigits[] = "0123456789abcdef";
+// The upper-case digit of a nibble with its four bits in reverse order (the
+// bit-reversed samples of eye and audio records).
+inline constexpr char kHexBitReversedDigits[] = "084C2A6E195D3B7F";
 
 inline const char* HexDigitsOf(HexCase c) { return c == HexCase::kUpper ? kHexUpperDigits : kHexLowerDigits; }
 

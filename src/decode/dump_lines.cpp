@@ -4,17 +4,14 @@
 
 #include "common/hex_dump.h"
 #include "common/record_types.h"
-#include "common/trace_settings.h"
 #include "common/text_out.h"
+#include "common/trace_settings.h"
 #include "q931/q931_decoder.h"
 
 namespace {
 
-// The hex digit of a nibble with its four bits in reverse order.
-constexpr char kReversedHexDigits[] = "084C2A6E195D3B7F";
-
 // Samples of an eye line composed in one go; the line is printed in pieces of
-// this many so that the composed text always fits the line buffer.
+// this many so that the composed text always fits a capped line.
 constexpr uint32_t kEyeSamplesPerPiece = kTextLineRoom / 5;
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
@@ -52,7 +49,7 @@ void SampleByteDigits(char* two, ByteView bytes, uint32_t n, uint32_t index, con
 
 // " " and the four digits of the sample at index: byte index + 1 first.
 void LineSample(TextBuilder& line, ByteView bytes, uint32_t n, uint32_t index, bool reversed) {
-  const char* table = reversed ? kReversedHexDigits : kHexUpperDigits;
+  const char* table = reversed ? kHexBitReversedDigits : kHexUpperDigits;
   char text[5] = {' '};
   SampleByteDigits(text + 1, bytes, n, index + 1, table, reversed);
   SampleByteDigits(text + 3, bytes, n, index, table, reversed);
@@ -67,11 +64,9 @@ void PrintOffset(TextOut& out, uint32_t offset) {
 
 }  // namespace
 
-void DumpAllBytes(TextOut& out, ByteView bytes) { HexRun(out, bytes, HexCase::kUpper); }
-
 void DumpCappedBytes(TextOut& out, ByteView bytes, uint32_t n) {
   uint32_t shown = Min(Min(n, traceSettings.bTraceLength), bytes.size);
-  DumpAllBytes(out, SubView(bytes, 0, shown));
+  HexRun(out, SubView(bytes, 0, shown), HexCase::kUpper);
   if (shown < n) PrintCont(out);
 }
 
@@ -157,7 +152,7 @@ void PrintSigMessage(TextOut& out, ByteView assembled, bool bytesLost) {
     TextHexUpper(out, kind, 4);
   }
   if (length > kAssembledMessageStart)
-    DumpAllBytes(out, SubView(assembled, kAssembledMessageStart, length - kAssembledMessageStart));
+    HexRun(out, SubView(assembled, kAssembledMessageStart, length - kAssembledMessageStart), HexCase::kUpper);
   if (bytesLost) PrintCont(out);
   if (length > kAssembledMessageStart) TextChar(out, '\n');
   // A message shorter than its header is reported by the decoder itself.

@@ -25,9 +25,6 @@ void PrintEyeSamples(TextOut& out, ChannelNumber channel, ByteView bytes, uint32
 // "Audio%d (%03d)" and numbered lines of ten bit-reversed samples.
 void PrintAudioSamples(TextOut& out, ChannelNumber channel, ByteView bytes, uint32_t n);
 
-// " %02X" for every byte, no cap (assembled messages, CAPI parameters).
-void DumpAllBytes(TextOut& out, ByteView bytes);
-
 // The SIG line for the assembled bytes of a complete signalling message, and
 // the message decoded on the lines after it. bytesLost: the assembly could not
 // keep every byte of its parts.

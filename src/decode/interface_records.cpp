@@ -1,9 +1,10 @@
 #include "decode/interface_records.h"
 
+#include "common/hex_dump.h"
 #include "common/record_types.h"
+#include "common/text_out.h"
 #include "decode/dump_lines.h"
 #include "decode/interface_names.h"
-#include "common/text_out.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void PrintCapiMessage(TextOut& out, ByteView entry, const CapiForm& form) {
   if (totalLength > form.parameterOffset) {
     uint32_t count = totalLength - form.parameterOffset;
     ByteView parameters = SubView(message, form.parameterOffset, count);
-    DumpAllBytes(out, parameters);
+    HexRun(out, parameters, HexCase::kUpper);
     if (parameters.size < count) TextPut(out, " cont", 5);
   }
 }

@@ -1,5 +1,6 @@
 #include "decode/sig_assembly.h"
 
+#include "common/hex_dump.h"
 #include "common/record_types.h"
 #include "decode/dump_lines.h"
 #include "decode/signalling_events.h"
@@ -13,7 +14,7 @@ void PrintRawAssembly(TextOut& out, const char* tag, uint32_t kind, ByteView ass
   TextPuts(out, tag);
   TextHexUpper(out, kind, 4);
   TextPut(out, " -", 2);
-  DumpAllBytes(out, assembled);
+  HexRun(out, assembled, HexCase::kUpper);
   if (bytesLost) TextPut(out, " cont", 5);
 }
 

@@ -13,12 +13,13 @@ uint32_t TraceEntrySpan(ByteView entry) {
   return span < kMaxEntrySpan ? span : kMaxEntrySpan;
 }
 
-void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
-  uint32_t t = U32LEOr(entry, kEntryTimeStamp);
-  // The tag of ControllerTagFormat() and the time, composed in one piece
-  // without the printf machinery: this runs for every entry.
-  char apart[6 + 1 + kUnsignedDigitsMax + 2 + 7 + 1 + 4 + 1 + 3 + 3];
-  char* prefix = TextSpace(out, sizeof apart, apart);
+namespace {
+
+constexpr uint32_t kControllerTagMax = 6 + 1 + kUnsignedDigitsMax + 2;
+
+// The tag of ControllerTagFormat() and the blank after it, without the
+// printf machinery: this runs for every entry. Returns its length.
+uint32_t FormatControllerTag(char* prefix, uint32_t controller) {
   uint32_t n = 0;
   if (ControlIsStderr()) {
     std::memcpy(prefix, "[C:", 3);
@@ -34,6 +35,17 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   n += FormatUnsigned(prefix + n, controller, 1);
   prefix[n++] = ']';
   prefix[n++] = ' ';
+  return n;
+}
+
+}  // namespace
+
+void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
+  uint32_t t = U32LEOr(entry, kEntryTimeStamp);
+  // The prefix composed in one piece.
+  char apart[kControllerTagMax + 7 + 1 + 4 + 1 + 3 + 3];
+  char* prefix = TextSpace(out, sizeof apart, apart);
+  uint32_t n = FormatControllerTag(prefix, controller);
   n += FormatUnsigned(prefix + n, t / 3600000u, 1);  // at most 1193 hours
   prefix[n++] = ':';
   n += FormatUnsigned(prefix + n, t / 1000u % 3600u, 4);
@@ -42,6 +54,14 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   std::memcpy(prefix + n, " - ", 3);
   n += 3;
   TextCommit(out, prefix, n);
+  DecodeTraceRecord(out, entry);
+}
+
+void PrintTraceEntryTimed(TextOut& out, uint32_t controller, const char* time, uint32_t timeLength, ByteView entry) {
+  char tag[kControllerTagMax];
+  TextPut(out, tag, FormatControllerTag(tag, controller));
+  TextPut(out, time, timeLength);
+  TextPut(out, " - ", 3);
   DecodeTraceRecord(out, entry);
 }
 

@@ -19,5 +19,8 @@ uint32_t TraceEntrySpan(ByteView entry);
 // number, composed into out (not flushed).
 void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry);
 
+// The same with another time in the prefix in place of the entry's own.
+void PrintTraceEntryTimed(TextOut& out, uint32_t controller, const char* time, uint32_t timeLength, ByteView entry);
+
 // Clears the decoder state kept between entries (signalling assembly, register dump).
 void ResetDecoderState();

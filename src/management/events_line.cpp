@@ -6,6 +6,7 @@
 
 #include "adapter/selected_adapters.h"
 #include "common/console_line.h"
+#include "common/text_out.h"
 #include "common/trace_settings.h"
 #include "management/adapter_session.h"
 #include "platform/platform.h"
@@ -14,18 +15,14 @@ namespace {
 
 // " %4ld": a blank, then the number right-aligned in at least four places.
 uint32_t PutCount(char* out, int32_t value) {
-  char digits[12];
-  uint32_t n = 0;
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0) digits[n++] = '-';
+  char digits[kUnsignedDigitsMax];
+  uint32_t n = FormatUnsigned(digits, magnitude, 1);
   uint32_t length = 0;
   out[length++] = ' ';
-  for (uint32_t pad = n; pad < 4; ++pad) out[length++] = ' ';
-  while (n) out[length++] = digits[--n];
+  for (uint32_t width = n + (value < 0 ? 1 : 0); width < 4; ++width) out[length++] = ' ';
+  if (value < 0) out[length++] = '-';
+  for (uint32_t i = 0; i < n; ++i) out[length++] = digits[i];
   return length;
 }
 

@@ -18,10 +18,14 @@ uint32_t Capped(uint8_t length, uint32_t limit) { return length < limit ? length
 // The last `length` characters of the remote number against a bound; an
 // empty bound compares equal.
 int CompareTail(const CallInfo& call, uint32_t remoteLength, const char* bound, uint32_t length) {
-  return std::strncmp(call.remoteDigits + (remoteLength - length), bound, length);
+  return CompareNumberTail(call.remoteDigits, remoteLength, bound, length);
 }
 
 }  // namespace
+
+int CompareNumberTail(const char* number, uint32_t numberLength, const char* digits, uint32_t length) {
+  return std::strncmp(number + (numberLength - length), digits, length);
+}
 
 bool MatchTraceNumbers(const CallInfo& call) {
   const TraceSettings& t = traceSettings;

@@ -78,14 +78,17 @@ int ReplacingOutputOpen(ReplacingOutput& out, const char* name, const char* mode
   }
   if (!CopyPath(out.target, target.string())) return ENAMETOOLONG;
   // The temporary file is created new (never through a link) in the same
-  // folder, so the rename replaces the target in one step.
+  // folder, so the rename replaces the target in one step. Its own short name
+  // fits wherever the target's name does, however long that is.
+  fs::path folder = target.parent_path();
+  std::string stem = (folder.empty() ? std::string() : folder.string() + "/") + ".vorn";
   char exclusive[8];
   std::snprintf(exclusive, sizeof exclusive, "%sx", mode);
   uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 32; ++attempt) {
     char suffix[40];
     std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>((seed >> 4) + attempt * 7919u));
-    if (!CopyPath(out.temporary, out.target + std::string(suffix))) return ENAMETOOLONG;
+    if (!CopyPath(out.temporary, stem + suffix)) return ENAMETOOLONG;
     errno = 0;
     out.file = std::fopen(out.temporary, exclusive);
     if (out.file) break;

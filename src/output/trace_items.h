@@ -33,6 +33,7 @@ struct WalkCounts {
   uint64_t frames = 0;
   uint64_t messages = 0;
   uint64_t leftOut = 0;  // entries that contributed to no item
+  uint64_t firstCaptured = 0;  // capture time of the first record (nanoseconds since 1970)
 };
 
 // The state carried from entry to entry: the reassembly of the parts.

@@ -1,5 +1,6 @@
 #include "platform/exit_gate.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -7,40 +8,55 @@
 #include "platform/platform.h"
 
 namespace {
+// The flags are atomic and every access sequentially consistent: the
+// handler's side (Enter, Leave, for every indication) runs without the mutex.
+// The mutex and the condition variable serve the waiters, who wait only once
+// the exit has begun; a change they may wait for is announced under the
+// mutex from then on. A side that sees the exit not begun yet made its change
+// before the waiter looked (the one order of all these accesses), so no
+// wake-up is lost.
 // Never destroyed: the MessageThread may still use them while the process ends.
 std::mutex& gateMutex = *new std::mutex;
 std::condition_variable& gateChanged = *new std::condition_variable;
-bool exiting = false;
-bool inHandler = false;    // the MessageThread is inside the indication handler
-bool stoppedInside = false;  // ... but waits for ProcessLock or has stopped for good
-bool ended = false;
+std::atomic<bool> exiting{false};
+std::atomic<bool> inHandler{false};      // the MessageThread is inside the indication handler
+std::atomic<bool> stoppedInside{false};  // ... but waits for ProcessLock or has stopped for good
+std::atomic<bool> ended{false};
 
-void SetStoppedInside(bool value) {
+void Announce() {
+  if (!exiting.load()) return;
   std::lock_guard<std::mutex> hold(gateMutex);
-  stoppedInside = value;
   gateChanged.notify_all();
 }
+
+void SetStoppedInside(bool value) {
+  stoppedInside.store(value);
+  Announce();
+}
+
+bool Quiet() { return ended.load() || !inHandler.load() || stoppedInside.load(); }
 }  // namespace
 
 bool ExitGateEnterHandler() {
-  std::lock_guard<std::mutex> hold(gateMutex);
-  if (exiting) return false;
-  inHandler = true;
-  stoppedInside = false;
-  return true;
+  // In the handler first, then the look at the exit: an exit that begins
+  // meanwhile sees the thread inside and waits for it.
+  stoppedInside.store(false);
+  inHandler.store(true);
+  if (!exiting.load()) return true;
+  inHandler.store(false);
+  Announce();
+  return false;
 }
 
 void ExitGateLeaveHandler() {
-  std::lock_guard<std::mutex> hold(gateMutex);
-  inHandler = false;
-  gateChanged.notify_all();
+  inHandler.store(false);
+  Announce();
 }
 
 void ExitGateThreadEnded() {
-  std::lock_guard<std::mutex> hold(gateMutex);
-  ended = true;
-  inHandler = false;
-  gateChanged.notify_all();
+  ended.store(true);
+  inHandler.store(false);
+  Announce();
 }
 
 void ExitGateLockWaitBegin() {
@@ -49,34 +65,23 @@ void ExitGateLockWaitBegin() {
 
 void ExitGateLockWaitEnd() {
   if (!OnMessageThread()) return;
-  bool stop;
-  {
-    std::lock_guard<std::mutex> hold(gateMutex);
-    stop = exiting;
-    if (!stop) stoppedInside = false;
-  }
+  stoppedInside.store(false);
   // The exit owner may be closing the files now; this thread must not go on.
-  if (stop) ExitGateStopForever();
+  if (exiting.load()) ExitGateStopForever();
 }
 
-void ExitGateBeginExit() {
-  std::lock_guard<std::mutex> hold(gateMutex);
-  exiting = true;
-}
+void ExitGateBeginExit() { exiting.store(true); }
 
-bool ExitGateExiting() {
-  std::lock_guard<std::mutex> hold(gateMutex);
-  return exiting;
-}
+bool ExitGateExiting() { return exiting.load(); }
 
 void ExitGateWaitQuiet() {
   std::unique_lock<std::mutex> hold(gateMutex);
-  gateChanged.wait(hold, [] { return ended || !inHandler || stoppedInside; });
+  gateChanged.wait(hold, Quiet);
 }
 
 bool ExitGateWaitQuietFor(uint32_t ms) {
   std::unique_lock<std::mutex> hold(gateMutex);
-  return gateChanged.wait_for(hold, std::chrono::milliseconds(ms), [] { return ended || !inHandler || stoppedInside; });
+  return gateChanged.wait_for(hold, std::chrono::milliseconds(ms), Quiet);
 }
 
 void ExitGateStopForever() {

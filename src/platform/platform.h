@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 // ProcessLock: the one process-wide lock. No path takes it while holding it.
 void ProcessLockCreate();
@@ -93,3 +94,7 @@ void StreamSetBinary(FILE* stream, bool binary);
 // program's help: "/?" on Windows, where it can be no file name. Elsewhere
 // never ("/?" names a file there).
 bool ArgumentAsksForHelp(const char* argument);
+
+// The calendar time of `seconds` since 1970, in UTC or in the local time
+// zone. False when the system cannot convert it.
+bool CalendarTime(int64_t seconds, bool utc, struct tm* out);

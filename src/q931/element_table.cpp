@@ -1,7 +1,9 @@
 #include "q931/element_table.h"
 
+#include "common/hex_dump.h"
 #include "common/trace_settings.h"
 #include "facility/facility_decoder.h"
+#include "q931/element_fields.h"
 #include "q931/ie_cause.h"
 #include "q931/ie_contents.h"
 #include "q931/ie_number.h"
@@ -9,13 +11,13 @@
 
 namespace {
 
-void PrintHex(TextOut& out, const ElementContents& e) { PrintHexOctets(out, e.contents); }
+void PrintHex(TextOut& out, const ElementContents& e) { HexRun(out, e.contents, HexCase::kLower); }
 void PrintText(TextOut& out, const ElementContents& e) { PrintQuotedText(out, e.contents); }
 void PrintCause(TextOut& out, const ElementContents& e) { DecodeCauseContents(out, e.discriminator, e.contents); }
 void PrintNumber(TextOut& out, const ElementContents& e) { DecodeNumberContents(out, e.contents); }
 
 void PrintFacility(TextOut& out, const ElementContents& e) {
-  PrintHexOctets(out, e.contents);
+  HexRun(out, e.contents, HexCase::kLower);
   // The view ends with the element, so the facility decoder cannot read past
   // it, and its length octet agrees with the view.
   if (traceSettings.facilityTrace) DecodeFacility(out, SubView(e.element, 0, 1u + e.contents.size));
@@ -24,47 +26,47 @@ void PrintFacility(TextOut& out, const ElementContents& e) {
 // Single-octet elements are keyed by the octet masked with 0xF1, so the low
 // bit of a value-carrying octet stays in the key (0xB1 is not "Congestion level").
 constexpr ElementRow kElementRows[] = {
-    {kElementSendingComplete, "Sending complete", PrintHex},
-    {kElementMoreData, "MORE", PrintHex},
-    {kElementCongestionLevel, "Congestion level", PrintHex},
-    {kElementRepeatIndicator, "Repeat indicator", PrintHex},
-    {kElementSegmentedMessage, "SMSG", PrintHex},
-    {kElementBearerCapability, "Bearer Capability", PrintHex},
-    {kElementCause, "Cause", PrintCause},
-    {kElementConnectedAddress, "Connected Address", PrintNumber},
-    {kElementCallIdentity, "Call Identity", PrintHex},
-    {kElementCallState, "Call State", PrintHex},
-    {kElementChannelId, "Channel Id", PrintHex},
-    {kElementAdviceOfCharge, "Advice of Charge", PrintHex},
-    {kElementFacility, "Facility", PrintFacility},
-    {kElementProgressIndicator, "Progress Indicator", PrintHex},
-    {kElementNetworkFacilities, "NSF", PrintHex},
-    {kElementNotifyIndicator, "Notify Indicator", PrintHex},
-    {kElementDisplay, "Display", PrintHex},
-    {kElementDateTime, "Date", PrintHex},
-    {kElementKeypad, "Key ", PrintText},
-    {kElementSignal, "Signal", PrintHex},
-    {kElementSpid, "SPID", PrintHex},
-    {kElementEndpointId, "Endpoint Id", PrintHex},
-    {kElementConnectedNumber, "Connected Number", PrintHex},
-    {kElementCallingNumber, "Calling Party Number", PrintNumber},
-    {kElementCallingSubaddress, "Calling Party Subaddress", PrintNumber},
-    {kElementCalledNumber, "Called Party Number", PrintNumber},
-    {kElementCalledSubaddress, "Called Party Subaddress", PrintNumber},
-    {kElementRedirectingNumber, "Redirecting Number", PrintHex},
-    {kElementRedirectionNumber, "Redirection Number", PrintHex},
-    {kElementTransitNetwork, "TNET", PrintHex},
-    {kElementRestartIndicator, "Restart Indicator", PrintHex},
-    {kElementLowLayerCompatibility, "LLC", PrintHex},
-    {kElementHighLayerCompatibility, "HLC", PrintHex},
-    {kElementUserUser, "User User Info", PrintHex},
-    {kElementEscape, "ESC", PrintHex},
-    {kElementAdviceOfCharge5, "Advice of Charge", PrintHex},
-    {kElementAdviceOfCharge6, "Advice of Charge", PrintHex},
-    {kElementServiceIndicator, "Service Indicator", PrintHex},
-    {kElementChargingInfo, "Charging Info", PrintHex},
-    {kElementDate6, "Date", PrintText},
-    {kElementCalledPartyState, "Called Party State", PrintHex},
+    {kElementSendingComplete, "Sending complete", PrintHex, nullptr},
+    {kElementMoreData, "MORE", PrintHex, nullptr},
+    {kElementCongestionLevel, "Congestion level", PrintHex, CongestionFields},
+    {kElementRepeatIndicator, "Repeat indicator", PrintHex, RepeatFields},
+    {kElementSegmentedMessage, "SMSG", PrintHex, nullptr},
+    {kElementBearerCapability, "Bearer Capability", PrintHex, BearerCapabilityFields},
+    {kElementCause, "Cause", PrintCause, CauseFields},
+    {kElementConnectedAddress, "Connected Address", PrintNumber, ConnectedAddressFields},
+    {kElementCallIdentity, "Call Identity", PrintHex, nullptr},
+    {kElementCallState, "Call State", PrintHex, CallStateFields},
+    {kElementChannelId, "Channel Id", PrintHex, ChannelIdFields},
+    {kElementAdviceOfCharge, "Advice of Charge", PrintHex, nullptr},
+    {kElementFacility, "Facility", PrintFacility, FacilityFields},
+    {kElementProgressIndicator, "Progress Indicator", PrintHex, ProgressFields},
+    {kElementNetworkFacilities, "NSF", PrintHex, nullptr},
+    {kElementNotifyIndicator, "Notify Indicator", PrintHex, NotifyFields},
+    {kElementDisplay, "Display", PrintHex, DisplayFields},
+    {kElementDateTime, "Date", PrintHex, DateTimeFields},
+    {kElementKeypad, "Key ", PrintText, KeypadFields},
+    {kElementSignal, "Signal", PrintHex, SignalFields},
+    {kElementSpid, "SPID", PrintHex, nullptr},
+    {kElementEndpointId, "Endpoint Id", PrintHex, nullptr},
+    {kElementConnectedNumber, "Connected Number", PrintHex, ConnectedNumberFields},
+    {kElementCallingNumber, "Calling Party Number", PrintNumber, CallingNumberFields},
+    {kElementCallingSubaddress, "Calling Party Subaddress", PrintNumber, SubaddressFields},
+    {kElementCalledNumber, "Called Party Number", PrintNumber, CalledNumberFields},
+    {kElementCalledSubaddress, "Called Party Subaddress", PrintNumber, SubaddressFields},
+    {kElementRedirectingNumber, "Redirecting Number", PrintHex, RedirectingNumberFields},
+    {kElementRedirectionNumber, "Redirection Number", PrintHex, RedirectionNumberFields},
+    {kElementTransitNetwork, "TNET", PrintHex, nullptr},
+    {kElementRestartIndicator, "Restart Indicator", PrintHex, RestartFields},
+    {kElementLowLayerCompatibility, "LLC", PrintHex, LowLayerCompatibilityFields},
+    {kElementHighLayerCompatibility, "HLC", PrintHex, HighLayerCompatibilityFields},
+    {kElementUserUser, "User User Info", PrintHex, UserUserFields},
+    {kElementEscape, "ESC", PrintHex, nullptr},
+    {kElementAdviceOfCharge5, "Advice of Charge", PrintHex, nullptr},
+    {kElementAdviceOfCharge6, "Advice of Charge", PrintHex, nullptr},
+    {kElementServiceIndicator, "Service Indicator", PrintHex, ServiceIndicatorFields},
+    {kElementChargingInfo, "Charging Info", PrintHex, ChargingInfoFields},
+    {kElementDate6, "Date", PrintText, Tr6DateFields},
+    {kElementCalledPartyState, "Called Party State", PrintHex, CalledPartyStateFields},
 };
 constexpr uint32_t kElementRowCount = sizeof kElementRows / sizeof kElementRows[0];
 static_assert(kElementRowCount == 41);

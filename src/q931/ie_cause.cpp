@@ -1,6 +1,7 @@
 // The cause element: its octets in hex and the text of its cause value.
 #include "q931/ie_cause.h"
 
+#include "common/hex_dump.h"
 #include "q931/cause_field.h"
 #include "q931/cause_texts.h"
 #include "q931/ie_contents.h"
@@ -19,7 +20,7 @@ void PrintCauseText(TextOut& out, const char* text, uint8_t value) {
 }  // namespace
 
 void DecodeCauseContents(TextOut& out, uint8_t discriminator, ByteView contents) {
-  PrintHexOctets(out, contents);
+  HexRun(out, contents, HexCase::kLower);
   // Only the variants with cause texts name the value; without a value
   // nothing follows the hex octets.
   if (!HasCauseTexts(discriminator)) return;

@@ -6,7 +6,5 @@
 #include "common/byte_view.h"
 #include "common/text_out.h"
 
-// " %02x" for every octet of the view.
-void PrintHexOctets(TextOut& out, ByteView octets);
 // " '", the octets as characters as they stand, and "'".
 void PrintQuotedText(TextOut& out, ByteView octets);

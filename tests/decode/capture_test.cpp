@@ -209,3 +209,20 @@ TEST(Capture, FacilityOptionSwitchesFacilityDecodingOn) {
   EXPECT_EQ(facility.out.rfind(sig, 0), 0u) << facility.out;
   EXPECT_GT(facility.out.size(), plain.out.size());
 }
+
+// A record of the longest length the reader takes is decoded (the entry and
+// the bytes after it); one byte longer is refused.
+TEST(Capture, RecordLengthAtItsLimitAndOnePast) {
+  Bytes entry = Entry(kRecordLayer1State, 0, U16(3));
+  for (uint32_t length : {65535u, 65536u}) {
+    Record record{1, entry + Bytes(length - 4 - entry.size(), '\0')};
+    ProcessResult r = RunDecode({Capture({record})});
+    if (length == 65535) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(r.out, "[Ctrl 1] 0:0000:000 - L1_UP\n");
+    } else {
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_NE(r.err.find("offset 24: record length 65536 is beyond 65535"), std::string::npos) << r.err;
+    }
+  }
+}

@@ -1,4 +1,4 @@
-// Every row of the tables that turn codes into names, and their fallbacks:
+// Every row of the tables that turn codes into names or texts, and their fallbacks:
 // each lookup over its whole code range, compared with the listing in
 // tests/data/name_tables.txt. A code without a name shows the lookup's
 // fallback, so a row that goes missing, moves or changes its text shows as a
@@ -17,13 +17,14 @@
 #include "facility/argument_decoders.h"
 #include "facility/facility_text.h"
 #include "q931/cause_texts.h"
+#include "decode_test_support.h"
 #include "support/run_process.h"
 
 namespace {
 
 const std::string kListing = std::string(VORN_TESTDATA_DIR) + "/name_tables.txt";
 
-std::string Hex(uint32_t code) {
+std::string CodeHex(uint32_t code) {
   char text[8];
   std::snprintf(text, sizeof text, "%02x", code);
   return text;
@@ -35,7 +36,7 @@ void ListRuns(std::string& out, const char* table, const std::vector<std::string
   for (uint32_t first = 0; first < names.size();) {
     uint32_t last = first;
     while (last + 1 < names.size() && names[last + 1] == names[first]) ++last;
-    out += std::string(table) + " " + Hex(first) + (last > first ? "-" + Hex(last) : "") + " " + names[first] + "\n";
+    out += std::string(table) + " " + CodeHex(first) + (last > first ? "-" + CodeHex(last) : "") + " " + names[first] + "\n";
     first = last + 1;
   }
 }
@@ -58,7 +59,7 @@ void ListFormatted(std::string& out, const char* table, Format format, uint32_t 
     // The code's own digits in the text stand as <code>, so that the
     // fallback of a run of codes is one line.
     std::string text(line.buffer, line.length);
-    size_t at = text.find(Hex(code));
+    size_t at = text.find(CodeHex(code));
     if (at != std::string::npos) text.replace(at, 2, "<code>");
     names.push_back(text);
   }
@@ -95,10 +96,57 @@ std::string Listing() {
   return out;
 }
 
+// The texts of the tables that only records reach, through vorn-decode: the
+// call states and their timers, the link causes and the SPID outcomes of event
+// records, the exception codes of a register dump.
+std::string RecordListing() {
+  using namespace decodetest;
+  auto event = [](uint16_t kind, const Bytes& bytes) {
+    return Entry(kRecordEventPart, 0, U16(kind) + U16(static_cast<uint32_t>(bytes.size())) + bytes);
+  };
+  std::vector<std::pair<const char*, std::vector<std::vector<Bytes>>>> sweeps;
+  std::vector<std::vector<Bytes>> states, causes, spids, exceptions;
+  for (uint32_t code = 0; code < 256; ++code) {
+    states.push_back({event(static_cast<uint16_t>(code << 8 | 0x01), Hex("00 ff"))});
+    causes.push_back({event(0x0101, Hex("ff ff 00 00") + U8(code))});
+    spids.push_back({event(static_cast<uint16_t>(code << 8 | 0x02), Hex("01") + "7")});
+  }
+  for (uint32_t code = 0; code < 32; ++code) {
+    Bytes first = U32(0) + U32(code << 2) + Bytes(72, '\0'), second(80, '\0');
+    exceptions.push_back({Entry(kRecordRegisterDump, 0, first), Entry(kRecordRegisterDump, 1, second)});
+  }
+  sweeps = {{"call-state", states}, {"link-cause", causes}, {"spid-outcome", spids}, {"exception", exceptions}};
+
+  std::string out;
+  for (const auto& [table, cases] : sweeps) {
+    std::vector<Bytes> all;
+    for (const std::vector<Bytes>& entries : cases) all.insert(all.end(), entries.begin(), entries.end());
+    std::vector<std::string> records = SplitRecords(DecodeText(all));
+    std::vector<std::string> names;
+    size_t per = cases[0].size();
+    for (size_t i = 0; i < cases.size(); ++i) {
+      // The last record of the case, its prefix and line ends dropped, the
+      // code's digits as <code>.
+      std::string text = per * i + per - 1 < records.size() ? records[per * i + per - 1] : "(missing)";
+      size_t dash = text.find(" - ");
+      if (dash != std::string::npos) text = text.substr(dash + 3);
+      for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "|");
+      // Of a register dump only the exception's line counts.
+      size_t code = text.find("Code:");
+      if (code != std::string::npos) text = text.substr(code, text.find('|', code) - code);
+      const std::string digits = "(" + CodeHex(static_cast<uint32_t>(i)) + ")";
+      for (size_t at; (at = text.find(digits)) != std::string::npos;) text.replace(at, digits.size(), "(<code>)");
+      names.push_back(text);
+    }
+    ListRuns(out, table, names);
+  }
+  return out;
+}
+
 }  // namespace
 
 TEST(NameTables, EveryCodeOfEveryTable) {
-  std::string listing = Listing();
+  std::string listing = Listing() + RecordListing();
   if (std::getenv("VORN_UPDATE_NAME_TABLES")) WriteFileText(kListing, listing);
   std::string expected = ReadFileText(kListing);
   ASSERT_FALSE(expected.empty()) << kListing;

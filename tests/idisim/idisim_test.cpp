@@ -7,9 +7,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adapter/driver_channel.h"
@@ -46,6 +49,41 @@ TEST(Idisim, MalformedScenarioLinesAreReportedWithFileAndLine) {
   }
 }
 
+// These tests wait inside the program's own transport, where no helper wait
+// looks for a stall: a watchdog closes the device once idisim has received
+// nothing for a few seconds, so that a wait that would never end fails at once.
+class TransportWatchdog {
+ public:
+  void Start(const std::string& log) {
+    thread_ = std::thread([this, log] {
+      size_t size = 0;
+      auto changed = std::chrono::steady_clock::now();
+      while (!stop_.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        struct stat info;
+        size_t now = stat(log.c_str(), &info) == 0 ? static_cast<size_t>(info.st_size) : 0;
+        if (now != size) {
+          size = now;
+          changed = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - changed > std::chrono::seconds(3)) {
+          ADD_FAILURE() << "the transport waits and idisim has received nothing for 3 s; its request log:\n"
+                        << ReadFileText(log);
+          VxD_Close();
+          return;
+        }
+      }
+    });
+  }
+  ~TransportWatchdog() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
 class IdisimWire : public testing::Test {
  protected:
   void Connect(const std::string& scenario) {
@@ -53,9 +91,11 @@ class IdisimWire : public testing::Test {
     setenv("ORVEL_IDI_DEVICE", sim_.Device().c_str(), 1);
     SetDriverTransport(PlatformDriverTransport());
     ASSERT_EQ(VxD_Open(kIdiDevicePath), 0);
+    watchdog_.Start(sim_.LogPath());
   }
   void TearDown() override { VxD_Close(); }
   IdisimRun sim_;
+  TransportWatchdog watchdog_;
 };
 
 TEST_F(IdisimWire, OperationsAnswersAndTheRequestLog) {

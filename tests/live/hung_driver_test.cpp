@@ -45,7 +45,7 @@ TEST(HungDriver, SecondQuitEndsAtOnce) {
 // A reply under a tag that nothing waits for: after one quit request, 5
 // seconds later.
 TEST(HungDriver, OneQuitEndsAfterFiveSeconds) {
-  ExpectQuitEnds({"hold register stray\n", "Register", "IDI_Register"}, 1);
+  ExpectQuitEnds({"hold register\nwait register 1\nstray reply 1000 0\n", "Register", "IDI_Register"}, 1);
 }
 
 }  // namespace

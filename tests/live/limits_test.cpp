@@ -43,8 +43,9 @@ TEST(Limits, OptionNumbersAtAndPastTheirEnds) {
   }
 }
 
-// A file name keeps up to 255 characters (a longer one is cut there); a word
-// of an argument file holds up to 255, a longer one ends the program.
+// A file name (-f, -p, -r) keeps up to 255 characters, a longer one is cut
+// there; a word of an argument file holds up to 255, a longer one ends the
+// program.
 TEST(Limits, FileNamesAndArgumentWordsAtAndPast255) {
   for (size_t length : {255u, 256u}) {
     LiveSession s;
@@ -53,6 +54,16 @@ TEST(Limits, FileNamesAndArgumentWordsAtAndPast255) {
     EXPECT_EQ(r.exitCode, 0) << length;
     EXPECT_EQ(access((s.sim.Directory() + "/" + Chars('f', 255)).c_str(), F_OK), 0) << length;
     EXPECT_EQ(access((s.sim.Directory() + "/" + Chars('p', 255)).c_str(), F_OK), 0) << length;
+  }
+  // The name the ring segments are joined into.
+  for (size_t length : {255u, 256u}) {
+    std::string dir = MakeTempDirectory();
+    for (int i = 0; i < 4; ++i) WriteFileText(dir + "/vorn." + std::to_string(i), "segment " + std::to_string(i) + "\n");
+    ProcessOptions options;
+    options.workingDirectory = dir;
+    ProcessResult r = RunProcess({BinaryPath("vorn"), "-r" + Chars('r', length)}, options);
+    EXPECT_EQ(r.exitCode, 0) << length << "\n" << r.out;
+    EXPECT_EQ(ReadFileText(dir + "/" + Chars('r', 255)), "segment 3\nsegment 2\nsegment 1\nsegment 0\n") << length;
   }
   std::string dir = MakeTempDirectory();
   struct Case {

@@ -41,6 +41,7 @@ class IdisimRun {
 
   const std::string& Directory() const { return directory_; }
   const std::string& Device() const { return device_; }
+  const std::string& LogPath() const { return log_; }
 
  private:
   std::string directory_, device_, log_;

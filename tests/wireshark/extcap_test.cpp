@@ -4,13 +4,17 @@
 // bundled scenario's busy call live; idisim's request log shows, for the
 // capturing connection, the same start-up and shutdown requests that vorn
 // itself sends. tshark run as root ignores WIRESHARK_EXTCAP_DIR, so as root
-// tshark and idisim run as the unprivileged user 65534 (setpriv).
+// tshark and idisim run as the unprivileged user 65534 (setpriv), from
+// copies in the test's own folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "support/idisim_run.h"
 #include "support/run_process.h"
@@ -58,18 +62,22 @@ class Extcap : public ::testing::Test {
     chmod(dir_.c_str(), 0755);
     std::string extcap = dir_ + "/extcap";
     mkdir(extcap.c_str(), 0755);
+    // Copies of the programs, so that the unprivileged user needs no access
+    // to the build folder.
     WriteFileText(extcap + "/vorn-extcap", ReadFileText(BinaryPath("vorn-extcap")));
     chmod((extcap + "/vorn-extcap").c_str(), 0755);
+    WriteFileText(dir_ + "/idisim", ReadFileText(BinaryPath("idisim")));
+    chmod((dir_ + "/idisim").c_str(), 0755);
     // The timeline ends with the last entry delivered; idisim then ends with
     // the client that traced it.
     WriteFileText(dir_ + "/scenario.txt", ReadFileText(kScenario) + "wait delivered\n");
     if (asRoot_) {
-      for (std::string path : {dir_, extcap, extcap + "/vorn-extcap", dir_ + "/scenario.txt"})
+      for (std::string path : {dir_, extcap, extcap + "/vorn-extcap", dir_ + "/idisim", dir_ + "/scenario.txt"})
         if (chown(path.c_str(), 65534, 65534) != 0) return;
     }
     environment_ = {"HOME=" + dir_, "XDG_CONFIG_HOME=" + dir_ + "/.config", "WIRESHARK_EXTCAP_DIR=" + extcap,
                     "ORVEL_IDI_DEVICE=" + dir_ + "/device"};
-    idisim_ = StartProcess(AsUser({BinaryPath("idisim"), "--clients", "20", "--device", dir_ + "/device", "--log",
+    idisim_ = StartProcess(AsUser({dir_ + "/idisim", "--clients", "20", "--device", dir_ + "/device", "--log",
                                    dir_ + "/requests.log", dir_ + "/scenario.txt"}),
                            Options());
     ready_ = WaitUntil([&] { return access((dir_ + "/device").c_str(), F_OK) == 0; }, 10);
@@ -78,6 +86,9 @@ class Extcap : public ::testing::Test {
   void TearDown() override {
     if (idisim_.pid > 0 && ProcessRunning(idisim_)) SignalProcess(idisim_, SIGTERM);
     if (idisim_.pid > 0) WaitProcess(idisim_, 10);
+    // The copies of the programs are large.
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
   // Runs as the unprivileged user when the test runs as root.
@@ -156,6 +167,39 @@ TEST_F(Extcap, TsharkCapturesTheBusyCallLive) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(expected.back(), "SendRequest handle=1 code=ff id=41 payload=00");  // REMOVE
   EXPECT_EQ(CapturingRequests(ReadFileText(dir_ + "/requests.log")), expected);
+}
+
+// Wireshark closing the FIFO ends the capture as a stop does: the session is
+// shut down (trace delivery off, the entity removed) and the exit code is 0.
+TEST(ExtcapProgram, ClosedFifoShutsTheSessionDown) {
+  IdisimRun sim;
+  // Entries keep coming until the client leaves.
+  ASSERT_TRUE(sim.Start("adapter handle=1 name=\"BRI\"\nmanage 1\nawait delivery 1\nload 1 1000000\n"));
+  std::string fifo = sim.Directory() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string head;
+  // The reader closes the FIFO once packets come (the section header alone
+  // comes before the session has started).
+  std::thread reader([&] {
+    int fd = open(fifo.c_str(), O_RDONLY);
+    char bytes[4096];
+    ssize_t got = 0;
+    while (fd >= 0 && head.size() < 1000 && (got = read(fd, bytes, sizeof bytes)) > 0)
+      head.append(bytes, static_cast<size_t>(got));
+    if (fd >= 0) close(fd);
+  });
+  ProcessOptions options;
+  options.environment = {"ORVEL_IDI_DEVICE=" + sim.Device()};
+  ProcessResult r = RunProcess(
+      {BinaryPath("vorn-extcap"), "--capture", "--extcap-interface", "vorn1", "--fifo", fifo, "--all-entries"},
+      options);
+  reader.join();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(head.substr(0, 4), std::string("\x0a\x0d\x0d\x0a", 4));  // a pcapng section
+  std::string log = sim.Log();
+  EXPECT_NE(log.find("SendRequest handle=1 code=06 "), std::string::npos);  // MAN_EVENT_OFF
+  EXPECT_NE(log.find("SendRequest handle=1 code=ff "), std::string::npos);  // REMOVE
 }
 
 // The trace switches reach the adapter as vorn's options do; a failure is

@@ -53,10 +53,6 @@ bool ParseRuleRange(const ScenarioLine& line, size_t first, FailRule* rule, std:
   for (size_t i = first; i < line.words.size(); ++i) {
     std::string key, value;
     uint64_t n = 0;
-    if (rule->action != kFailRefuse && line.words[i] == "stray") {
-      rule->action = kFailStray;
-      continue;
-    }
     if (!SplitKeyValue(line.words[i], &key, &value) || !ParseNumber(value, 0xFFFFFFFFu, &n))
       return Fail(error, "expected handle=N, from=N or times=N, got '" + line.words[i] + "'");
     if (key == "handle") {
@@ -89,10 +85,10 @@ bool ParseFail(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
-// ---- hold OPERATION [handle=N] [from=N] [times=N] [stray] ----
+// ---- hold OPERATION [handle=N] [from=N] [times=N] ----
 
 bool ParseHold(const ScenarioLine& line, std::string* error) {
-  if (line.words.size() < 2) return Fail(error, "usage: hold OPERATION [handle=N] [from=N] [times=N] [stray]");
+  if (line.words.size() < 2) return Fail(error, "usage: hold OPERATION [handle=N] [from=N] [times=N]");
   FailRule rule;
   rule.action = kFailHold;
   if (!OperationFromName(line.words[1], &rule.operation)) return Fail(error, "unknown operation '" + line.words[1] + "'");

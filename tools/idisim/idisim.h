@@ -59,7 +59,6 @@ enum FailAction {
   kFailNone,    // no rule matched: the operation is answered as usual
   kFailRefuse,  // answered with the rule's status (fail)
   kFailHold,    // never answered (hold): the client waits for good
-  kFailStray,   // answered under a tag that nobody waits for (hold ... stray)
 };
 
 struct FailRule {

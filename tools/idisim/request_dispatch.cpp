@@ -7,8 +7,6 @@
 namespace {
 constexpr uint32_t kStatusInvalidFunction = 1;   // ERROR_INVALID_FUNCTION
 constexpr uint32_t kStatusInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
-// A stray answer's tag: no request or read slot of the client has it.
-constexpr uint32_t kStrayTagOffset = 0x10000;
 
 std::vector<SendRequestHook> sendRequestHooks;
 uint32_t requestCount = 0;
@@ -62,7 +60,6 @@ void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLen
     case kFailNone: break;
     case kFailRefuse: SendAnswer(kWireReply, tag, status, nullptr, 0); return;
     case kFailHold: return;
-    case kFailStray: SendAnswer(kWireReply, tag + kStrayTagOffset, 0, nullptr, 0); return;
   }
 
   uint8_t out[kWireMaxData];
@@ -127,10 +124,6 @@ void DispatchRead(const uint8_t control[16], uint32_t slot, uint32_t flags, uint
   uint32_t status = 0;
   FailAction action = MatchFailRule(block.operation, block.argument, &status);
   if (action == kFailHold) return;  // neither started nor ever completed
-  if (action == kFailStray) {
-    SendAnswer((flags & kWireWantStatus) ? kWireReadStatus : kWireCompletion, slot + kStrayTagOffset, 0, nullptr, 0);
-    return;
-  }
   bool refused = action == kFailRefuse;
   if (!refused && block.operation != kOpQueueRead) {
     refused = true;

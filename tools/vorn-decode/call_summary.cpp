@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "call_table.h"
+#include "call_tracking.h"
 #include "capture_walk.h"
 #include "common/hex_dump.h"
 #include "common/text_out.h"
-#include "decode/lapd_frame.h"
 #include "decode/signalling_facts.h"
+#include "decode_options.h"
+#include "entry_time.h"
 
 namespace {
 
@@ -41,26 +43,12 @@ constexpr uint32_t kCellMax = 160;
 // can still be taken back.
 constexpr uint32_t kRowRoom = 8192;
 
-// The calls of the signalling messages, and those of the Q.931 messages in
-// the D-channel frames, used when the trace holds no signalling messages.
-CallTable messageCalls;  // large: kept out of the stack
-CallTable frameCalls;
-CallTable* calls = &messageCalls;  // the table printed
-uint64_t messagesSeen = 0;
+CallTable* calls = nullptr;  // the table printed
 TextOut out;
 
 int TrackItem(const WalkedItem& item, void*) {
-  SignallingFacts facts;
-  if (item.kind == kWalkedMessage) {
-    messagesSeen += 1;
-    ExtractSignallingFacts(item.bytes, &facts);
-    TrackMessage(messageCalls, item, facts);
-    return 0;
-  }
-  ByteView message;
-  if (!LapdFrameMessage(item.bytes, &message) || message.size == 0) return 0;
-  ExtractSignallingFacts(message, &facts);
-  TrackMessage(frameCalls, item, facts);
+  bool fromFrame;
+  TrackWalkedItem(firstPassCalls, item, &fromFrame);
   return 0;
 }
 
@@ -109,13 +97,42 @@ void CellNumber(Cell& cell, const NumberFact& number) {
 }
 
 // Times as in the line prefix of the trace: hours, seconds within the hour, milliseconds.
-void CellTime(Cell& cell, bool present, uint32_t t) {
-  if (!present) return;
+void CellAdapterTime(Cell& cell, uint32_t t) {
   CellUnsigned(cell, t / 3600000u);
   CellPut(cell, ":");
   CellUnsigned(cell, (t / 1000u) % 3600u, 4);
   CellPut(cell, ":");
   CellUnsigned(cell, t % 1000u, 3);
+}
+
+// What the time columns count from in --time=delta: the SETUP of the row
+// before, and for CONNECT and release the call's SETUP (or CONNECT).
+struct RowContext {
+  bool havePreviousSetup = false;
+  uint64_t previousSetup = 0;
+};
+
+uint64_t traceStart = 0;  // capture time of the first record: the zero of --time=rel
+
+// A call time in the --time form; adapter: as in the line prefix of the
+// trace. A delta without its reference counts from the first record.
+void CellTime(Cell& cell, bool present, uint32_t adapterTime, uint64_t captured, bool haveReference,
+              uint64_t reference) {
+  if (!present) return;
+  if (decodeSettings.time == kTimeAdapter) {
+    CellAdapterTime(cell, adapterTime);
+    return;
+  }
+  TimeText t;
+  switch (decodeSettings.time) {
+    case kTimeAdapter: break;
+    case kTimeAbsolute: WallClockText(t, captured, decodeSettings.utc); break;
+    case kTimeRelative: SecondsText(t, static_cast<int64_t>(captured - traceStart)); break;
+    case kTimeDelta:
+      SecondsText(t, static_cast<int64_t>(captured - (haveReference ? reference : traceStart)));
+      break;
+  }
+  CellPut(cell, t.text);
 }
 
 void CellChannel(Cell& cell, const ChannelField& channel) {
@@ -159,7 +176,7 @@ const char* ResultText(CallResult result) {
 }
 
 // In the table the cause value and its text share one column.
-void FillCell(Cell& cell, const CallRecord& call, Column column, bool table) {
+void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, const RowContext& row) {
   cell.length = 0;
   cell.text[0] = 0;
   switch (column) {
@@ -174,9 +191,16 @@ void FillCell(Cell& cell, const CallRecord& call, Column column, bool table) {
     case kColumnChannel: CellChannel(cell, call.channel); break;
     case kColumnCalling: CellNumber(cell, call.calling); break;
     case kColumnCalled: CellNumber(cell, call.called); break;
-    case kColumnSetup: CellTime(cell, call.hasSetup, call.setupTime); break;
-    case kColumnConnect: CellTime(cell, call.hasConnect, call.connectTime); break;
-    case kColumnRelease: CellTime(cell, call.hasRelease, call.releaseTime); break;
+    case kColumnSetup:
+      CellTime(cell, call.hasSetup, call.setupTime, call.setupCaptured, row.havePreviousSetup, row.previousSetup);
+      break;
+    case kColumnConnect:
+      CellTime(cell, call.hasConnect, call.connectTime, call.connectCaptured, call.hasSetup, call.setupCaptured);
+      break;
+    case kColumnRelease:
+      CellTime(cell, call.hasRelease, call.releaseTime, call.releaseCaptured, call.hasConnect || call.hasSetup,
+               call.hasConnect ? call.connectCaptured : call.setupCaptured);
+      break;
     case kColumnDuration:
       if (call.hasConnect && call.hasRelease) {
         uint32_t ms = call.releaseTime - call.connectTime;  // the adapter's clock may wrap
@@ -198,18 +222,33 @@ void FillCell(Cell& cell, const CallRecord& call, Column column, bool table) {
   }
 }
 
+// Whether the call is one the filters ask for (every call without filters).
+bool Shown(const CallRecord& call) { return !decodeSettings.filter.any || CallMatches(decodeSettings.filter, call); }
+
 bool RightAligned(Column column) { return column == kColumnController || column == kColumnDuration; }
+
+// Steps the row context past a row.
+void NextRow(RowContext& row, const CallRecord& call) {
+  if (!call.hasSetup) return;
+  row.havePreviousSetup = true;
+  row.previousSetup = call.setupCaptured;
+}
 
 void PrintTable() {
   uint32_t width[kColumns];
   for (uint32_t c = 0; c < kColumns; ++c) width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
   Cell cell;
-  for (uint32_t i = 0; i < calls->count; ++i)
+  RowContext sizing;
+  for (uint32_t i = 0; i < calls->count; ++i) {
+    const CallRecord& call = calls->call[i];
+    if (!Shown(call)) continue;
     for (uint32_t c = 0; c < kColumns; ++c) {
-      FillCell(cell, calls->call[i], static_cast<Column>(c), true);
+      FillCell(cell, call, static_cast<Column>(c), true, sizing);
       if (cell.length == 0) cell.length = 1;  // "-"
       if (cell.length > width[c]) width[c] = cell.length;
     }
+    NextRow(sizing, call);
+  }
   auto putCell = [&](Column c, const char* text, uint32_t length, bool last) {
     uint32_t pad = width[c] > length ? width[c] - length : 0;
     if (RightAligned(c)) TextRepeat(out, ' ', pad);
@@ -229,23 +268,28 @@ void PrintTable() {
     putCell(static_cast<Column>(c), heading, static_cast<uint32_t>(strlen(heading)), c + 1 == kColumns);
   }
   endLine();
+  uint32_t shown = 0;
   uint32_t failed = 0;
   uint32_t open = 0;
+  RowContext row;
   for (uint32_t i = 0; i < calls->count; ++i) {
     const CallRecord& call = calls->call[i];
+    if (!Shown(call)) continue;
+    ++shown;
     CallResult result = ResultOf(call);
     if (result == kCallFailed) ++failed;
     if (result == kCallOpen) ++open;
     for (uint32_t c = 0; c < kColumns; ++c) {
       if (c == kColumnCauseText) continue;
-      FillCell(cell, call, static_cast<Column>(c), true);
+      FillCell(cell, call, static_cast<Column>(c), true, row);
       bool empty = cell.length == 0;
       putCell(static_cast<Column>(c), empty ? "-" : cell.text, empty ? 1 : cell.length, c + 1 == kColumns);
     }
+    NextRow(row, call);
     endLine();
     FlushBeforeRow();
   }
-  TextPrintf(out, "%u call%s, %u failed, %u open\n", calls->count, calls->count == 1 ? "" : "s", failed, open);
+  TextPrintf(out, "%u call%s, %u failed, %u open\n", shown, shown == 1 ? "" : "s", failed, open);
 }
 
 void PutCsvField(const Cell& cell) {
@@ -271,13 +315,80 @@ void PrintCsv() {
   }
   TextChar(out, '\n');
   Cell cell;
+  RowContext row;
   for (uint32_t i = 0; i < calls->count; ++i) {
+    const CallRecord& call = calls->call[i];
+    if (!Shown(call)) continue;
     for (uint32_t c = 0; c < kColumns; ++c) {
       if (c) TextChar(out, ',');
-      FillCell(cell, calls->call[i], static_cast<Column>(c), false);
+      FillCell(cell, call, static_cast<Column>(c), false, row);
       PutCsvField(cell);
     }
+    NextRow(row, call);
     TextChar(out, '\n');
+    FlushBeforeRow();
+  }
+}
+
+// A JSON string: quotes, backslashes and control characters escaped.
+void PutJsonString(const char* text, uint32_t length) {
+  TextChar(out, '"');
+  for (uint32_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      TextChar(out, '\\');
+      TextChar(out, static_cast<char>(c));
+    } else if (c < 0x20) {
+      TextPrintf(out, "\\u%04x", c);
+    } else {
+      TextChar(out, static_cast<char>(c));
+    }
+  }
+  TextChar(out, '"');
+}
+
+// Numbers stay numbers, empty fields are null.
+bool JsonNumberColumn(Column column) {
+  return column == kColumnController || column == kColumnCause || column == kColumnDuration;
+}
+
+void PutJsonWallTime(const char* name, bool present, uint64_t captured) {
+  TextPrintf(out, ",\"%s\":", name);
+  if (!present) {
+    TextPuts(out, "null");
+    return;
+  }
+  TimeText t;
+  IsoTimeText(t, captured, decodeSettings.utc);
+  PutJsonString(t.text, t.length);
+}
+
+// One object a line: the CSV's fields under its names, and the wall-clock
+// times of SETUP, CONNECT and release in ISO 8601.
+void PrintJson() {
+  Cell cell;
+  RowContext row;
+  for (uint32_t i = 0; i < calls->count; ++i) {
+    const CallRecord& call = calls->call[i];
+    if (!Shown(call)) continue;
+    TextChar(out, '{');
+    for (uint32_t c = 0; c < kColumns; ++c) {
+      if (c) TextChar(out, ',');
+      FillCell(cell, call, static_cast<Column>(c), false, row);
+      PutJsonString(kCsvHeadings[c], static_cast<uint32_t>(strlen(kCsvHeadings[c])));
+      TextChar(out, ':');
+      if (cell.length == 0)
+        TextPuts(out, "null");
+      else if (JsonNumberColumn(static_cast<Column>(c)))
+        TextPut(out, cell.text, cell.length);
+      else
+        PutJsonString(cell.text, cell.length);
+    }
+    PutJsonWallTime("setup_time", call.hasSetup, call.setupCaptured);
+    PutJsonWallTime("connect_time", call.hasConnect, call.connectCaptured);
+    PutJsonWallTime("release_time", call.hasRelease, call.releaseCaptured);
+    TextPuts(out, "}\n");
+    NextRow(row, call);
     FlushBeforeRow();
   }
 }
@@ -285,21 +396,21 @@ void PrintCsv() {
 }  // namespace
 
 int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
-  ResetCallTable(messageCalls);
-  ResetCallTable(frameCalls);
-  messagesSeen = 0;
-  calls = &messageCalls;
+  ResetCallTracking(firstPassCalls);
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
   int status = WalkCaptureFiles(argc, argv, TrackItem, nullptr, &counts);
   if (status) return 1;
-  if (messagesSeen == 0 && frameCalls.count) {
-    calls = &frameCalls;
+  traceStart = counts.firstCaptured;
+  calls = &CallsOf(firstPassCalls);
+  if (CallsFromFrames(firstPassCalls)) {
     fprintf(stderr, "vorn-decode: no signalling messages in the trace; the calls are those of the D-channel frames\n");
   }
   if (format == kCallSummaryCsv)
     PrintCsv();
+  else if (format == kCallSummaryJson)
+    PrintJson();
   else
     PrintTable();
   int error = TextFlush(out);

@@ -3,7 +3,7 @@
 // facility operations; failed calls are marked.
 #pragma once
 
-enum CallSummaryFormat { kCallSummaryTable, kCallSummaryCsv };
+enum CallSummaryFormat { kCallSummaryTable, kCallSummaryCsv, kCallSummaryJson };
 
 // Prints the summary of the files named in argv (see WalkCaptureFiles) on
 // standard output. Returns the process exit code.

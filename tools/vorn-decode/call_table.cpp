@@ -67,6 +67,8 @@ CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts
   call.callReferenceLength = facts.callReferenceLength;
   call.origin = origin;
   call.discriminator = facts.discriminator;
+  const CallIndexSlot& before = SlotOf(table, CallKey(call));
+  call.occurrence = before.callPlusOne ? table.call[before.callPlusOne - 1].occurrence + 1 : 0;
   IndexCall(table, table.count - 1);
   return &call;
 }
@@ -104,15 +106,20 @@ void AddOperation(CallRecord& call, OperationCode code) {
 }  // namespace
 
 void ResetCallTable(CallTable& table) {
-  table.count = 0;
   table.dropped = 0;
+  if (table.count == 0) return;  // no slot was filled: the index is clear (and its memory untouched)
+  table.count = 0;
   for (CallIndexSlot& slot : table.index) slot = CallIndexSlot{};
 }
 
-void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts) {
-  if (!facts.complete) return;
-  if (facts.callReferenceLength != 1 && facts.callReferenceLength != 2) return;  // dummy or unusual call reference
-  if (facts.callReference == 0) return;                                         // global call reference
+uint64_t CallKey(const CallRecord& call) {
+  return KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin);
+}
+
+uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts) {
+  if (!facts.complete) return 0;
+  if (facts.callReferenceLength != 1 && facts.callReferenceLength != 2) return 0;  // dummy or unusual call reference
+  if (facts.callReference == 0) return 0;                                         // global call reference
 
   CallOrigin origin = OriginOf(item.direction, facts.callReferenceFlag);
   uint8_t type = facts.messageType;
@@ -121,7 +128,7 @@ void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFact
   // call is unknown or over (a trace that starts in the middle of a call).
   if (type == kMessageSetup || !call || (call->ended && !IsClearing(type)))
     call = NewCall(table, item.controller, facts, origin);
-  if (!call) return;
+  if (!call) return 0;
   if (call->origin == kOriginUnknown && origin != kOriginUnknown) {
     call->origin = origin;
     IndexCall(table, static_cast<uint32_t>(call - table.call));
@@ -131,11 +138,13 @@ void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFact
     case kMessageSetup:
       call->hasSetup = true;
       call->setupTime = item.timeStamp;
+      call->setupCaptured = item.captureNanoseconds;
       break;
     case kMessageConnect:
       if (!call->hasConnect) {
         call->hasConnect = true;
         call->connectTime = item.timeStamp;
+        call->connectCaptured = item.captureNanoseconds;
       }
       break;
     case kMessageInformation:
@@ -148,6 +157,7 @@ void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFact
     if (!call->hasRelease) {
       call->hasRelease = true;
       call->releaseTime = item.timeStamp;
+      call->releaseCaptured = item.captureNanoseconds;
     }
     if (!call->hasCause && facts.hasCause) {
       call->hasCause = true;
@@ -161,6 +171,7 @@ void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFact
   for (uint32_t i = 0; i < facts.componentCount; ++i)
     if (facts.component[i].hasOperation) AddOperation(*call, facts.component[i].operation);
   if (facts.componentsDropped) call->operationsDropped = true;
+  return static_cast<uint32_t>(call - table.call) + 1;
 }
 
 CallResult ResultOf(const CallRecord& call) {

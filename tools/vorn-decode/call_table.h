@@ -30,6 +30,9 @@ struct CallRecord {
   uint32_t setupTime = 0;   // entry time stamps in milliseconds
   uint32_t connectTime = 0;
   uint32_t releaseTime = 0;
+  uint64_t setupCaptured = 0;  // the same as capture times (nanoseconds since 1970)
+  uint64_t connectCaptured = 0;
+  uint64_t releaseCaptured = 0;
   ChannelField channel;
   NumberFact calling;
   NumberFact called;
@@ -38,6 +41,7 @@ struct CallRecord {
   uint8_t operationCount = 0;
   bool operationsDropped = false;
   OperationCode operation[kCallOperationsMax] = {};
+  uint32_t occurrence = 0;  // calls with the same key before this one
 };
 
 // One slot of the index from a call's key (controller, call reference and
@@ -57,8 +61,14 @@ struct CallTable {
 void ResetCallTable(CallTable& table);
 
 // Adds the facts of one signalling message to its call. Messages with the
-// global or the dummy call reference belong to no call.
-void TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts);
+// global or the dummy call reference belong to no call. Returns the call's
+// number + 1, 0 for none.
+uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts);
+
+// The key of a call and the number of calls with the same key before it: a
+// call of one table and its counterpart in another table built from the same
+// messages (the frames that carried them) share both.
+uint64_t CallKey(const CallRecord& call);
 
 enum CallResult { kCallOk, kCallFailed, kCallOpen };
 

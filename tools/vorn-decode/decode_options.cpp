@@ -33,11 +33,41 @@ int ApplyCalls(const char* value) {
     decodeSettings.calls = kCallSummaryTable;
   } else if (std::strcmp(value, "csv") == 0) {
     decodeSettings.calls = kCallSummaryCsv;
+  } else if (std::strcmp(value, "json") == 0) {
+    decodeSettings.calls = kCallSummaryJson;
   } else {
-    fprintf(stderr, "vorn-decode: --calls=%s: the format is table or csv\n", value);
+    fprintf(stderr, "vorn-decode: --calls=%s: the format is table, csv or json\n", value);
     return 1;
   }
   return 0;
+}
+
+int ApplyTime(const char* value) {
+  if (TimeModeNamed(value, &decodeSettings.time)) return 0;
+  fprintf(stderr, "vorn-decode: --time=%s: the time is adapter, abs, rel or delta\n", value);
+  return 1;
+}
+
+int ApplyUtc(const char*) {
+  decodeSettings.utc = true;
+  return 0;
+}
+
+int ApplyCall(const char* value) { return ParseCallFilterCall(decodeSettings.filter, value); }
+
+int ApplyFailed(const char*) {
+  decodeSettings.filter.any = true;
+  decodeSettings.filter.failed = true;
+  return 0;
+}
+
+int ApplyNumber(const char* value) { return ParseCallFilterNumber(decodeSettings.filter, value); }
+int ApplyCause(const char* value) { return ParseCallFilterCause(decodeSettings.filter, value); }
+int ApplyController(const char* value) { return ParseCallFilterController(decodeSettings.filter, value); }
+
+int ApplyContext(const char* value) {
+  decodeSettings.contextGiven = true;
+  return ParseCallFilterContext(decodeSettings.filter, value);
 }
 
 int ApplyHelp(const char*) {
@@ -50,12 +80,63 @@ int ApplyVersion(const char*) {
   return 0;
 }
 
+int ApplyFacilityTrace(const char*) {
+  traceSettings.facilityTrace = true;
+  return 0;
+}
+
+// -V: every element's and record's fields as lines; the Facility contents as -q shows them.
+int ApplyFieldLines(const char*) {
+  traceSettings.fieldDecode = kFieldsLines;
+  traceSettings.facilityTrace = true;
+  return 0;
+}
+
+// The B-channel trace length as vorn applies -l at start-up: 0 keeps the
+// default, others are taken modulo 65536 and lowered to 2048.
+int ApplyTraceLength(const char* text) {
+  int value = atoi(text);
+  if (value == 0) return 0;
+  uint32_t length = static_cast<uint32_t>(value) & 0xFFFFu;
+  traceSettings.bTraceLength = static_cast<uint16_t>(length > 2048 ? 2048 : length);
+  return 0;
+}
+
+// The short options; add a row for a new one. A letter with a value takes
+// the rest of its argument (-l200); one without stands alone.
+struct ShortOption {
+  char letter;
+  bool takesValue;
+  int (*apply)(const char* value);
+};
+
+constexpr ShortOption kShortOptions[] = {
+    {'h', false, ApplyHelp},
+    {'q', false, ApplyFacilityTrace},
+    {'V', false, ApplyFieldLines},
+    {'l', true, ApplyTraceLength},
+};
+
+const ShortOption* FindShortOption(const char* arg) {
+  for (const ShortOption& option : kShortOptions)
+    if (arg[1] == option.letter && (option.takesValue || arg[2] == '\0')) return &option;
+  return nullptr;
+}
+
 // The long options; add a row for a new one.
 constexpr LongOption kLongOptions[] = {
     {"pcapng", kValueRequired, ApplyPcapng},
     {"all", kValueNone, ApplyAll},
     {"no-comments", kValueNone, ApplyNoComments},
     {"calls", kValueOptional, ApplyCalls},
+    {"time", kValueRequired, ApplyTime},
+    {"utc", kValueNone, ApplyUtc},
+    {"call", kValueRequired, ApplyCall},
+    {"failed", kValueNone, ApplyFailed},
+    {"number", kValueRequired, ApplyNumber},
+    {"cause", kValueRequired, ApplyCause},
+    {"ctrl", kValueRequired, ApplyController},
+    {"context", kValueRequired, ApplyContext},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };
@@ -75,15 +156,6 @@ const LongOption* FindLongOption(const char* name, size_t length, bool* ambiguou
     found = &option;
   }
   return *ambiguous ? nullptr : found;
-}
-
-// The B-channel trace length as vorn applies -l at start-up: 0 keeps the
-// default, others are taken modulo 65536 and lowered to 2048.
-void ApplyTraceLength(const char* text) {
-  int value = atoi(text);
-  if (value == 0) return;
-  uint32_t length = static_cast<uint32_t>(value) & 0xFFFFu;
-  traceSettings.bTraceLength = static_cast<uint16_t>(length > 2048 ? 2048 : length);
 }
 
 bool IsOptionArgument(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
@@ -147,13 +219,9 @@ int ParseDecodeOptions(int argc, char** argv, const char* usage, int* files) {
     } else if (arg[1] == '-') {
       if (ParseLongOption(argc, argv, &i, usage)) return 1;
       if (decodeSettings.help || decodeSettings.version) return 0;
-    } else if (arg[1] == 'h' && arg[2] == '\0') {
-      decodeSettings.help = true;
-      return 0;
-    } else if (arg[1] == 'q' && arg[2] == '\0') {
-      traceSettings.facilityTrace = true;
-    } else if (arg[1] == 'l') {
-      ApplyTraceLength(arg + 2);
+    } else if (const ShortOption* option = FindShortOption(arg)) {
+      if (option->apply(arg + 2)) return 1;
+      if (decodeSettings.help) return 0;
     } else {
       fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, usage);
       return 1;

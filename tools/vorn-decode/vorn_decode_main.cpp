@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "call_summary.h"
+#include "call_trace.h"
 #include "capture_inputs.h"
 #include "common/program_version.h"
 #include "common/trace_settings.h"
@@ -13,6 +14,7 @@
 #include "decode/trace_entry.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
+#include "timed_entry.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,17 +22,32 @@ namespace {
 const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
-    "       vorn-decode --calls[=csv] FILE...\n"
+    "       vorn-decode --calls[=csv|json] FILE...\n"
+    "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
     "177 and 203) or Q.931 messages (252); - reads standard input.\n"
     "  -q        decode the contents of Facility information elements\n"
+    "  -V        also every field of each information element, message header and record,\n"
+    "            and the messages of D-channel frames (implies -q)\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
     "                 each with VORN's text of its entry as the packet comment\n"
     "  --all          with --pcapng: also every other entry, as a text packet of VORN's text\n"
     "  --no-comments  with --pcapng: no packet comments\n"
-    "  --calls        print a table of the calls; --calls=csv prints it as CSV\n"
+    "  --calls        print a table of the calls; --calls=csv prints it as CSV, --calls=json\n"
+    "                 as one JSON object a line\n"
+    "  --call CTRL:CR[:in|out]  print the whole trace of the call (CR in hex as --calls shows it)\n"
+    "  --failed       ... of the calls that failed\n"
+    "  --number DIGITS  ... of the calls whose calling or called number ends with DIGITS\n"
+    "  --cause N      ... of the calls released with cause N\n"
+    "  --ctrl N       ... of the calls of controller N\n"
+    "                 (filters given together all apply; with --calls they choose the rows)\n"
+    "  --context N    with a filter: also N entries of the same controller around each\n"
+    "  --time=MODE    the time in each line's prefix and the call times: adapter (the adapter's\n"
+    "                 time stamp, the default), abs (wall-clock time), rel (seconds since the\n"
+    "                 first record), delta (seconds since the record before)\n"
+    "  --utc          wall-clock times in UTC instead of local time\n"
     "  -h, --help     print this help\n"
     "  --version      print the version\n";
 
@@ -58,7 +75,8 @@ int DecodeFile(const char* path) {
       break;
     }
     TextOut& text = TraceText();
-    PrintTraceEntryAs(text, record.controller, record.entry);
+    NoteRecordTime(record.nanoseconds);
+    PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
     if (text.length >= kWriteThreshold) TraceTextFlush();
   }
   TraceTextFlush();
@@ -100,13 +118,23 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vorn-decode: --all and --no-comments go with --pcapng OUT\n%s", kUsage);
     return 1;
   }
+  if (settings.contextGiven && !settings.filter.any) {
+    fprintf(stderr, "vorn-decode: --context goes with --call, --failed, --number, --cause or --ctrl\n%s", kUsage);
+    return 1;
+  }
+  if (settings.filter.any && settings.pcapngOut) {
+    fprintf(stderr, "vorn-decode: the call filters go with the trace or --calls, not with --pcapng\n%s", kUsage);
+    return 1;
+  }
+  bool callTrace = settings.filter.any && settings.calls < 0;
   // Standard input is read once; a run that reads its inputs twice keeps it.
-  bool twice = settings.pcapngOut && settings.calls >= 0;
+  bool twice = (settings.pcapngOut && settings.calls >= 0) || callTrace;
   if (twice && InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
   if (settings.pcapngOut) {
     int exitCode = RunPcapngExport(settings.pcapngOut, argc, argv, settings.exportOptions);
     if (exitCode || settings.calls < 0) return exitCode;
   }
+  if (callTrace) return RunCallTrace(argc, argv);
   if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
   bool optionsEnded = false;

@@ -73,12 +73,9 @@ void WriteEntry(uint32_t controller, ByteView entry, ByteView text) {
   }
 }
 
-// At the exit, once no indication can be written any more.
-void CloseFifo() {
-  PcapngEnd();
-  if (fifo) fclose(fifo);
-  fifo = nullptr;
-}
+// At the exit, once no indication can be written any more. The FIFO stays
+// open (the watch may still look at it) until the process ends.
+void FlushFifo() { PcapngEnd(); }
 
 // A closed FIFO is noticed even when no entry comes to be written.
 void WatchFifo() {
@@ -136,7 +133,7 @@ void RunLiveCapture(const ExtcapRequest& request, const char* program) {
   SetPrintedEntryListener(WriteEntry);
 
   RegisterExitCloser(ReportConsoleCopy);
-  RegisterExitCloser(CloseFifo);
+  RegisterExitCloser(FlushFifo);
   ConsoleInstallQuitHandlers(QuitWatch);
   SetIndicationConsumer(HandleIndication);
   IDI_Init(traceSettings.adapterNumber);

@@ -1,0 +1,348 @@
+#include "call_trace.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "call_tracking.h"
+#include "capture_walk.h"
+#include "common/record_types.h"
+#include "common/trace_settings.h"
+#include "decode/channel_number.h"
+#include "decode/trace_entry.h"
+#include "decode_options.h"
+#include "timed_entry.h"
+
+namespace {
+
+constexpr uint32_t kControllerSlots = 65536;  // controllers are 16-bit in trace entries
+constexpr uint32_t kActiveChannelsMax = 1024;
+constexpr uint32_t kMatchSetSlots = 4 * kCallsMax;  // a power of two
+constexpr uint32_t kHeldMax = 256;                  // parts of one message held back
+constexpr uint32_t kRingEntries = 8192;             // entries kept for --context
+constexpr uint32_t kRingBytes = 8u << 20;
+constexpr uint32_t kWriteThreshold = kTextOutCapacity - 8192;
+
+// The calls of the first pass that match, and the frames' calls that stand
+// for the same calls (same key, same occurrence).
+bool callMatches[kCallsMax];
+bool frameCallMatches[kCallsMax];
+
+struct MatchSlot {
+  uint64_t key = 0;
+  uint32_t occurrence = 0;
+  bool used = false;
+};
+MatchSlot matchSet[kMatchSetSlots];
+
+uint32_t MatchSlotOf(uint64_t key, uint32_t occurrence) {
+  uint64_t h = (key ^ (static_cast<uint64_t>(occurrence) << 40)) * 0x9E3779B97F4A7C15ull;
+  uint32_t at = static_cast<uint32_t>(h >> 40) & (kMatchSetSlots - 1);
+  while (matchSet[at].used && (matchSet[at].key != key || matchSet[at].occurrence != occurrence))
+    at = (at + 1) & (kMatchSetSlots - 1);
+  return at;
+}
+
+// Second pass: what the matching calls hold at this point of the trace.
+bool callOpen[kCallsMax];       // set up and not yet ended
+bool callOnChannel[kCallsMax];  // connected on a B-channel and not released
+uint32_t callChannel[kCallsMax];
+uint32_t openMatching[kControllerSlots];  // matching calls set up, per controller
+
+// The B-channels of matching calls on them, by controller and channel: a
+// count per key, so that two calls on one channel (a trace that lost a
+// release) keep it until both have left.
+constexpr uint32_t kChannelSlots = 4096;  // a power of two, more than kActiveChannelsMax
+struct ChannelSlot {
+  uint64_t key = 0;
+  uint32_t users = 0;
+  bool used = false;
+};
+ChannelSlot channelSet[kChannelSlots];
+uint32_t channelKeys = 0;
+
+// --context: the entries not printed, newest last, their text in a ring of bytes.
+struct RingEntry {
+  uint32_t controller;
+  uint64_t start;  // position in the byte ring, counted from the beginning
+  uint32_t length;
+  bool printed;
+};
+RingEntry ring[kRingEntries];
+uint64_t ringCount = 0;
+char ringBytes[kRingBytes];
+uint64_t ringWritten = 0;
+uint32_t contextAfter[kControllerSlots];  // entries still to print after a match
+
+// Parts of a signalling message before its last, held until it completes.
+struct HeldPart {
+  uint32_t controller;
+  uint32_t start;
+  uint32_t length;
+};
+HeldPart held[kHeldMax];
+uint32_t heldCount = 0;
+char heldBytes[kRingBytes / 8];
+uint32_t heldLength = 0;
+
+TextOut entryText;  // one entry's text, composed before the decision
+uint64_t entriesPrinted = 0;
+
+uint32_t ControllerSlot(uint32_t controller) { return controller & (kControllerSlots - 1); }
+
+void Emit(const char* text, uint32_t length) {
+  TextOut& out = TraceText();
+  TextPut(out, text, length);
+  if (out.length >= kWriteThreshold) TraceTextFlush();
+  entriesPrinted += 1;
+}
+
+bool RingValid(const RingEntry& e) { return e.start + kRingBytes >= ringWritten; }
+
+void RingPush(uint32_t controller, const char* text, uint32_t length) {
+  if (length > kRingBytes / 4) return;  // too long to keep
+  RingEntry& e = ring[ringCount % kRingEntries];
+  e.controller = controller;
+  e.start = ringWritten;
+  e.length = length;
+  e.printed = false;
+  for (uint32_t i = 0; i < length; ++i) ringBytes[(ringWritten + i) % kRingBytes] = text[i];
+  ringWritten += length;
+  ringCount += 1;
+}
+
+void RingEmit(RingEntry& e) {
+  char piece[4096];
+  uint32_t done = 0;
+  while (done < e.length) {
+    uint32_t n = e.length - done < sizeof piece ? e.length - done : sizeof piece;
+    for (uint32_t i = 0; i < n; ++i) piece[i] = ringBytes[(e.start + done + i) % kRingBytes];
+    TextOut& out = TraceText();
+    TextPut(out, piece, n);
+    if (out.length >= kWriteThreshold) TraceTextFlush();
+    done += n;
+  }
+  e.printed = true;
+  entriesPrinted += 1;
+}
+
+// The entries of the controller kept before a match, up to --context of them.
+void EmitContextBefore(uint32_t controller, uint32_t wanted) {
+  uint64_t first = ringCount;
+  uint32_t found = 0;
+  uint64_t oldest = ringCount > kRingEntries ? ringCount - kRingEntries : 0;
+  for (uint64_t i = ringCount; i > oldest && found < wanted; --i) {
+    const RingEntry& e = ring[(i - 1) % kRingEntries];
+    if (!RingValid(e) || e.printed) break;
+    if (e.controller != controller) continue;
+    first = i - 1;
+    ++found;
+  }
+  for (uint64_t i = first; i < ringCount; ++i) {
+    RingEntry& e = ring[i % kRingEntries];
+    if (e.controller == controller && !e.printed) RingEmit(e);
+  }
+}
+
+// One entry with its decision.
+void Deliver(uint32_t controller, const char* text, uint32_t length, bool match) {
+  uint32_t context = decodeSettings.filter.context;
+  uint32_t slot = ControllerSlot(controller);
+  if (match) {
+    if (context) EmitContextBefore(controller, context);
+    Emit(text, length);
+    contextAfter[slot] = context;
+    return;
+  }
+  if (contextAfter[slot]) {
+    contextAfter[slot] -= 1;
+    Emit(text, length);
+    return;
+  }
+  if (context) RingPush(controller, text, length);
+}
+
+void Hold(uint32_t controller, const char* text, uint32_t length) {
+  if (heldCount >= kHeldMax || length > sizeof heldBytes - heldLength) {
+    // Too many parts: the oldest go as entries of no call.
+    for (uint32_t i = 0; i < heldCount; ++i)
+      Deliver(held[i].controller, heldBytes + held[i].start, held[i].length, false);
+    heldCount = 0;
+    heldLength = 0;
+    if (length > sizeof heldBytes) {
+      Deliver(controller, text, length, false);
+      return;
+    }
+  }
+  held[heldCount++] = HeldPart{controller, heldLength, length};
+  std::memcpy(heldBytes + heldLength, text, length);
+  heldLength += length;
+}
+
+void ReleaseHeld(bool match) {
+  for (uint32_t i = 0; i < heldCount; ++i) Deliver(held[i].controller, heldBytes + held[i].start, held[i].length, match);
+  heldCount = 0;
+  heldLength = 0;
+}
+
+ChannelSlot& ChannelSlotOf(uint32_t controller, uint32_t channel) {
+  uint64_t key = static_cast<uint64_t>(controller) << 32 | channel;
+  uint32_t at = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (kChannelSlots - 1);
+  while (channelSet[at].used && channelSet[at].key != key) at = (at + 1) & (kChannelSlots - 1);
+  channelSet[at].key = key;
+  return channelSet[at];
+}
+
+void AddActiveChannel(uint32_t controller, uint32_t channel) {
+  ChannelSlot& slot = ChannelSlotOf(controller, channel);
+  if (!slot.used) {
+    if (channelKeys >= kActiveChannelsMax) return;  // no room: the channel's data is not followed
+    slot.used = true;
+    channelKeys += 1;
+  }
+  slot.users += 1;
+}
+
+void RemoveActiveChannel(uint32_t controller, uint32_t channel) {
+  ChannelSlot& slot = ChannelSlotOf(controller, channel);
+  if (slot.used && slot.users) slot.users -= 1;
+}
+
+bool ChannelActive(uint32_t controller, uint32_t channel) {
+  if (channelKeys == 0) return false;
+  ChannelSlot& slot = ChannelSlotOf(controller, channel);
+  return slot.used && slot.users != 0;
+}
+
+// After a message of matching call i: follows its set-up and channel state.
+void FollowCall(const CallRecord& call, uint32_t i) {
+  bool open = !call.ended;
+  if (open != callOpen[i]) {
+    callOpen[i] = open;
+    uint32_t& count = openMatching[ControllerSlot(call.controller)];
+    count = open ? count + 1 : count - 1;
+  }
+  bool onChannel = call.hasConnect && !call.hasRelease && call.channel.kind == kChannelB;
+  if (onChannel != callOnChannel[i]) {
+    callOnChannel[i] = onChannel;
+    if (onChannel) {
+      callChannel[i] = call.channel.number;
+      AddActiveChannel(call.controller, callChannel[i]);
+    } else {
+      RemoveActiveChannel(call.controller, callChannel[i]);
+    }
+  }
+}
+
+// Whether the walked item belongs to a matching call.
+bool ItemMatches(const WalkedItem& item) {
+  if (item.kind == kWalkedEntry) {
+    uint8_t type = U8Or(item.entry, kEntryRecordType);
+    if (type == kRecordBChannelSent || type == kRecordBChannelReceived) {
+      ChannelNumber channel = ChannelFromQualifier(U8Or(item.entry, kEntryQualifier));
+      return !channel.minus && ChannelActive(item.controller, channel.number);
+    }
+    if (type == kRecordEventPart) return openMatching[ControllerSlot(item.controller)] != 0;
+    return false;
+  }
+  bool fromFrame;
+  uint32_t number = TrackWalkedItem(secondPassCalls, item, &fromFrame);
+  if (number == 0) return false;
+  uint32_t i = number - 1;
+  bool primary = fromFrame == CallsFromFrames(firstPassCalls);
+  bool match = primary ? callMatches[i] : frameCallMatches[i];
+  if (match && primary) FollowCall((fromFrame ? secondPassCalls.frames : secondPassCalls.messages).call[i], i);
+  return match;
+}
+
+// Entries whose decoding carries state to later entries: they are decoded
+// whether printed or not.
+bool CarriesDecoderState(uint8_t type) {
+  return type == kRecordSignallingPart || type == kRecordEventPart || type == kRecordRegisterDump;
+}
+
+int PrintItem(const WalkedItem& item, void*) {
+  NoteRecordTime(item.captureNanoseconds);
+  bool match = ItemMatches(item);
+  uint8_t type = U8Or(item.entry, kEntryRecordType);
+  bool wanted = match || decodeSettings.filter.context || contextAfter[ControllerSlot(item.controller)];
+  if (!wanted && !CarriesDecoderState(type)) return 0;
+  TextClear(entryText);
+  PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
+  if (item.kind == kWalkedEntry && type == kRecordSignallingPart && U16LEOr(item.entry, kEntryWord1) == kPartKindMore) {
+    Hold(item.controller, entryText.buffer, entryText.length);
+    return 0;
+  }
+  if (item.kind == kWalkedMessage) ReleaseHeld(match);
+  Deliver(item.controller, entryText.buffer, entryText.length, match);
+  return 0;
+}
+
+int TrackFirstPass(const WalkedItem& item, void*) {
+  bool fromFrame;
+  TrackWalkedItem(firstPassCalls, item, &fromFrame);
+  return 0;
+}
+
+// Which calls match, in the table that stands for them and in the other.
+uint32_t MarkMatches() {
+  const CallFilter& filter = decodeSettings.filter;
+  CallTable& calls = CallsOf(firstPassCalls);
+  bool fromFrames = CallsFromFrames(firstPassCalls);
+  uint32_t matching = 0;
+  for (uint32_t i = 0; i < calls.count; ++i) {
+    callMatches[i] = CallMatches(filter, calls.call[i]);
+    if (!callMatches[i]) continue;
+    ++matching;
+    uint32_t at = MatchSlotOf(CallKey(calls.call[i]), calls.call[i].occurrence);
+    matchSet[at] = MatchSlot{CallKey(calls.call[i]), calls.call[i].occurrence, true};
+  }
+  if (!fromFrames) {
+    CallTable& frames = firstPassCalls.frames;
+    for (uint32_t j = 0; j < frames.count; ++j)
+      frameCallMatches[j] = matchSet[MatchSlotOf(CallKey(frames.call[j]), frames.call[j].occurrence)].used;
+  }
+  return matching;
+}
+
+void ResetSecondPass() {
+  ResetCallTracking(secondPassCalls, false);
+  std::memset(callOpen, 0, sizeof callOpen);
+  std::memset(callOnChannel, 0, sizeof callOnChannel);
+  std::memset(openMatching, 0, sizeof openMatching);
+  std::memset(contextAfter, 0, sizeof contextAfter);
+  for (ChannelSlot& slot : channelSet) slot = ChannelSlot{};
+  channelKeys = 0;
+  ringCount = 0;
+  ringWritten = 0;
+  heldCount = 0;
+  heldLength = 0;
+  entriesPrinted = 0;
+  entryText.file = nullptr;
+}
+
+}  // namespace
+
+int RunCallTrace(int argc, char** argv) {
+  ResetCallTracking(firstPassCalls, false);  // no filter asks for the operations
+  WalkCounts counts;
+  if (WalkCaptureFiles(argc, argv, TrackFirstPass, nullptr, &counts)) return 1;
+  uint32_t matching = MarkMatches();
+  uint64_t dropped = CallsOf(firstPassCalls).dropped;
+
+  ResetSecondPass();
+  ResetDecoderState();
+  int status = WalkCaptureFiles(argc, argv, PrintItem, nullptr, &counts, true);
+  ReleaseHeld(false);
+  TraceTextFlush();
+  if (status) return 1;
+  if (dropped)
+    fprintf(stderr, "vorn-decode: more than %u calls: %llu calls not followed\n", kCallsMax,
+            static_cast<unsigned long long>(dropped));
+  fprintf(stderr, "vorn-decode: %u matching call%s of %u, %llu entries printed\n", matching, matching == 1 ? "" : "s",
+          CallsOf(firstPassCalls).count, static_cast<unsigned long long>(entriesPrinted));
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+#include "call_tracking.h"
+
+#include "decode/lapd_frame.h"
+#include "decode/signalling_facts.h"
+
+CallTracking firstPassCalls;  // large: kept out of the stack
+CallTracking secondPassCalls;
+
+void ResetCallTracking(CallTracking& t, bool withFacility) {
+  t.withFacility = withFacility;
+  ResetCallTable(t.messages);
+  ResetCallTable(t.frames);
+  t.messagesSeen = 0;
+}
+
+uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame) {
+  SignallingFacts facts;
+  *fromFrame = item.kind == kWalkedFrame;
+  if (item.kind == kWalkedMessage) {
+    t.messagesSeen += 1;
+    ExtractSignallingFacts(item.bytes, &facts, t.withFacility);
+    return TrackMessage(t.messages, item, facts);
+  }
+  ByteView message;
+  if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) return 0;
+  ExtractSignallingFacts(message, &facts, t.withFacility);
+  return TrackMessage(t.frames, item, facts);
+}
+
+bool CallsFromFrames(const CallTracking& t) { return t.messagesSeen == 0 && t.frames.count; }
+
+CallTable& CallsOf(CallTracking& t) { return CallsFromFrames(t) ? t.frames : t.messages; }

@@ -1,0 +1,33 @@
+// The calls of a walked trace in two tables: those of the signalling
+// messages, and those of the Q.931 messages in the D-channel frames, which
+// stand for the calls when the trace holds no signalling messages.
+#pragma once
+
+#include <cstdint>
+
+#include "call_table.h"
+#include "capture_walk.h"
+
+struct CallTracking {
+  CallTable messages;
+  CallTable frames;
+  uint64_t messagesSeen = 0;
+  bool withFacility = true;  // read the operations of Facility elements
+};
+
+// Two trackings: the one of a first pass, and one that replays the same
+// trace in a second pass and so gives every call the same number.
+extern CallTracking firstPassCalls;
+extern CallTracking secondPassCalls;
+
+void ResetCallTracking(CallTracking& t, bool withFacility = true);
+
+// Tracks a walked frame or message. Returns the number + 1 of its call in
+// its table (0: it belongs to no call); *fromFrame tells the table.
+uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame);
+
+// Whether the frames' table stands for the calls (no signalling message seen).
+bool CallsFromFrames(const CallTracking& t);
+
+// The table that stands for the calls.
+CallTable& CallsOf(CallTracking& t);
