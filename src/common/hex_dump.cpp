@@ -26,17 +26,11 @@ constexpr uint32_t kRunPiece = 64;  // bytes composed before each append
 
 }  // namespace
 
-void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
-  const ByteTexts& texts = TextsOf(c);
-  if (bytes.size < TextRoom(out) / 3) {
-    // The common case: straight into the builder, a word per byte; each
-    // word's fourth byte is overwritten by the next, the last one lies in
-    // the room left.
-    char* to = out.buffer + out.length;
-    for (uint32_t k = 0; k < bytes.size; ++k) std::memcpy(to + 3 * k, texts.text[bytes.data[k]], 4);
-    out.length += 3 * bytes.size;
-    return;
-  }
+namespace {
+
+// The run in pieces through a buffer of its own: near the end of the
+// builder's room, or in a capped line.
+__attribute__((noinline)) void HexRunInPieces(TextBuilder& out, ByteView bytes, const ByteTexts& texts) {
   char text[3 * kRunPiece];
   for (uint32_t i = 0; i < bytes.size;) {
     uint32_t n = bytes.size - i < kRunPiece ? bytes.size - i : kRunPiece;
@@ -44,6 +38,22 @@ void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
     TextPut(out, text, 3 * n);
     i += n;
   }
+}
+
+}  // namespace
+
+void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
+  const ByteTexts& texts = TextsOf(c);
+  if (bytes.size >= TextRoom(out) / 3) {
+    HexRunInPieces(out, bytes, texts);
+    return;
+  }
+  // The common case: straight into the builder, a word per byte; each
+  // word's fourth byte is overwritten by the next, the last one lies in the
+  // room left.
+  char* to = out.buffer + out.length;
+  for (uint32_t k = 0; k < bytes.size; ++k) std::memcpy(to + 3 * k, texts.text[bytes.data[k]], 4);
+  out.length += 3 * bytes.size;
 }
 
 void HexDumpLines(TextBuilder& out, ByteView bytes, std::string_view prefix) {

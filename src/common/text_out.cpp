@@ -106,32 +106,7 @@ void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, 
 
 void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, kHexLowerDigits); }
 
-namespace {
-
-// The three digits of every value below 1000: counts and lengths nearly
-// always are.
-struct Triples {
-  char text[1000][3];
-  constexpr Triples() : text() {
-    for (int v = 0; v < 1000; ++v) {
-      text[v][0] = static_cast<char>('0' + v / 100);
-      text[v][1] = static_cast<char>('0' + v / 10 % 10);
-      text[v][2] = static_cast<char>('0' + v % 10);
-    }
-  }
-};
-constexpr Triples kTriples;
-
-}  // namespace
-
-uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits) {
-  if (value < 1000 && minDigits <= 3) {
-    uint32_t n = value >= 100 ? 3 : value >= 10 ? 2 : 1;
-    if (n < minDigits) n = minDigits;
-    const char* digits = kTriples.text[value] + 3 - n;
-    for (uint32_t i = 0; i < n; ++i) to[i] = digits[i];
-    return n;
-  }
+uint32_t FormatUnsignedWide(char* to, uint32_t value, uint32_t minDigits) {
   // Two digits per division, written from the end.
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -156,7 +131,7 @@ uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits) {
   } else {
     *--at = static_cast<char>('0' + value);
   }
-  while (at > to) *--at = '0';
+  while (at > to) *--at = '0';  // rare: more digits wanted than the value has
   return n;
 }
 

@@ -104,7 +104,35 @@ void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits = 1);  //
 // "%0<min>u" into `to` (room for kUnsignedDigitsMax characters); returns the
 // number of characters. minDigits above kUnsignedDigitsMax counts as that.
 constexpr uint32_t kUnsignedDigitsMax = 10;
-uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits);
+uint32_t FormatUnsignedWide(char* to, uint32_t value, uint32_t minDigits);
+
+// The three digits of every value below 1000: counts, lengths and times
+// nearly always are, and take the inline path.
+struct DigitTriples {
+  char text[1000][3];
+  constexpr DigitTriples() : text() {
+    for (int v = 0; v < 1000; ++v) {
+      text[v][0] = static_cast<char>('0' + v / 100);
+      text[v][1] = static_cast<char>('0' + v / 10 % 10);
+      text[v][2] = static_cast<char>('0' + v % 10);
+    }
+  }
+};
+inline constexpr DigitTriples kDigitTriples;
+
+inline uint32_t FormatUnsigned(char* to, uint32_t value, uint32_t minDigits) {
+  if (value >= 10000 || minDigits > 4) return FormatUnsignedWide(to, value, minDigits);
+  // Written out, not as a loop, which would become a call.
+  uint32_t n = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+  if (n < minDigits) n = minDigits;
+  const char* three = kDigitTriples.text[value % 1000];
+  char* at = to;
+  if (n == 4) *at++ = static_cast<char>('0' + value / 1000);
+  if (n >= 3) *at++ = three[0];
+  if (n >= 2) *at++ = three[1];
+  *at = three[2];
+  return n;
+}
 
 // Writes the composed text to the file in one call and empties the buffer.
 // Returns 0, or the error number of the failed write (also kept in error).

@@ -67,7 +67,7 @@ void ReadFacility(ByteView contents, SignallingFacts* facts) {
   } while (NextSibling(component) == 0);
 }
 
-void ReadElement(uint8_t discriminator, uint16_t key, ByteView contents, SignallingFacts* facts) {
+void ReadElement(uint8_t discriminator, uint16_t key, ByteView contents, SignallingFacts* facts, bool withFacility) {
   switch (key) {
     case kElementCause:
       if (!facts->hasCause) ReadCause(discriminator, contents, facts);
@@ -76,7 +76,7 @@ void ReadElement(uint8_t discriminator, uint16_t key, ByteView contents, Signall
       if (facts->channel.kind == kChannelNone) ReadChannelField(contents, &facts->channel);
       break;
     case kElementFacility:
-      ReadFacility(contents, facts);
+      if (withFacility) ReadFacility(contents, facts);
       break;
     case kElementCallingNumber:
       if (!facts->calling.present) ReadNumber(contents, &facts->calling);
@@ -91,7 +91,7 @@ void ReadElement(uint8_t discriminator, uint16_t key, ByteView contents, Signall
 
 }  // namespace
 
-void ExtractSignallingFacts(ByteView message, SignallingFacts* facts) {
+void ExtractSignallingFacts(ByteView message, SignallingFacts* facts, bool withFacility) {
   *facts = SignallingFacts{};
   MessageHeader header;
   ReadMessageHeader(message, &header);
@@ -111,6 +111,6 @@ void ExtractSignallingFacts(ByteView message, SignallingFacts* facts) {
     if (!e.fits) return;  // the element runs past the message
     if (e.element.size && e.codeset == 0)
       ReadElement(facts->discriminator, ElementKey(e.codeset, e.identifier), SubView(e.element, 1, e.element.size - 1),
-                  facts);
+                  facts, withFacility);
   }
 }

@@ -55,5 +55,6 @@ struct SignallingFacts {
   FacilityComponentFact component[kFactsOperationsMax];
 };
 
-// Reads `message` (from the protocol discriminator on) into *facts.
-void ExtractSignallingFacts(ByteView message, SignallingFacts* facts);
+// Reads `message` (from the protocol discriminator on) into *facts; without
+// withFacility the Facility elements are not read (no components).
+void ExtractSignallingFacts(ByteView message, SignallingFacts* facts, bool withFacility = true);

@@ -60,10 +60,8 @@ int BackOff(BerElementTable& table, uint32_t e) {
 
 // Removes the entries deeper than maxDepth and closes the gaps, renumbering
 // indexes and parent links.
-void Finish(BerElementTable& table, uint32_t maxDepth) {
-  bool tooDeep = false;
-  for (uint32_t i = 0; i < table.used; ++i) tooDeep = tooDeep || table.entry[i].depth > maxDepth;
-  if (!tooDeep) return;
+void Finish(BerElementTable& table, uint32_t maxDepth, uint32_t deepest) {
+  if (deepest <= maxDepth) return;
   uint8_t newIndex[kBerTableEntries];
   uint32_t kept = 0;
   uint32_t i = 0;
@@ -92,11 +90,12 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
   uint64_t pos = 0;
   uint32_t used = 0;
   uint8_t depth = 0;
+  uint8_t deepest = 0;  // of the entries made
   uint8_t parent = kBerNoParent;
 
   for (;;) {
     if (pos == end) {
-      Finish(table, maxDepth);
+      Finish(table, maxDepth, deepest);
       return kBerParseComplete;
     }
     if (used >= capacity) {
@@ -117,6 +116,7 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
     fresh.index = static_cast<uint8_t>(e);
     fresh.parent = parent;
     fresh.depth = depth;
+    if (depth > deepest) deepest = depth;
     fresh.present = true;
     fresh.start = static_cast<uint32_t>(pos);
     int form = ReadBerLength(data, fresh.start, &fresh.contentLength, &fresh.headerLength);
@@ -149,7 +149,7 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
         justClosed = false;
       }
       if (pos == end) {
-        Finish(table, maxDepth);
+        Finish(table, maxDepth, deepest);
         return kBerParseComplete;
       }
       if (pos > end) return BackOff(table, element);

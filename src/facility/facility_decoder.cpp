@@ -177,7 +177,7 @@ void DecodeFacility(TextOut& out, ByteView element) {
     return;
   }
   // One of the three profiles above: always two digits.
-  TextPut(out, top.data(), top.size());
+  PutFacilityIndent(out, top);
   TextHexLower(out, profile, 2);
   TextPuts(out, " Protocol Profile ");
   if (!table.entry[0].present) return;

@@ -51,7 +51,31 @@ void PutArc(TextOut& out, uint32_t arc) {
   TextChar(out, ')');
 }
 
+
+// Copies an indent into `to`, which has room for kIndentCopy bytes or the
+// indent, whichever is more. An indent of FacilityIndent's text is copied
+// as a block of fixed size (the rest is overwritten later): these run for
+// every facility line.
+constexpr uint32_t kIndentCopy = 64;
+static_assert(sizeof kIndent.text >= kIndentCopy);
+uint32_t CopyIndent(char* to, std::string_view indent) {
+  uint32_t n = static_cast<uint32_t>(indent.size());
+  if (indent.data() == kIndent.text && n <= kIndentCopy)
+    std::memcpy(to, kIndent.text, kIndentCopy);
+  else
+    std::memcpy(to, indent.data(), n);
+  return n;
+}
+
 }  // namespace
+
+void PutFacilityIndent(TextOut& out, std::string_view indent) {
+  if (TextRoom(out) >= kIndentCopy + indent.size()) {
+    out.length += CopyIndent(out.buffer + out.length, indent);
+    return;
+  }
+  TextPut(out, indent.data(), indent.size());
+}
 
 std::string_view FacilityIndent(uint32_t depth) {
   if (depth > kIndentMaxDepth) depth = kIndentMaxDepth;
@@ -92,12 +116,11 @@ void PutElementHead(TextOut& out, std::string_view indent, uint8_t tag, bool upp
                     uint32_t contentLength) {
   // Composed in one piece: this runs for every element of a facility.
   constexpr uint32_t kTitleMax = 64;
-  char apart[1 + kIndentBase + kIndentMaxDepth + 3 + kTitleMax + 1 + kUnsignedDigitsMax + 2];
+  char apart[kIndentCopy + 1 + kIndentBase + kIndentMaxDepth + 3 + kTitleMax + 1 + kUnsignedDigitsMax + 2];
   char* head = TextSpace(out, sizeof apart, apart);
   indent = indent.substr(0, 1 + kIndentBase + kIndentMaxDepth);
   title = title.substr(0, kTitleMax);
-  uint32_t n = static_cast<uint32_t>(indent.size());
-  std::memcpy(head, indent.data(), n);
+  uint32_t n = CopyIndent(head, indent);
   HexPair(head + n, tag, upper ? HexCase::kUpper : HexCase::kLower);
   n += 2;
   head[n++] = ' ';
@@ -125,7 +148,7 @@ void PrintElementTree(TextOut& out, const BerCursor& cursor) {
       PutElementHead(out, indent, tag, false, UniversalTagTitle(number), e.contentLength);
       if (number == 6 && e.contentLength != 0) {
         std::string_view inner = FacilityIndent(e.depth + 1u);
-        TextPut(out, inner.data(), inner.size());
+        PutFacilityIndent(out, inner);
         PutObjectIdentifierArcs(out, ElementContent(table, e));
       }
     } else {

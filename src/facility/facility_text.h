@@ -13,6 +13,9 @@
 // A newline, 29 blanks and `depth` more (30 + depth characters).
 std::string_view FacilityIndent(uint32_t depth);
 
+// Appends an indent FacilityIndent gave (or any other text).
+void PutFacilityIndent(TextOut& out, std::string_view indent);
+
 // ceil(count / 16) dump lines of the octets, nothing for an empty view.
 // `label` (or nullptr) stands between the indent and the offset.
 void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_view indent);

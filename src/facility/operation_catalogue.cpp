@@ -378,10 +378,6 @@ const char* NameInRow(const CatalogueRow& row, uint32_t value) {
   return nullptr;
 }
 
-bool RuleHolds(const OperationRule& rule, uint8_t profile, bool exactProfile) {
-  return exactProfile ? rule.profile == profile : rule.profile == 0;
-}
-
 bool ArcsMatch(const OperationRule& rule, const uint32_t* arcs, uint32_t count) {
   if (count < rule.minArcs || count > rule.maxArcs) return false;
   for (uint32_t i = 0; i < rule.prefixCount; ++i)
@@ -389,14 +385,40 @@ bool ArcsMatch(const OperationRule& rule, const uint32_t* arcs, uint32_t count) 
   return true;
 }
 
-// Rules of the given form: first those of the profile itself, then those
-// that hold under every profile.
-template <typename Matches>
-OperationMatch FindRule(OperationForm form, uint8_t profile, Matches matches) {
+// The rules of one form in the order they are tried: first those of a
+// profile of their own, then those that hold under every profile. Found
+// once, when the program is built, so a lookup walks only these.
+struct RuleRef {
+  uint8_t row;
+  uint8_t rule;
+};
+constexpr uint32_t kRuleRefsMax = kCatalogues * kRulesPerCatalogue;
+struct RuleList {
+  RuleRef ref[kRuleRefsMax];
+  uint32_t count;
+};
+
+constexpr RuleList ListRules(OperationForm form) {
+  RuleList list{};
   for (int pass = 0; pass < 2; ++pass)
-    for (const CatalogueRow& row : kCatalogueRows)
-      for (const OperationRule& rule : row.rules)
-        if (rule.form == form && RuleHolds(rule, profile, pass == 0) && matches(rule)) return {&rule, row.catalogue};
+    for (uint32_t r = 0; r < kCatalogues; ++r)
+      for (uint32_t k = 0; k < kRulesPerCatalogue; ++k) {
+        const OperationRule& rule = kCatalogueRows[r].rules[k];
+        if (rule.form == form && (pass == 0) == (rule.profile != 0))
+          list.ref[list.count++] = {static_cast<uint8_t>(r), static_cast<uint8_t>(k)};
+      }
+  return list;
+}
+constexpr RuleList kObjectIdentifierRules = ListRules(kFormObjectIdentifier);
+constexpr RuleList kLocalValueRules = ListRules(kFormLocalValue);
+
+template <typename Matches>
+OperationMatch FindRule(const RuleList& list, uint8_t profile, Matches matches) {
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const CatalogueRow& row = kCatalogueRows[list.ref[i].row];
+    const OperationRule& rule = row.rules[list.ref[i].rule];
+    if ((rule.profile == 0 || rule.profile == profile) && matches(rule)) return {&rule, row.catalogue};
+  }
   return {};
 }
 
@@ -404,12 +426,12 @@ OperationMatch FindRule(OperationForm form, uint8_t profile, Matches matches) {
 
 OperationMatch MatchObjectIdentifier(const uint32_t* arcs, uint32_t count, uint8_t profile) {
   if (count == 0 || count > kObjectIdentifierRuleArcs || arcs[count - 1] > 0xFFFF) return {};
-  return FindRule(kFormObjectIdentifier, profile,
+  return FindRule(kObjectIdentifierRules, profile,
                   [&](const OperationRule& rule) { return ArcsMatch(rule, arcs, count); });
 }
 
 OperationMatch MatchLocalValue(uint32_t value, uint8_t profile) {
-  return FindRule(kFormLocalValue, profile,
+  return FindRule(kLocalValueRules, profile,
                   [&](const OperationRule& rule) { return value >= rule.low && value <= rule.high; });
 }
 
@@ -421,37 +443,30 @@ const char* ProtocolText(const OperationRule& rule, uint8_t profile) {
 
 const char* OperationName(OperationCode code, char* digits) {
   uint32_t value = ValueOf(code);
-  // Digits of the value, used as the name of an unnamed value in a range.
-  uint32_t n = 0;
-  char reversed[5];
-  uint32_t rest = value;
-  do {
-    reversed[n++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest);
-  for (uint32_t i = 0; i < n; ++i) digits[i] = reversed[n - 1 - i];
-  digits[n] = 0;
-
   uint32_t catalogue = CatalogueOf(code);
-  if (catalogue >= kCatalogues) return nullptr;
-  const CatalogueRow& row = kCatalogueRows[catalogue];
-  const char* name = NameInRow(row, value);
-  if (row.rangeCount == 0) return name;
-  if (!InRanges(row, value)) return nullptr;
-  return name ? name : digits;
+  const char* name = catalogue < kCatalogues ? NameInRow(kCatalogueRows[catalogue], value) : nullptr;
+  if (catalogue < kCatalogues && kCatalogueRows[catalogue].rangeCount != 0) {
+    if (!InRanges(kCatalogueRows[catalogue], value))
+      name = nullptr;
+    else if (!name)
+      name = digits;  // an unnamed value in a range is named by its digits
+  }
+  // The digits are written in any case.
+  digits[FormatUnsigned(digits, value, 1)] = 0;
+  return name;
 }
 
 void PrintOperation(TextOut& out, const BerCursor& cursor, OperationCode code) {
   std::string_view indent = FacilityIndent(CursorElement(cursor).depth);
-  char digits[8];
+  char digits[kUnsignedDigitsMax + 1];
   const char* name = OperationName(code, digits);
-  TextPut(out, indent.data(), indent.size());
+  PutFacilityIndent(out, indent);
   TextPut(out, "OP ", 3);
   if (name) {
     TextPuts(out, name);
     TextChar(out, ' ');
   }
   TextChar(out, '(');
-  TextUnsigned(out, code & 0xFFFFu);
+  TextUnsigned(out, ValueOf(code));
   TextChar(out, ')');
 }

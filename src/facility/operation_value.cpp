@@ -59,14 +59,21 @@ void WriteObjectIdentifierLine(TextOut& out, std::string_view indent, const Obje
 }
 
 void PutIndented(TextOut& out, std::string_view indent, const char* text) {
-  TextPut(out, indent.data(), static_cast<uint32_t>(indent.size()));
+  PutFacilityIndent(out, indent);
   TextPuts(out, text);
 }
 
 }  // namespace
 
 int ReadOperationValue(BerCursor& cursor, uint8_t profile, OperationValue* value) {
-  *value = OperationValue{};
+  // Field by field: the arcs are read only for an identifier.
+  value->form = kFormNone;
+  value->recognised = false;
+  value->code = 0;
+  value->announced = false;
+  value->protocolText = nullptr;
+  value->showArcs = false;
+  value->oid.count = 0;
   const BerElement& e = CursorElement(cursor);
   value->depth = e.depth;
   uint8_t tag = CursorTag(cursor);

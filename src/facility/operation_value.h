@@ -22,8 +22,8 @@ constexpr uint32_t kObjectIdentifierMaxArcs = 20;
 constexpr uint32_t kObjectIdentifierLineMax = 79;  // characters, indent included
 
 struct ObjectIdentifierArcs {
-  uint32_t arc[kObjectIdentifierMaxArcs];
-  uint32_t count;
+  uint32_t arc[kObjectIdentifierMaxArcs];  // the first `count` are set
+  uint32_t count = 0;
 };
 
 // Collects at most 20 arcs; a continuation unfinished at the end is dropped.
@@ -37,7 +37,7 @@ struct OperationValue {
   bool announced = false;              // identifiers: a rule named the family
   const char* protocolText = nullptr;  // the protocol type line, or nullptr
   bool showArcs = false;               // identifiers: the "OI" line of the arcs
-  ObjectIdentifierArcs oid{};
+  ObjectIdentifierArcs oid;
   uint32_t depth = 0;                  // of the value's element
 };
 

@@ -9,6 +9,19 @@ bool IsInvokeId(const BerCursor& c) {
   return CursorTag(c) == kTagInteger && CursorElement(c).contentLength <= kInvokeIdMaxOctets;
 }
 
+// Field by field: the operation value is set only where one is read.
+void ClearHeader(RoseHeader* header) {
+  header->depth = 0;
+  header->noInvokeId = false;
+  header->hasInvokeId = false;
+  header->invokeId = 0;
+  header->hasLinkedId = false;
+  header->linkedId = 0;
+  header->hasOperation = false;
+  header->operation.recognised = false;
+  header->operation.code = 0;
+}
+
 uint32_t InvokeIdOf(const BerCursor& c) {
   return static_cast<uint16_t>(ReadBerInteger(CursorContent(c), 0, CursorElement(c).contentLength));
 }
@@ -25,7 +38,7 @@ bool EntityValue(const BerCursor& c, uint8_t* value) {
 }  // namespace
 
 int ReadInvokeHeader(BerCursor& cursor, uint8_t profile, RoseHeader* header) {
-  *header = RoseHeader{};
+  ClearHeader(header);
   if (FirstChild(cursor) != 0) return kHeaderNoChild;
   header->depth = CursorElement(cursor).depth;
   if (!IsInvokeId(cursor)) {
@@ -48,7 +61,7 @@ int ReadInvokeHeader(BerCursor& cursor, uint8_t profile, RoseHeader* header) {
 }
 
 int ReadResultHeader(BerCursor& cursor, uint8_t profile, RoseHeader* header) {
-  *header = RoseHeader{};
+  ClearHeader(header);
   const uint8_t componentTag = CursorTag(cursor);
   if (FirstChild(cursor) != 0) return kHeaderNoChild;
   header->depth = CursorElement(cursor).depth;
@@ -69,18 +82,17 @@ int ReadResultHeader(BerCursor& cursor, uint8_t profile, RoseHeader* header) {
 
 void PrintRoseHeader(TextOut& out, const RoseHeader& header) {
   std::string_view indent = FacilityIndent(header.depth);
-  const uint32_t size = static_cast<uint32_t>(indent.size());
   if (header.noInvokeId) {
-    TextPut(out, indent.data(), size);
+    PutFacilityIndent(out, indent);
     TextPuts(out, "no InvokeID");
   }
   if (header.hasInvokeId) {
-    TextPut(out, indent.data(), size);
+    PutFacilityIndent(out, indent);
     TextPuts(out, "InvokeID 0x");
     TextHexLower(out, header.invokeId, 1);
   }
   if (header.hasLinkedId) {
-    TextPut(out, indent.data(), size);
+    PutFacilityIndent(out, indent);
     TextPuts(out, "LinkedID 0x");
     TextHexLower(out, header.linkedId, 1);
   }

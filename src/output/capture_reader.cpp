@@ -45,10 +45,35 @@ void Fail(CaptureFault* fault, uint64_t offset, const char* format, ...) {
 }
 
 // Reads n bytes; returns how many there were (fewer only at the end or on an error).
+// The file is read in pieces of the reader's buffer, so that most records
+// cost a copy and no call into the stream.
 size_t ReadBytes(CaptureReader& reader, uint8_t* out, size_t n) {
-  size_t got = fread(out, 1, n, reader.file);
-  reader.offset += got;
-  return got;
+  size_t done = 0;
+  while (done < n) {
+    if (reader.bufferBegin == reader.bufferEnd) {
+      size_t got = fread(reader.streamBuffer, 1, sizeof reader.streamBuffer, reader.file);
+      reader.bufferBegin = 0;
+      reader.bufferEnd = static_cast<uint32_t>(got);
+      if (got == 0) break;
+    }
+    size_t take = reader.bufferEnd - reader.bufferBegin;
+    if (take > n - done) take = n - done;
+    std::memcpy(out + done, reader.streamBuffer + reader.bufferBegin, take);
+    reader.bufferBegin += static_cast<uint32_t>(take);
+    done += take;
+  }
+  reader.offset += done;
+  return done;
+}
+
+// n bytes handed out where they lie in the read-ahead buffer, or nullptr
+// when fewer are waiting there (ReadBytes then collects them).
+const uint8_t* ReadInPlace(CaptureReader& reader, uint32_t n) {
+  if (reader.bufferEnd - reader.bufferBegin < n) return nullptr;
+  const uint8_t* at = reader.streamBuffer + reader.bufferBegin;
+  reader.bufferBegin += n;
+  reader.offset += n;
+  return at;
 }
 
 bool ReadFailed(const CaptureReader& reader) { return ferror(reader.file) != 0; }
@@ -416,15 +441,19 @@ int ReadPcapRecord(CaptureReader& reader, const uint8_t* first, uint64_t start, 
     Fail(fault, start, "record length %u is beyond %u", length, kCaptureRecordMax);
     return -1;
   }
-  got = ReadBytes(reader, reader.data, length);
-  if (got < length) {
-    FailShort(reader, fault, start, "a record", got, length);
-    return -1;
+  const uint8_t* data = ReadInPlace(reader, length);
+  if (!data) {
+    got = ReadBytes(reader, reader.data, length);
+    if (got < length) {
+      FailShort(reader, fault, start, "a record", got, length);
+      return -1;
+    }
+    data = reader.data;
   }
   uint64_t fraction = Field32(h, 4, reader.swapped);
   uint64_t ns = static_cast<uint64_t>(Field32(h, 0, reader.swapped)) * kNanosecondsPerSecond +
                 (reader.nanoseconds ? fraction : fraction * 1000u);
-  return MakeRecord(reader, reader.pcapLinkType, 0, ns, 0, MakeByteView(reader.data, length), start, record, fault);
+  return MakeRecord(reader, reader.pcapLinkType, 0, ns, 0, MakeByteView(data, length), start, record, fault);
 }
 
 // A packet block of the section (enhanced, simple or the old packet block).
@@ -505,6 +534,7 @@ int ReadBlock(CaptureReader& reader, uint64_t start, CaptureRecord* record, Capt
 }
 
 int Begin(CaptureReader& reader, CaptureFault* fault) {
+  reader.bufferBegin = reader.bufferEnd = 0;
   reader.offset = 0;
   reader.swapped = false;
   reader.interfaces = 0;
@@ -548,8 +578,6 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
     Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
     return 1;
   }
-  // The stream of a file opened here reads through the reader's own large buffer.
-  if (reader.ownsFile) setvbuf(reader.file, reader.streamBuffer, _IOFBF, sizeof reader.streamBuffer);
   return Begin(reader, fault);
 }
 

@@ -76,9 +76,12 @@ struct CaptureReader {
   uint8_t part[kCaptureMadeEntrySize];
   uint8_t made[kCaptureMadeEntrySize];
   uint8_t data[kCaptureBlockMax];
-  // The stream's buffer for the files opened here: records are small, and
-  // a large buffer saves a system call per 4 KiB.
-  char streamBuffer[kCaptureStreamBufferSize];
+  // Read ahead from the file: records are small, and large pieces save a
+  // system call per 4 KiB and a stream call per record. The bytes
+  // streamBuffer[bufferBegin, bufferEnd) are read and not yet handed out.
+  uint32_t bufferBegin = 0;
+  uint32_t bufferEnd = 0;
+  uint8_t streamBuffer[kCaptureStreamBufferSize];
 };
 
 // Opens the file ("-": standard input) and checks its header. Returns 0, or

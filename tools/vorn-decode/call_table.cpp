@@ -106,8 +106,9 @@ void AddOperation(CallRecord& call, OperationCode code) {
 }  // namespace
 
 void ResetCallTable(CallTable& table) {
-  table.count = 0;
   table.dropped = 0;
+  if (table.count == 0) return;  // no slot was filled: the index is clear (and its memory untouched)
+  table.count = 0;
   for (CallIndexSlot& slot : table.index) slot = CallIndexSlot{};
 }
 

@@ -48,12 +48,17 @@ bool callOnChannel[kCallsMax];  // connected on a B-channel and not released
 uint32_t callChannel[kCallsMax];
 uint32_t openMatching[kControllerSlots];  // matching calls set up, per controller
 
-struct ActiveChannel {
-  uint32_t controller;
-  uint32_t channel;
+// The B-channels of matching calls on them, by controller and channel: a
+// count per key, so that two calls on one channel (a trace that lost a
+// release) keep it until both have left.
+constexpr uint32_t kChannelSlots = 4096;  // a power of two, more than kActiveChannelsMax
+struct ChannelSlot {
+  uint64_t key = 0;
+  uint32_t users = 0;
+  bool used = false;
 };
-ActiveChannel activeChannel[kActiveChannelsMax];
-uint32_t activeChannels = 0;
+ChannelSlot channelSet[kChannelSlots];
+uint32_t channelKeys = 0;
 
 // --context: the entries not printed, newest last, their text in a ring of bytes.
 struct RingEntry {
@@ -179,22 +184,33 @@ void ReleaseHeld(bool match) {
   heldLength = 0;
 }
 
+ChannelSlot& ChannelSlotOf(uint32_t controller, uint32_t channel) {
+  uint64_t key = static_cast<uint64_t>(controller) << 32 | channel;
+  uint32_t at = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (kChannelSlots - 1);
+  while (channelSet[at].used && channelSet[at].key != key) at = (at + 1) & (kChannelSlots - 1);
+  channelSet[at].key = key;
+  return channelSet[at];
+}
+
 void AddActiveChannel(uint32_t controller, uint32_t channel) {
-  if (activeChannels < kActiveChannelsMax) activeChannel[activeChannels++] = ActiveChannel{controller, channel};
+  ChannelSlot& slot = ChannelSlotOf(controller, channel);
+  if (!slot.used) {
+    if (channelKeys >= kActiveChannelsMax) return;  // no room: the channel's data is not followed
+    slot.used = true;
+    channelKeys += 1;
+  }
+  slot.users += 1;
 }
 
 void RemoveActiveChannel(uint32_t controller, uint32_t channel) {
-  for (uint32_t i = 0; i < activeChannels; ++i)
-    if (activeChannel[i].controller == controller && activeChannel[i].channel == channel) {
-      activeChannel[i] = activeChannel[--activeChannels];
-      return;
-    }
+  ChannelSlot& slot = ChannelSlotOf(controller, channel);
+  if (slot.used && slot.users) slot.users -= 1;
 }
 
 bool ChannelActive(uint32_t controller, uint32_t channel) {
-  for (uint32_t i = 0; i < activeChannels; ++i)
-    if (activeChannel[i].controller == controller && activeChannel[i].channel == channel) return true;
-  return false;
+  if (channelKeys == 0) return false;
+  ChannelSlot& slot = ChannelSlotOf(controller, channel);
+  return slot.used && slot.users != 0;
 }
 
 // After a message of matching call i: follows its set-up and channel state.
@@ -238,12 +254,20 @@ bool ItemMatches(const WalkedItem& item) {
   return match;
 }
 
+// Entries whose decoding carries state to later entries: they are decoded
+// whether printed or not.
+bool CarriesDecoderState(uint8_t type) {
+  return type == kRecordSignallingPart || type == kRecordEventPart || type == kRecordRegisterDump;
+}
+
 int PrintItem(const WalkedItem& item, void*) {
   NoteRecordTime(item.captureNanoseconds);
-  TextClear(entryText);
-  PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
   bool match = ItemMatches(item);
   uint8_t type = U8Or(item.entry, kEntryRecordType);
+  bool wanted = match || decodeSettings.filter.context || contextAfter[ControllerSlot(item.controller)];
+  if (!wanted && !CarriesDecoderState(type)) return 0;
+  TextClear(entryText);
+  PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
   if (item.kind == kWalkedEntry && type == kRecordSignallingPart && U16LEOr(item.entry, kEntryWord1) == kPartKindMore) {
     Hold(item.controller, entryText.buffer, entryText.length);
     return 0;
@@ -281,12 +305,13 @@ uint32_t MarkMatches() {
 }
 
 void ResetSecondPass() {
-  ResetCallTracking(secondPassCalls);
+  ResetCallTracking(secondPassCalls, false);
   std::memset(callOpen, 0, sizeof callOpen);
   std::memset(callOnChannel, 0, sizeof callOnChannel);
   std::memset(openMatching, 0, sizeof openMatching);
   std::memset(contextAfter, 0, sizeof contextAfter);
-  activeChannels = 0;
+  for (ChannelSlot& slot : channelSet) slot = ChannelSlot{};
+  channelKeys = 0;
   ringCount = 0;
   ringWritten = 0;
   heldCount = 0;
@@ -298,7 +323,7 @@ void ResetSecondPass() {
 }  // namespace
 
 int RunCallTrace(int argc, char** argv) {
-  ResetCallTracking(firstPassCalls);
+  ResetCallTracking(firstPassCalls, false);  // no filter asks for the operations
   WalkCounts counts;
   if (WalkCaptureFiles(argc, argv, TrackFirstPass, nullptr, &counts)) return 1;
   uint32_t matching = MarkMatches();

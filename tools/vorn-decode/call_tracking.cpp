@@ -6,7 +6,8 @@
 CallTracking firstPassCalls;  // large: kept out of the stack
 CallTracking secondPassCalls;
 
-void ResetCallTracking(CallTracking& t) {
+void ResetCallTracking(CallTracking& t, bool withFacility) {
+  t.withFacility = withFacility;
   ResetCallTable(t.messages);
   ResetCallTable(t.frames);
   t.messagesSeen = 0;
@@ -17,12 +18,12 @@ uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFram
   *fromFrame = item.kind == kWalkedFrame;
   if (item.kind == kWalkedMessage) {
     t.messagesSeen += 1;
-    ExtractSignallingFacts(item.bytes, &facts);
+    ExtractSignallingFacts(item.bytes, &facts, t.withFacility);
     return TrackMessage(t.messages, item, facts);
   }
   ByteView message;
   if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) return 0;
-  ExtractSignallingFacts(message, &facts);
+  ExtractSignallingFacts(message, &facts, t.withFacility);
   return TrackMessage(t.frames, item, facts);
 }
 

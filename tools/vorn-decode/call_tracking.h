@@ -12,6 +12,7 @@ struct CallTracking {
   CallTable messages;
   CallTable frames;
   uint64_t messagesSeen = 0;
+  bool withFacility = true;  // read the operations of Facility elements
 };
 
 // Two trackings: the one of a first pass, and one that replays the same
@@ -19,7 +20,7 @@ struct CallTracking {
 extern CallTracking firstPassCalls;
 extern CallTracking secondPassCalls;
 
-void ResetCallTracking(CallTracking& t);
+void ResetCallTracking(CallTracking& t, bool withFacility = true);
 
 // Tracks a walked frame or message. Returns the number + 1 of its call in
 // its table (0: it belongs to no call); *fromFrame tells the table.

@@ -24,11 +24,12 @@ int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
   return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
-// The calendar fields and milliseconds of the time; false when they cannot be had.
+// The seconds and milliseconds of the time, and its calendar fields when
+// asked for; false when they cannot be had.
 bool Fields(uint64_t nanoseconds, bool utc, struct tm* fields, unsigned* milliseconds, int64_t* seconds) {
   *seconds = static_cast<int64_t>(nanoseconds / kNanosecondsPerSecond);
   *milliseconds = static_cast<unsigned>(nanoseconds % kNanosecondsPerSecond / 1000000);
-  return CalendarTime(*seconds, utc, fields);
+  return !fields || CalendarTime(*seconds, utc, fields);
 }
 
 }  // namespace
@@ -47,15 +48,29 @@ bool TimeModeNamed(const char* name, TimeMode* mode) {
 }
 
 void WallClockText(TimeText& t, uint64_t nanoseconds, bool utc) {
+  // The calendar of the last second asked for: records come many a second.
+  static struct {
+    bool valid = false;
+    bool utc = false;
+    int64_t seconds = 0;
+    char text[kTimeTextMax] = {};
+    int length = 0;
+  } last;
   struct tm f;
   unsigned ms;
   int64_t seconds;
-  if (!Fields(nanoseconds, utc, &f, &ms, &seconds)) {
-    Set(t, snprintf(t.text, kTimeTextMax, "%lld.%03u", static_cast<long long>(seconds), ms));
-    return;
+  Fields(nanoseconds, utc, nullptr, &ms, &seconds);
+  if (!last.valid || last.seconds != seconds || last.utc != utc) {
+    last.valid = true;
+    last.utc = utc;
+    last.seconds = seconds;
+    if (CalendarTime(seconds, utc, &f))
+      last.length = snprintf(last.text, kTimeTextMax, "%04d-%02d-%02d %02d:%02d:%02d", f.tm_year + 1900,
+                             f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+    else
+      last.length = snprintf(last.text, kTimeTextMax, "%lld", static_cast<long long>(seconds));
   }
-  Set(t, snprintf(t.text, kTimeTextMax, "%04d-%02d-%02d %02d:%02d:%02d.%03u", f.tm_year + 1900, f.tm_mon + 1,
-                  f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec, ms));
+  Set(t, snprintf(t.text, kTimeTextMax, "%.*s.%03u", last.length, last.text, ms));
 }
 
 void IsoTimeText(TimeText& t, uint64_t nanoseconds, bool utc) {

@@ -8,9 +8,9 @@ namespace {
 
 struct RecordClock {
   bool started = false;
-  uint64_t first = 0;
-  bool printed = false;
-  uint64_t previous = 0;
+  uint64_t first = 0;     // the first record's time
+  uint64_t current = 0;   // the record now printed
+  uint64_t previous = 0;  // the record before it
 };
 
 RecordClock recordClock;
@@ -18,9 +18,13 @@ RecordClock recordClock;
 }  // namespace
 
 void NoteRecordTime(uint64_t nanoseconds) {
-  if (recordClock.started) return;
-  recordClock.started = true;
-  recordClock.first = nanoseconds;
+  RecordClock& c = recordClock;
+  if (!c.started) {
+    c.started = true;
+    c.first = c.current = nanoseconds;
+  }
+  c.previous = c.current;
+  c.current = nanoseconds;
 }
 
 void PrintTimedEntry(TextOut& out, uint32_t controller, ByteView entry, uint64_t nanoseconds) {
@@ -29,15 +33,12 @@ void PrintTimedEntry(TextOut& out, uint32_t controller, ByteView entry, uint64_t
     PrintTraceEntryAs(out, controller, entry);
     return;
   }
-  NoteRecordTime(nanoseconds);
   TimeText t;
   if (mode == kTimeAbsolute) {
     WallClockText(t, nanoseconds, decodeSettings.utc);
   } else {
-    uint64_t zero = mode == kTimeRelative ? recordClock.first : recordClock.printed ? recordClock.previous : nanoseconds;
+    uint64_t zero = mode == kTimeRelative ? recordClock.first : recordClock.previous;
     SecondsText(t, static_cast<int64_t>(nanoseconds - zero));
   }
-  recordClock.printed = true;
-  recordClock.previous = nanoseconds;
   PrintTraceEntryTimed(out, controller, t.text, t.length, entry);
 }

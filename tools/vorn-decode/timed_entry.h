@@ -7,10 +7,9 @@
 #include "common/byte_view.h"
 #include "common/text_out.h"
 
-// Every record read passes here, printed or not: the first one is the zero
-// of --time=rel.
+// Every entry read passes here first, printed or not: the first one is the
+// zero of --time=rel, and --time=delta counts from the one before.
 void NoteRecordTime(uint64_t nanoseconds);
 
-// Composes the entry with its prefix into out; --time=delta counts from the
-// entry composed before.
+// Composes the entry, the last one noted, with its prefix into out.
 void PrintTimedEntry(TextOut& out, uint32_t controller, ByteView entry, uint64_t nanoseconds);
