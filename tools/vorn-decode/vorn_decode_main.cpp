@@ -28,6 +28,8 @@ const char kUsage[] =
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
     "177 and 203) or Q.931 messages (252); - reads standard input.\n"
     "  -q        decode the contents of Facility information elements\n"
+    "  -V        also every field of each information element, message header and record,\n"
+    "            and the messages of D-channel frames (implies -q)\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
     "                 each with VORN's text of its entry as the packet comment\n"
