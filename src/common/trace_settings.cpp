@@ -16,6 +16,7 @@ void ResetTraceSettings() {
   TraceSettings& s = traceSettings;
   s.bChannelTrace = s.dChannelEvents = s.stringTrace = s.debugTrace = s.traceAll = true;
   s.facilityTrace = false;
+  s.fieldDecode = kFieldsOff;
   s.bChannelMask = 0xFFFFFFFFu;
   s.bChannelMaskSet = false;
   s.audioMask = 0;

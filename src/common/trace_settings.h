@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/field_out.h"
 #include "common/text_out.h"
 
 constexpr uint32_t kMaxTraceNumbers = 128;
@@ -29,6 +30,8 @@ struct TraceSettings {
   bool debugTrace = true;
   bool traceAll = true;
   bool facilityTrace = false;
+  // vorn-decode -V and --json: the named fields of elements and records.
+  FieldMode fieldDecode = kFieldsOff;
   uint32_t bChannelMask = 0xFFFFFFFFu;
   bool bChannelMaskSet = false;
   uint32_t audioMask = 0;

@@ -9,6 +9,9 @@
 #include "decode/dump_lines.h"
 #include "decode/interface_names.h"
 #include "decode/interface_records.h"
+#include "decode/lapd_frame.h"
+#include "common/trace_settings.h"
+#include "q931/q931_decoder.h"
 #include "common/text_out.h"
 #include "decode/register_dump.h"
 #include "decode/sig_assembly.h"
@@ -27,6 +30,22 @@ void PrintFrame(TextOut& out, ByteView entry, const char* tag) {
   TextUnsigned(out, n, 3);
   TextChar(out, ')');
   DumpCappedBytes(out, SubView(entry, kEntryWord2, n), n);
+}
+
+// With the field decode on, the layer-3 message of an I or UI frame is
+// decoded below the frame's line (for JSON only its fields are gathered;
+// the line stays as the trace shows it).
+void DecodeFrameMessage(TextOut& out, ByteView entry) {
+  ByteView message;
+  if (!LapdFrameMessage(SubView(entry, kEntryWord2, Word1(entry)), &message) || !message.size) return;
+  if (traceSettings.fieldDecode == kFieldsJson) {
+    static TextOut scratch;
+    TextClear(scratch);
+    DecodeQ931Layer3(scratch, message);
+    return;
+  }
+  TextChar(out, '\n');
+  DecodeQ931Layer3(out, message);
 }
 
 void PrintBChannelFrame(TextOut& out, ByteView entry, char direction) {
@@ -115,8 +134,11 @@ void DecodeTraceRecord(TextOut& out, ByteView entry) {
   switch (type) {
     case kRecordBChannelSent: PrintBChannelFrame(out, entry, 'X'); break;
     case kRecordBChannelReceived: PrintBChannelFrame(out, entry, 'R'); break;
-    case kRecordDChannelSent: PrintFrame(out, entry, "D-X"); break;
-    case kRecordDChannelReceived: PrintFrame(out, entry, "D-R"); break;
+    case kRecordDChannelSent:
+    case kRecordDChannelReceived:
+      PrintFrame(out, entry, type == kRecordDChannelSent ? "D-X" : "D-R");
+      if (traceSettings.fieldDecode != kFieldsOff) DecodeFrameMessage(out, entry);
+      break;
     case kRecordSigEvent: {
       uint16_t n = Word2(entry);
       TextPuts(out, "SIG-EVENT(");

@@ -20,8 +20,31 @@ void ReadChannelField(ByteView contents, ChannelField* channel) {
   if (!ReadU8(contents, 0, &octet3)) return;
   channel->exclusive = (octet3 & kExclusive) != 0;
   channel->primaryRate = (octet3 & kPrimaryRate) != 0;
+  channel->interfaceIdPresent = (octet3 & kInterfaceIdPresent) != 0;
+  channel->dChannel = (octet3 & kDChannel) != 0;
   uint8_t selection = octet3 & kSelectionMask;
-  if (octet3 & kDChannel) {
+  channel->selection = selection;
+
+  // The interface identifier (its last octet has bit 7 set), then on a
+  // primary-rate interface octet 3.2 and the channel numbers or map.
+  uint32_t p = 1;
+  if (channel->interfaceIdPresent) {
+    while (p < contents.size && !(U8Or(contents, p) & kExtensionBit)) ++p;
+    channel->interfaceIdCut = p >= contents.size;
+    ++p;
+    channel->interfaceId = SubView(contents, 1, p - 1);
+  }
+  uint8_t octet32 = 0, octet33 = 0;
+  bool hasOctet32 = channel->primaryRate && ReadU8(contents, p, &octet32);
+  if (hasOctet32) {
+    channel->hasChannelType = true;
+    channel->channelCoding = (octet32 >> 5) & 0x03;
+    channel->channelMap = (octet32 & kChannelMap) != 0;
+    channel->channelType = octet32 & 0x0F;
+    channel->channels = SubView(contents, p + 1, contents.size);
+  }
+
+  if (channel->dChannel) {
     channel->kind = kChannelD;
     return;
   }
@@ -38,16 +61,9 @@ void ReadChannelField(ByteView contents, ChannelField* channel) {
     channel->number = selection;
     return;
   }
-  // A primary-rate channel number stands in octet 3.3, after the interface
-  // identifier (its last octet has bit 7 set) and octet 3.2.
+  // A primary-rate channel number stands in octet 3.3.
   channel->kind = kChannelOther;
-  uint32_t p = 1;
-  if (octet3 & kInterfaceIdPresent) {
-    while (p < contents.size && !(U8Or(contents, p) & kExtensionBit)) ++p;
-    ++p;
-  }
-  uint8_t octet32, octet33;
-  if (!ReadU8(contents, p, &octet32) || !ReadU8(contents, p + 1, &octet33)) return;
+  if (!hasOctet32 || !ReadU8(contents, p + 1, &octet33)) return;
   if (octet32 & kChannelMap) return;
   channel->kind = kChannelB;
   channel->number = octet33 & 0x7F;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/byte_view.h"
+#include "common/field_out.h"
 #include "common/text_out.h"
 
 // What a printer of one element's contents gets.
@@ -13,16 +14,20 @@ struct ElementContents {
   uint8_t discriminator = 0;  // of the message (selects the cause texts)
   ByteView element;           // from the length octet on, as many octets as it announces
   ByteView contents;          // the content octets
+  uint8_t octet = 0;          // the identifier octet (single-octet elements carry their value in it)
 };
 
 using ElementPrinter = void (*)(TextOut& out, const ElementContents& element);
+using ElementFieldPrinter = void (*)(const FieldOut& out, const ElementContents& element);
 
-// A printer writes on the element's line, after its name. A field-level
-// printer (the verbose decode) fits as one more column of the same type.
+// A printer writes on the element's line, after its name; the field printer
+// writes the element's named fields (vorn-decode -V and --json), or is null
+// where the element's layout is not decoded into fields.
 struct ElementRow {
   uint16_t key;  // ElementKey(codeset, identifier); single-octet elements masked with 0xF1
   std::string_view name;
   ElementPrinter print;
+  ElementFieldPrinter fields;
 };
 
 // The row of the key, or nullptr: the element is then shown as

@@ -24,4 +24,8 @@ void ReadNumberField(ByteView contents, NumberField* number) {
   number->hasPresentation = true;
   number->presentation = (octet3a >> 5) & 0x03;
   number->screening = octet3a & 0x03;
+  uint8_t octet3b;
+  if (octet3a & kExtensionBit || !ReadU8(contents, 2, &octet3b)) return;
+  number->hasReason = true;
+  number->reason = octet3b & 0x0F;
 }

@@ -19,6 +19,8 @@ struct NumberField {
   bool hasPresentation = false;  // octet 3a is present
   uint8_t presentation = 0;   // bits 6-5 of octet 3a
   uint8_t screening = 0;      // bits 1-0 of octet 3a
+  bool hasReason = false;     // octet 3b (redirecting numbers) is present
+  uint8_t reason = 0;         // reason for redirection, bits 3-0 of octet 3b
 };
 
 void ReadNumberField(ByteView contents, NumberField* number);

@@ -3,9 +3,11 @@
 
 #include "common/name_table.h"
 #include "common/record_types.h"
+#include "common/trace_settings.h"
 #include "q931/q931_codes.h"
 #include "q931/message_header.h"
 #include "q931/q931_elements.h"
+#include "q931/q931_fields.h"
 
 namespace {
 
@@ -58,10 +60,44 @@ constexpr CodeName kMessageTypeNames[] = {
 };
 static_assert(sizeof kMessageTypeNames / sizeof kMessageTypeNames[0] == 34);
 
+// The header's fields stand two blanks deeper than the header.
+constexpr uint32_t kHeaderFieldIndent = kHeaderIndent + 2;
+
+// The call reference octets as they stand, the flag left out.
+void HeaderFields(TextOut& out, ByteView message, const MessageHeader& header, const char* typeName) {
+  FieldOut fields;
+  fields.mode = traceSettings.fieldDecode;
+  fields.text = &out;
+  fields.indent = kHeaderFieldIndent;
+  // The discriminator's name without the blanks that fill it to seven characters.
+  const char* padded = NameOf(kDiscriminatorNames, header.discriminator, nullptr);
+  TextLine name;
+  if (padded) {
+    uint32_t n = static_cast<uint32_t>(__builtin_strlen(padded));
+    while (n && padded[n - 1] == ' ') --n;
+    TextPut(name, padded, n);
+    name.buffer[name.length] = '\0';
+  }
+  FieldCode(fields, kFieldDiscriminator, header.discriminator, padded ? name.buffer : nullptr);
+  FieldCode(fields, kFieldCallRefLength, header.callReferenceLength, nullptr);
+  if (header.callReferenceLength) {
+    FieldFlag(fields, kFieldCallRefFlag, header.callReferenceFlag, "Message sent to originating side",
+              "Message sent from originating side");
+    uint8_t octets[15];
+    uint32_t n = CopyBytes(message, 2, octets, header.callReferenceLength < 15 ? header.callReferenceLength : 15);
+    if (n) octets[0] &= 0x7F;
+    FieldBytes(fields, kFieldCallRef, MakeByteView(octets, n));
+  }
+  FieldCode(fields, kFieldMessageType, header.messageType, typeName);
+}
+
 }  // namespace
 
 void DecodeQ931Message(TextOut& out, ByteView assembled) {
-  ByteView message = SubView(assembled, kAssembledMessageStart, ViewRemaining(assembled, kAssembledMessageStart));
+  DecodeQ931Layer3(out, SubView(assembled, kAssembledMessageStart, ViewRemaining(assembled, kAssembledMessageStart)));
+}
+
+void DecodeQ931Layer3(TextOut& out, ByteView message) {
   TextRepeat(out, ' ', kHeaderIndent);
 
   // Discriminator, length octet, the reference (or, without one, nothing) and
@@ -100,6 +136,7 @@ void DecodeQ931Message(TextOut& out, ByteView assembled) {
     TextPuts(out, "MT");
     TextHexLower(out, header.messageType, 2);
   }
+  if (traceSettings.fieldDecode != kFieldsOff) HeaderFields(out, message, header, typeName);
 
   WalkInformationElements(out, message, header.elementsStart, header.discriminator);
 }

@@ -9,3 +9,7 @@
 // the current line, each information element on a line of its own. Prints no
 // final newline.
 void DecodeQ931Message(TextOut& out, ByteView assembled);
+
+// The same for a layer-3 message on its own (from the discriminator on), as a
+// D-channel frame carries it.
+void DecodeQ931Layer3(TextOut& out, ByteView message);

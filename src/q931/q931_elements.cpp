@@ -3,6 +3,7 @@
 #include "q931/element_walk.h"
 #include "q931/element_table.h"
 #include "q931/q931_codes.h"
+#include "common/trace_settings.h"
 
 namespace {
 
@@ -26,6 +27,17 @@ void PrintElementName(TextOut& out, const ElementRow* row, uint8_t codeset, uint
   TextChar(out, ' ');
 }
 
+// Field lines stand two blanks deeper than their element's line.
+constexpr uint32_t kFieldIndent = 30;
+
+FieldOut ElementFieldOut(TextOut& out) {
+  FieldOut fields;
+  fields.mode = traceSettings.fieldDecode;
+  fields.text = &out;
+  fields.indent = kFieldIndent;
+  return fields;
+}
+
 }  // namespace
 
 void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uint8_t discriminator) {
@@ -43,12 +55,12 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
       TextPuts(out, "IE length error");
       return;
     }
-    if (e.element.size) {
-      ElementContents contents;
-      contents.discriminator = discriminator;
-      contents.element = e.element;
-      contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
-      (row ? row->print : PrintElementHex)(out, contents);
-    }
+    ElementContents contents;
+    contents.discriminator = discriminator;
+    contents.element = e.element;
+    contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
+    contents.octet = e.octet;
+    if (e.element.size) (row ? row->print : PrintElementHex)(out, contents);
+    if (traceSettings.fieldDecode != kFieldsOff && row && row->fields) row->fields(ElementFieldOut(out), contents);
   }
 }

@@ -8,6 +8,7 @@
 
 #include "decode_test_support.h"
 #include "pcapng_bytes.h"
+#include "support/tshark.h"
 
 using namespace decodetest;
 
@@ -223,7 +224,10 @@ TEST(PcapngInput, StandardInputForBothFormatsAndConcatenatedFiles) {
 }
 
 TEST(PcapngInput, FilesOfEditcapMergecapAndTheOwnExport) {
-  if (!HaveTool("editcap") || !HaveTool("mergecap")) GTEST_SKIP() << "editcap and mergecap (tshark) are not installed";
+  if (!HaveTool("editcap") || !HaveTool("mergecap")) {
+    if (TsharkRequired()) FAIL() << "editcap and mergecap (tshark) are not installed";
+    GTEST_SKIP() << "editcap and mergecap (tshark) are not installed";
+  }
   std::string dir = MakeTempDirectory();
   WriteFileText(dir + "/a.pcap", Capture(SomeRecords()));
   std::vector<Record> later;

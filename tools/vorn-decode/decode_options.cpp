@@ -80,12 +80,61 @@ int ApplyVersion(const char*) {
   return 0;
 }
 
+int ApplyJson(const char*) {
+  decodeSettings.json = true;
+  return 0;
+}
+
+int ApplyFacilityTrace(const char*) {
+  traceSettings.facilityTrace = true;
+  return 0;
+}
+
+// -V: every element's and record's fields as lines; the Facility contents as -q shows them.
+int ApplyFieldLines(const char*) {
+  traceSettings.fieldDecode = kFieldsLines;
+  traceSettings.facilityTrace = true;
+  return 0;
+}
+
+// The B-channel trace length as vorn applies -l at start-up: 0 keeps the
+// default, others are taken modulo 65536 and lowered to 2048.
+int ApplyTraceLength(const char* text) {
+  int value = atoi(text);
+  if (value == 0) return 0;
+  uint32_t length = static_cast<uint32_t>(value) & 0xFFFFu;
+  traceSettings.bTraceLength = static_cast<uint16_t>(length > 2048 ? 2048 : length);
+  return 0;
+}
+
+// The short options; add a row for a new one. A letter with a value takes
+// the rest of its argument (-l200); one without stands alone.
+struct ShortOption {
+  char letter;
+  bool takesValue;
+  int (*apply)(const char* value);
+};
+
+constexpr ShortOption kShortOptions[] = {
+    {'h', false, ApplyHelp},
+    {'q', false, ApplyFacilityTrace},
+    {'V', false, ApplyFieldLines},
+    {'l', true, ApplyTraceLength},
+};
+
+const ShortOption* FindShortOption(const char* arg) {
+  for (const ShortOption& option : kShortOptions)
+    if (arg[1] == option.letter && (option.takesValue || arg[2] == '\0')) return &option;
+  return nullptr;
+}
+
 // The long options; add a row for a new one.
 constexpr LongOption kLongOptions[] = {
     {"pcapng", kValueRequired, ApplyPcapng},
     {"all", kValueNone, ApplyAll},
     {"no-comments", kValueNone, ApplyNoComments},
     {"calls", kValueOptional, ApplyCalls},
+    {"json", kValueNone, ApplyJson},
     {"time", kValueRequired, ApplyTime},
     {"utc", kValueNone, ApplyUtc},
     {"call", kValueRequired, ApplyCall},
@@ -113,15 +162,6 @@ const LongOption* FindLongOption(const char* name, size_t length, bool* ambiguou
     found = &option;
   }
   return *ambiguous ? nullptr : found;
-}
-
-// The B-channel trace length as vorn applies -l at start-up: 0 keeps the
-// default, others are taken modulo 65536 and lowered to 2048.
-void ApplyTraceLength(const char* text) {
-  int value = atoi(text);
-  if (value == 0) return;
-  uint32_t length = static_cast<uint32_t>(value) & 0xFFFFu;
-  traceSettings.bTraceLength = static_cast<uint16_t>(length > 2048 ? 2048 : length);
 }
 
 bool IsOptionArgument(const char* arg) { return arg[0] == '-' && arg[1] != '\0'; }
@@ -185,13 +225,9 @@ int ParseDecodeOptions(int argc, char** argv, const char* usage, int* files) {
     } else if (arg[1] == '-') {
       if (ParseLongOption(argc, argv, &i, usage)) return 1;
       if (decodeSettings.help || decodeSettings.version) return 0;
-    } else if (arg[1] == 'h' && arg[2] == '\0') {
-      decodeSettings.help = true;
-      return 0;
-    } else if (arg[1] == 'q' && arg[2] == '\0') {
-      traceSettings.facilityTrace = true;
-    } else if (arg[1] == 'l') {
-      ApplyTraceLength(arg + 2);
+    } else if (const ShortOption* option = FindShortOption(arg)) {
+      if (option->apply(arg + 2)) return 1;
+      if (decodeSettings.help) return 0;
     } else {
       fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, usage);
       return 1;

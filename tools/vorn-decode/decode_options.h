@@ -1,7 +1,7 @@
 // vorn-decode's command line: one table of long options, read by the rules of
 // getopt_long (a required value as "--name VALUE" or "--name=VALUE", an
 // optional one only as "--name=VALUE", a name shortened while it names one
-// option alone), the short options -q, -l<num> and -h, and the files, which
+// option alone), the short options (-q, -V, -l<num>, -h) from a table of their own, and the files, which
 // may stand before, between and after the options; "--" ends the options.
 #pragma once
 
@@ -21,6 +21,7 @@ struct DecodeSettings {
   bool utc = false;
   CallFilter filter;
   bool contextGiven = false;
+  bool json = false;  // --json: one JSON object per entry
   bool help = false;
   bool version = false;
 };

@@ -12,6 +12,7 @@
 #include "common/trace_settings.h"
 #include "decode_options.h"
 #include "decode/trace_entry.h"
+#include "json_entries.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
 #include "timed_entry.h"
@@ -28,6 +29,8 @@ const char kUsage[] =
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
     "177 and 203) or Q.931 messages (252); - reads standard input.\n"
     "  -q        decode the contents of Facility information elements\n"
+    "  -V        also every field of each information element, message header and record,\n"
+    "            and the messages of D-channel frames (implies -q)\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
     "                 each with VORN's text of its entry as the packet comment\n"
@@ -74,7 +77,10 @@ int DecodeFile(const char* path) {
     }
     TextOut& text = TraceText();
     NoteRecordTime(record.nanoseconds);
-    PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
+    if (decodeSettings.json)
+      PrintJsonEntry(text, record);
+    else
+      PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
     if (text.length >= kWriteThreshold) TraceTextFlush();
   }
   TraceTextFlush();

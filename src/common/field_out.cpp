@@ -1,0 +1,194 @@
+#include "common/field_out.h"
+
+#include <cstring>
+
+JsonFields entryFields;
+
+namespace {
+
+void StartLine(const FieldOut& out, const char* label) {
+  TextChar(*out.text, '\n');
+  TextRepeat(*out.text, ' ', out.indent);
+  TextPuts(*out.text, label);
+  TextPut(*out.text, ": ", 2);
+}
+
+// The value text of one JSON field goes straight into the collection's room;
+// a field that does not fit whole is dropped.
+struct JsonValue : TextBuilder {
+  explicit JsonValue(JsonFields& fields)
+      : TextBuilder(fields.value + fields.used, kJsonValueRoom - fields.used) {}
+};
+
+void AddJson(const FieldName& name, void (*write)(TextBuilder&, const void*), const void* value) {
+  JsonFields& fields = entryFields;
+  if (fields.count >= kJsonFieldsMax || fields.used >= kJsonValueRoom) {
+    fields.dropped = true;
+    return;
+  }
+  JsonValue text(fields);
+  write(text, value);
+  if (text.length >= text.capacity) {  // the room ran out: the value may be cut
+    fields.dropped = true;
+    return;
+  }
+  fields.field[fields.count++] = JsonField{name.key, fields.used, text.length};
+  fields.used += text.length;
+}
+
+struct CodeValue {
+  FieldForm form;
+  uint32_t value;
+};
+
+void WriteCode(TextBuilder& text, const void* p) {
+  const CodeValue& v = *static_cast<const CodeValue*>(p);
+  switch (v.form) {
+    case kFormBoolean: TextPuts(text, v.value ? "true" : "false"); return;
+    case kFormHex8: TextPut(text, "\"0x", 3); TextHexLower(text, v.value, 2); break;
+    case kFormHex16: TextPut(text, "\"0x", 3); TextHexLower(text, v.value, 4); break;
+    case kFormHex32: TextPut(text, "\"0x", 3); TextHexLower(text, v.value, 8); break;
+    default: TextChar(text, '"'); TextUnsigned(text, v.value); break;
+  }
+  TextChar(text, '"');
+}
+
+void WriteString(TextBuilder& text, const void* p) {
+  const ByteView& v = *static_cast<const ByteView*>(p);
+  TextChar(text, '"');
+  JsonEscaped(text, reinterpret_cast<const char*>(v.data), v.size);
+  TextChar(text, '"');
+}
+
+void WriteBytes(TextBuilder& text, const void* p) {
+  const ByteView& v = *static_cast<const ByteView*>(p);
+  TextChar(text, '"');
+  for (uint32_t i = 0; i < v.size; ++i) {
+    if (i) TextChar(text, ':');
+    TextHexLower(text, v.data[i], 2);
+  }
+  TextChar(text, '"');
+}
+
+void WriteTrue(TextBuilder& text, const void*) { TextPuts(text, "true"); }
+
+constexpr FieldName kTruncated = {"", "vorn.truncated", kFormBoolean};
+
+}  // namespace
+
+void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text) {
+  if (out.mode == kFieldsJson) {
+    CodeValue v{name.form, value};
+    AddJson(name, WriteCode, &v);
+    return;
+  }
+  if (out.mode != kFieldsLines) return;
+  StartLine(out, name.label);
+  if (text) {
+    TextPuts(*out.text, text);
+    TextPut(*out.text, " (", 2);
+    TextUnsigned(*out.text, value);
+    TextChar(*out.text, ')');
+  } else {
+    TextUnsigned(*out.text, value);
+  }
+}
+
+void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear) {
+  if (out.mode == kFieldsJson) {
+    CodeValue v{name.form, set ? 1u : 0u};
+    AddJson(name, WriteCode, &v);
+    return;
+  }
+  if (out.mode != kFieldsLines) return;
+  StartLine(out, name.label);
+  TextPuts(*out.text, set ? textSet : textClear);
+}
+
+void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) {
+  if (out.mode == kFieldsJson) {
+    AddJson(name, WriteString, &characters);
+    return;
+  }
+  if (out.mode != kFieldsLines) return;
+  StartLine(out, name.label);
+  if (characters.size) TextPut(*out.text, reinterpret_cast<const char*>(characters.data), characters.size);
+}
+
+void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
+  if (out.mode == kFieldsJson) {
+    AddJson(name, WriteBytes, &bytes);
+    return;
+  }
+  if (out.mode != kFieldsLines) return;
+  StartLine(out, name.label);
+  for (uint32_t i = 0; i < bytes.size; ++i) {
+    if (i) TextChar(*out.text, ' ');
+    TextHexLower(*out.text, bytes.data[i], 2);
+  }
+}
+
+void FieldHeading(const FieldOut& out, const char* label) {
+  if (out.mode != kFieldsLines) return;
+  TextChar(*out.text, '\n');
+  TextRepeat(*out.text, ' ', out.indent);
+  TextPuts(*out.text, label);
+  TextChar(*out.text, ':');
+}
+
+void FieldTruncated(const FieldOut& out) {
+  if (out.mode == kFieldsJson) {
+    AddJson(kTruncated, WriteTrue, nullptr);
+    return;
+  }
+  if (out.mode != kFieldsLines) return;
+  TextChar(*out.text, '\n');
+  TextRepeat(*out.text, ' ', out.indent);
+  TextPuts(*out.text, "[truncated]");
+}
+
+void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == '"' || c == '\\') {
+      TextChar(out, '\\');
+      TextChar(out, static_cast<char>(c));
+    } else if (c == '\n') {
+      TextPut(out, "\\n", 2);
+    } else if (c == '\t') {
+      TextPut(out, "\\t", 2);
+    } else if (c < 0x20 || c == 0x7F) {
+      TextPut(out, "\\u00", 4);
+      TextHexLower(out, c, 2);
+    } else if (c >= 0x80) {
+      TextChar(out, static_cast<char>(0xC0 | c >> 6));
+      TextChar(out, static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      TextChar(out, static_cast<char>(c));
+    }
+  }
+}
+
+void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
+  for (uint32_t i = 0; i < fields.count; ++i) {
+    const char* key = fields.field[i].key;
+    bool seenBefore = false;
+    for (uint32_t j = 0; j < i && !seenBefore; ++j) seenBefore = std::strcmp(fields.field[j].key, key) == 0;
+    if (seenBefore) continue;
+    uint32_t same = 0;
+    for (uint32_t j = i; j < fields.count; ++j) same += std::strcmp(fields.field[j].key, key) == 0;
+    TextPut(out, ",\"", 2);
+    TextPuts(out, key);
+    TextPut(out, "\":", 2);
+    if (same > 1) TextChar(out, '[');
+    bool first = true;
+    for (uint32_t j = i; j < fields.count; ++j) {
+      if (std::strcmp(fields.field[j].key, key) != 0) continue;
+      if (!first) TextChar(out, ',');
+      first = false;
+      TextPut(out, fields.value + fields.field[j].start, fields.field[j].length);
+    }
+    if (same > 1) TextChar(out, ']');
+  }
+  if (fields.dropped) TextPuts(out, ",\"vorn.fields_dropped\":true");
+}

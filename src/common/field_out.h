@@ -1,0 +1,95 @@
+// Named fields of a decoded record, written in one of two forms: indented
+// lines under the line they belong to ("Name: text (value)", vorn-decode -V)
+// or gathered for the entry's JSON object under Wireshark's field names, in
+// the value forms of tshark -T ek (vorn-decode --json). A field printer
+// writes each field once and never knows which form it feeds.
+#pragma once
+
+#include <cstdint>
+
+#include "common/byte_view.h"
+#include "common/text_out.h"
+
+// How a field's value stands in JSON.
+enum FieldForm : uint8_t {
+  kFormDecimal,  // "17"
+  kFormHex8,     // "0x08"
+  kFormHex16,    // "0x0008"
+  kFormHex32,    // "0x00000008"
+  kFormBoolean,  // true / false
+  kFormText,     // a string
+  kFormBytes,    // "7b:01"
+};
+
+// One field: the name on its -V line and its JSON key (Wireshark's field
+// name where Wireshark has one, otherwise vorn.*).
+struct FieldName {
+  const char* label;
+  const char* key;
+  FieldForm form;
+};
+
+enum FieldMode : uint8_t { kFieldsOff, kFieldsLines, kFieldsJson };
+
+// Where fields go. Lines: into `text`, each on a new line indented by
+// `indent` blanks. JSON: into the entry's field collection.
+struct FieldOut {
+  FieldMode mode = kFieldsOff;
+  TextBuilder* text = nullptr;
+  uint32_t indent = 0;
+};
+
+inline FieldOut FieldsNested(const FieldOut& out, uint32_t deeper) {
+  FieldOut nested = out;
+  nested.indent += deeper;
+  return nested;
+}
+
+// "Name: text (value)", or "Name: value" without a text.
+void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text);
+// "Name: text": a set or clear bit with the text of its state.
+void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear);
+// "Name: the characters" (as they stand; JSON escapes them).
+void FieldText(const FieldOut& out, const FieldName& name, ByteView characters);
+// "Name: 01 02 03" (JSON: "01:02:03").
+void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes);
+// A heading line "Name:" for the nested fields that follow (nothing in JSON).
+void FieldHeading(const FieldOut& out, const char* label);
+// "[truncated]": the element or message ends before its fields do.
+void FieldTruncated(const FieldOut& out);
+
+// The fields gathered for one JSON object: fixed room, filled by the printers
+// while an entry is decoded, written out and cleared once per entry.
+constexpr uint32_t kJsonFieldsMax = 256;
+constexpr uint32_t kJsonValueRoom = 16384;
+
+struct JsonField {
+  const char* key;
+  uint32_t start;   // of the JSON value text in JsonFields::value
+  uint32_t length;
+};
+
+struct JsonFields {
+  JsonField field[kJsonFieldsMax];
+  uint32_t count = 0;
+  char value[kJsonValueRoom];
+  uint32_t used = 0;
+  bool dropped = false;  // fields that found no room
+};
+
+extern JsonFields entryFields;
+
+inline void ClearJsonFields(JsonFields& fields) {
+  fields.count = 0;
+  fields.used = 0;
+  fields.dropped = false;
+}
+
+// `,"key":value` for every key in the order of its first field; a key given
+// several times gets an array of its values, as tshark -T ek writes them.
+void WriteJsonFields(TextBuilder& out, const JsonFields& fields);
+
+// The characters as the contents of a JSON string (without the quotes):
+// quotes, backslashes and control characters escaped, bytes above 0x7F read
+// as Latin-1 and written in UTF-8.
+void JsonEscaped(TextBuilder& out, const char* text, uint32_t length);

@@ -1,0 +1,130 @@
+// vorn-decode -V: the field lines under each element of a signalling message,
+// for one message per element form, decoded by the real vorn-decode.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "decode/decode_test_support.h"
+
+using namespace decodetest;
+
+namespace {
+
+Bytes SigEntry(const Bytes& message) {
+  Bytes assembled = U16(kSignallingReceived) + U16(0) + message;
+  return Entry(kRecordSignallingPart, 0, U16(1) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
+}
+
+// The lines of one record below its first two (the SIG line and the header
+// line), with their leading blanks and the header's fields left out.
+std::string FieldLines(const std::string& record) {
+  std::istringstream in(record);
+  std::string line, result;
+  int n = 0;
+  while (std::getline(in, line)) {
+    if (n++ < 2) continue;
+    if (line.compare(0, 23, std::string(23, ' ')) == 0 && line.compare(0, 24, std::string(24, ' ')) != 0) continue;
+    size_t start = line.find_first_not_of(' ');
+    result += (start == std::string::npos ? "" : line.substr(start)) + "|";
+  }
+  return result;
+}
+
+struct FieldCase {
+  const char* what;
+  const char* message;
+  const char* lines;  // every line below the header's fields, blanks trimmed, each ended by '|'
+};
+
+const FieldCase kCases[] = {
+    {"bearer capability with V.110 rate adaption", "08 01 01 05 04 07 88 90 21 08 58 bb c2",
+     "Bearer Capability 88 90 21 08 58 bb c2|Coding standard: ITU-T standardized coding (0)"
+     "|Information transfer capability: Unrestricted digital information (8)|Transfer mode: Circuit mode (0)"
+     "|Information transfer rate: 64 kbit/s (16)"
+     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (1)"
+     "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (8)"
+     "|Intermediate rate: 16 kbit/s (2)|Send data with network independent clock: Required"
+     "|Accept data with network independent clock: Accepted|Send data with flow control mechanism: Not required"
+     "|Accept data with flow control mechanism: Not accepted|Stop bits: 1 bit (1)|Data bits: 8 bits (3)"
+     "|Parity: None (3)|User information layer 2 protocol: Q.921/I.441 (2)|"},
+    {"bearer capability cut after octet 5a", "08 01 01 05 04 04 88 90 21 08",
+     "Bearer Capability 88 90 21 08|Coding standard: ITU-T standardized coding (0)"
+     "|Information transfer capability: Unrestricted digital information (8)|Transfer mode: Circuit mode (0)"
+     "|Information transfer rate: 64 kbit/s (16)"
+     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (1)"
+     "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (8)|[truncated]|"},
+    {"primary-rate channel with interface identifier", "08 01 01 05 18 05 e9 81 83 05 8a",
+     "Channel Id e9 81 83 05 8a|Interface identifier present: Explicitly identified"
+     "|Interface type: Primary rate interface|Indicated channel: Exclusive; only the indicated channel is acceptable"
+     "|D-channel indicator: The channel is not the D-channel"
+     "|Information channel selection: As indicated in the following octets (1)|Interface identifier: 81"
+     "|Coding standard: ITU-T standardized coding (0)|Number/map: Channel indicated by the number"
+     "|Channel type: B-channel units (3)|Channel number: 5|Channel number: 10|"},
+    {"causes: diagnostics of element identifiers, a recommendation, none at all", "08 01 81 45 08 04 82 e0 70 18 08 03 03 80 91 08 01 82",
+     "Cause 82 e0 70 18 'Mandatory information element is missing'|Coding standard: ITU-T standardized coding (0)"
+     "|Location: Public network serving the local user (LN) (2)|Class: Protocol error (6)"
+     "|Cause value: Mandatory information element is missing (96)|Information element: Called Party Number (112)"
+     "|Information element: Channel Id (24)|Cause 03 80 91 'User busy'|Coding standard: ITU-T standardized coding (0)"
+     "|Location: Transit network (TN) (3)|Recommendation: Q.931 (0)|Class: Normal event (1)"
+     "|Cause value: User busy (17)|Cause 82|Coding standard: ITU-T standardized coding (0)"
+     "|Location: Public network serving the local user (LN) (2)|[truncated]|"},
+    {"cause with an attribute and an unknown location", "08 01 81 45 08 03 89 b9 81",
+     "Cause 89 b9 81 'Bearer capability not authorized'|Coding standard: ITU-T standardized coding (0)|Location: 9|Class: Service or option not available (3)"
+     "|Cause value: Bearer capability not authorized (57)|Attribute: Information transfer capability (1)|"},
+    {"numbers: presentation, redirection reason, no digits octet", "08 01 81 05 6c 03 21 a3 35 74 04 11 23 8f 36 70 01 01",
+     "Calling Party Number 21 a3 '5'|Type of number: National number (2)"
+     "|Numbering plan: E.164 ISDN/telephony numbering (1)|Presentation indicator: Presentation restricted (1)"
+     "|Screening indicator: Network provided (3)|Digits: 5|Redirecting Number 11 23 8f 36"
+     "|Type of number: International number (1)|Numbering plan: E.164 ISDN/telephony numbering (1)"
+     "|Presentation indicator: Presentation restricted (1)|Screening indicator: Network provided (3)"
+     "|Reason for redirection: Call forwarding unconditional (15)|Digits: 6|Called Party Number 01 ''"
+     "|Type of number: Unknown (0)|Numbering plan: E.164 ISDN/telephony numbering (1)|[truncated]|"},
+    {"subaddress", "08 01 81 05 71 04 a8 50 31 32",
+     "Called Party Subaddress a8 'P12'|Type of subaddress: User specified (2)"
+     "|Odd/even indicator: Odd number of address signals (1)|Subaddress: 50 31 32|"},
+    {"single-octet and state elements", "08 01 81 7d b0 14 01 19 79 01 87 34 01 3f 27 01 f1",
+     "Congestion level|Congestion level: Receiver ready (0)|Call State 19"
+     "|Coding standard: ITU-T standardized coding (0)|Call state: Overlap receiving (25)|Restart Indicator 87"
+     "|Restart indicator: All interfaces (7)|Signal 3f|Signal: Tones off (63)|Notify Indicator f1"
+     "|Notification description: Call is a waiting call (113)|"},
+    {"1TR6 cause and codeset-6 elements", "41 01 81 45 08 02 bb 44 96 01 02 01 00 03 02 31 32 07 00",
+     "Cause bb 44 'User busy'|Cause value: User busy (59)|Location: 68|SHIFT LOCK 06|Service Indicator 01 00"
+     "|Service: Telephony (1)|Additional information: 0|Date '12'|Date: 12|Called Party State|[truncated]|"},
+    {"facility components", "08 01 81 62 1c 0d 91 a1 0a 02 01 05 02 01 21 30 02 81 00",
+     "Facility 91 a1 0a 02 01 05 02 01 21 30 02 81 00|91 Protocol Profile |A1 Invoke(010):|InvokeID 0x5"
+     "|Protocol Type ETSI Suppl. Services|OP ETSIaOCDCurrency (33)|30 Sequence(002):|81 Context specific(000):"
+     "|Protocol profile: 17|Component: invoke (1)|Invoke identifier: 5|Operation value: ETSIaOCDCurrency (33)|"},
+};
+
+}  // namespace
+
+TEST(Q931FieldLines, EveryElementForm) {
+  std::vector<Bytes> entries;
+  for (const FieldCase& c : kCases) entries.push_back(SigEntry(Hex(c.message)));
+  std::vector<std::string> records = SplitRecords(DecodeText(entries, {"-V"}));
+  ASSERT_EQ(records.size(), std::size(kCases));
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(FieldLines(records[i]), kCases[i].lines) << kCases[i].what;
+}
+
+// The header's fields stand under the header line, two blanks deeper.
+TEST(Q931FieldLines, HeaderFields) {
+  std::string text = DecodeText({SigEntry(Hex("08 02 80 01 4d"))}, {"-V"});
+  EXPECT_EQ(text, Line("SIG-R(005) 08 02 80 01 4D\n" + Indent21() + "Q.931  CR8001 REL\n" + std::string(23, ' ') +
+                       "Protocol discriminator: Q.931 (8)\n" + std::string(23, ' ') + "Call reference length: 2\n" +
+                       std::string(23, ' ') + "Call reference flag: Message sent to originating side\n" +
+                       std::string(23, ' ') + "Call reference: 00 01\n" + std::string(23, ' ') +
+                       "Message type: REL (77)"));
+}
+
+// Under -V the message an I frame carries is decoded below the frame's line;
+// the default output leaves the frame as its bytes.
+TEST(Q931FieldLines, FrameMessages) {
+  Bytes frame = Hex("00 01 00 02 08 01 82 45 08 02 82 91");
+  Bytes entry = Entry(kRecordDChannelReceived, 0, U16(static_cast<uint32_t>(frame.size())) + frame);
+  std::string plain = DecodeText({entry});
+  EXPECT_EQ(plain, Line("D-R(012) 00 01 00 02 08 01 82 45 08 02 82 91"));
+  std::string verbose = DecodeText({entry}, {"-V"});
+  EXPECT_EQ(verbose.substr(0, plain.size()), plain.substr(0, plain.size() - 1) + "\n");
+  EXPECT_NE(verbose.find(Indent21() + "Q.931  CR82 DISC\n"), std::string::npos) << verbose;
+  EXPECT_NE(verbose.find("Cause value: User busy (17)"), std::string::npos) << verbose;
+}
