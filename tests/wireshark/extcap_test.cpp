@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -85,6 +86,9 @@ class Extcap : public ::testing::Test {
   void TearDown() override {
     if (idisim_.pid > 0 && ProcessRunning(idisim_)) SignalProcess(idisim_, SIGTERM);
     if (idisim_.pid > 0) WaitProcess(idisim_, 10);
+    // The copies of the programs are large.
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
 
   // Runs as the unprivileged user when the test runs as root.
@@ -174,11 +178,14 @@ TEST(ExtcapProgram, ClosedFifoShutsTheSessionDown) {
   std::string fifo = sim.Directory() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string head;
+  // The reader closes the FIFO once packets come (the section header alone
+  // comes before the session has started).
   std::thread reader([&] {
     int fd = open(fifo.c_str(), O_RDONLY);
     char bytes[4096];
-    ssize_t got = fd >= 0 ? read(fd, bytes, sizeof bytes) : -1;
-    if (got > 0) head.assign(bytes, static_cast<size_t>(got));
+    ssize_t got = 0;
+    while (fd >= 0 && head.size() < 1000 && (got = read(fd, bytes, sizeof bytes)) > 0)
+      head.append(bytes, static_cast<size_t>(got));
     if (fd >= 0) close(fd);
   });
   ProcessOptions options;

@@ -84,7 +84,7 @@ TEST_F(LuaPlugin, EveryRecordDissectsWithTheFieldsVornDecodePrints) {
   ProcessResult fields = Tshark(tshark, {"-T", "fields", "-E", "separator=/t", "-e", "vorn.controller", "-e",
                                          "vorn.time", "-e", "vorn.record_type", "-e", "vorn.line", "-e",
                                          "vorn.direction", "-e", "frame.protocols", "-e", "_ws.malformed", "-e",
-                                         "_ws.expert.message"});
+                                         "_ws.expert.message", "-e", "vorn.frame_role"});
   ASSERT_EQ(fields.exitCode, 0) << fields.err;
   EXPECT_EQ(fields.err.find("Lua"), std::string::npos) << fields.err;
   std::vector<std::string> packets = Split(fields.out, '\n');
@@ -93,7 +93,7 @@ TEST_F(LuaPlugin, EveryRecordDissectsWithTheFieldsVornDecodePrints) {
   std::set<int> types;
   for (size_t i = 0; i < packets.size(); ++i) {
     std::vector<std::string> f = Split(packets[i], '\t');
-    f.resize(8);
+    f.resize(9);
     SCOPED_TRACE("packet " + std::to_string(i + 1) + ": " + packets[i]);
     EXPECT_EQ(f[0], printed[i].controller);
     EXPECT_EQ(f[1], printed[i].time);
@@ -113,6 +113,7 @@ TEST_F(LuaPlugin, EveryRecordDissectsWithTheFieldsVornDecodePrints) {
     // Frames go on to LAPD and Q.931, complete messages to Q.931.
     if (tag == "D-X" || tag == "D-R") {
       EXPECT_EQ(f[5], "vorn:lapd:q931");
+      EXPECT_EQ(f[8], "command");  // I frames, with the C/R bit of the side that sent them
     }
     if (tag == "SIG-X" || tag == "SIG-R") {
       EXPECT_EQ(f[5], "vorn:q931");

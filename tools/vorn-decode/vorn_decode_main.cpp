@@ -12,6 +12,7 @@
 #include "common/trace_settings.h"
 #include "decode_options.h"
 #include "decode/trace_entry.h"
+#include "json_entries.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
 #include "timed_entry.h"
@@ -81,7 +82,10 @@ int DecodeFile(const char* path) {
     }
     TextOut& text = TraceText();
     NoteRecordTime(record.nanoseconds);
-    PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
+    if (decodeSettings.json)
+      PrintJsonEntry(text, record);
+    else
+      PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
     if (text.length >= kWriteThreshold) TraceTextFlush();
   }
   TraceTextFlush();

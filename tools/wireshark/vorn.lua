@@ -170,6 +170,8 @@ local f = {
   capi_address = ProtoField.uint32("vorn.capi.address", "Address", base.HEX),
   capi_parameters = ProtoField.bytes("vorn.capi.parameters", "Parameters"),
   register = ProtoField.uint32("vorn.register", "Register word", base.HEX),
+  frame_role = ProtoField.string("vorn.frame_role", "Frame role", base.ASCII,
+                                 "command or response, from the C/R bit and the direction (the adapter is the user side)"),
 }
 local field_list = {}
 for _, field in pairs(f) do field_list[#field_list + 1] = field end
@@ -409,10 +411,20 @@ local function frame_record(tag)
   end
 end
 
+-- The C/R bit read with the direction: the user side sends commands with
+-- C/R 0, the network with C/R 1 (Q.921); the adapter is the user side.
+local function frame_role(e, t, sent)
+  if not e:has(10, 1) then return end
+  local cr = math.floor(e:u8(10) / 2) % 2
+  local command = (sent and cr == 0) or (not sent and cr == 1)
+  e:add(t, f.frame_role, 10, 1, command and "command" or "response")
+end
+
 local function d_channel(tag)
   local record = frame_record(tag)
   return function(e, t)
     local line, r = record(e, t)
+    frame_role(e, t, tag == "D-X")
     -- Address and control field at least; anything shorter stays data.
     if r and r:len() >= 3 then return line, function() return lapd, r end end
     return line
@@ -855,4 +867,7 @@ function vorn.dissector(tvb, pinfo, tree)
   return tvb:len()
 end
 
-DissectorTable.get("wtap_encap"):add(wtap.USER0, vorn)
+-- Link type 147 is Wireshark's encapsulation USER0 (the table is wtap_encaps
+-- from Wireshark 4.2 on, wtap before).
+local encapsulations = wtap_encaps or wtap
+DissectorTable.get("wtap_encap"):add(encapsulations.USER0, vorn)
