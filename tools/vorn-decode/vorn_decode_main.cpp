@@ -64,10 +64,15 @@ void WriteFailed(int errorNumber) {
   exit(1);
 }
 
+// While standard input has nothing more for now (a live capture through a
+// pipe), what was decoded is written out.
+void WriteWhileWaiting() { TraceTextFlush(); }
+
 // Prints every entry of one file. Returns 0, or 1 after reporting a fault.
 int DecodeFile(const char* path) {
   CaptureFault fault;
   int status = OpenCaptureInput(reader, path, &fault);
+  CaptureReaderOnWait(reader, WriteWhileWaiting);
   CaptureRecord record;
   while (status == 0) {
     int got = CaptureReadRecord(reader, &record, &fault);
