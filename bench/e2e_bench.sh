@@ -13,26 +13,14 @@ N=${2:-2000000}
 WORK=$(mktemp -d)
 trap 'kill $sim 2>/dev/null || true; rm -rf "$WORK"' EXIT
 sim=
+. bench/load_scenario.sh
 
 run() {  # run COUNT TAG: one idisim + vorn run
   count=$1
   tag=$2
-  cat >"$WORK/load.txt" <<SCENARIO
-adapter handle=1 type=4 channels=30 name="Nerra Server S2M"
-manage 1
-await delivery 1
-load 1 $count
-wait reads 128
-signal-client TERM
-SCENARIO
-  rm -f "$WORK/dev.sock" "$WORK/trace-$tag.txt" "$WORK/alloc-$tag"
-  "$BUILD/idisim" --device "$WORK/dev.sock" "$WORK/load.txt" &
-  sim=$!
-  tries=0
-  while [ ! -S "$WORK/dev.sock" ]; do
-    tries=$((tries + 1)); [ $tries -lt 200 ] || { echo "idisim did not start"; exit 1; }
-    sleep 0.02
-  done
+  load_scenario "$WORK/load.txt" "$count"
+  rm -f "$WORK/trace-$tag.txt" "$WORK/alloc-$tag"
+  start_idisim "$BUILD" "$WORK/dev.sock" "$WORK/load.txt"
   t0=$(date +%s.%N)
   ORVEL_IDI_DEVICE="$WORK/dev.sock" VORN_ALLOC_COUNT="$WORK/alloc-$tag" \
     LD_PRELOAD="$BUILD/bench/vorn_alloc_count.so" \

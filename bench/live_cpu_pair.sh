@@ -16,24 +16,11 @@ RUNS=${RUNS:-5}
 WORK=$(mktemp -d)
 trap 'kill $sim 2>/dev/null || true; rm -rf "$WORK"' EXIT
 sim=
-cat >"$WORK/load.txt" <<SCENARIO
-adapter handle=1 type=4 channels=30 name="Nerra Server S2M"
-manage 1
-await delivery 1
-load 1 $N
-wait reads 128
-signal-client TERM
-SCENARIO
+. bench/load_scenario.sh
+load_scenario "$WORK/load.txt" "$N"
 
 run() {  # run BUILD TAG
-  rm -f "$WORK/dev.sock"
-  "$1/idisim" --device "$WORK/dev.sock" "$WORK/load.txt" >/dev/null 2>&1 &
-  sim=$!
-  tries=0
-  while [ ! -S "$WORK/dev.sock" ]; do
-    tries=$((tries + 1)); [ $tries -lt 200 ] || { echo "idisim did not start"; exit 1; }
-    sleep 0.02
-  done
+  start_idisim "$1" "$WORK/dev.sock" "$WORK/load.txt"
   ORVEL_IDI_DEVICE="$WORK/dev.sock" /usr/bin/time -f "%U %S" -o "$WORK/cpu-$2" \
     "$1/vorn" -c1 -f"$WORK/trace-$2.txt" </dev/null >"$WORK/console-$2.txt" 2>&1
   wait $sim

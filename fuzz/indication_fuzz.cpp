@@ -52,7 +52,7 @@ int Exchange(const IoctlControlBlock& block, void* output, uint32_t length, uint
 }
 int StartRead(uint32_t, const IoctlControlBlock&, void*, uint32_t) { return kStatusPending; }
 int WaitRead(uint32_t, uint32_t*) { return 1; }
-const DriverTransport kTransport = {Open, Close, Exchange, StartRead, WaitRead};
+const DriverTransport kTransport = {Open, Close, Exchange, StartRead, WaitRead, nullptr};
 
 void EndedProgram() { abort(); }  // makes an end of the program visible as a crash
 

@@ -28,6 +28,19 @@ inline void HexPair(char* two, uint8_t byte, HexCase c) {
   two[1] = digits[byte & 0xF];
 }
 
+// "%0<digits>X" (or x) of a value into `to` (room for kHexDigitsMax
+// characters); returns the number of characters. digits above
+// kHexDigitsMax counts as that.
+constexpr uint32_t kHexDigitsMax = 8;
+inline uint32_t FormatHex(char* to, uint32_t value, uint32_t digits, HexCase c) {
+  const char* alphabet = HexDigitsOf(c);
+  uint32_t n = 1;
+  while (n < kHexDigitsMax && (value >> (4 * n)) != 0) ++n;
+  if (n < digits) n = digits < kHexDigitsMax ? digits : kHexDigitsMax;
+  for (uint32_t i = n; i-- > 0; value >>= 4) to[i] = alphabet[value & 0xF];
+  return n;
+}
+
 // " XX" (or " xx") for every byte of the view.
 void HexRun(TextBuilder& out, ByteView bytes, HexCase c);
 

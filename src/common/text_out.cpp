@@ -91,20 +91,16 @@ void PutDigits(TextBuilder& out, const char* text, uint32_t n) {
   out.length += n;
 }
 
-void Hex(TextBuilder& out, uint32_t value, uint32_t digits, const char* alphabet) {
-  uint32_t n = 1;
-  while (n < 8 && (value >> (4 * n)) != 0) ++n;
-  if (n < digits) n = digits < 8 ? digits : 8;
-  char text[8];
-  for (uint32_t i = n; i-- > 0; value >>= 4) text[i] = alphabet[value & 0xF];
-  PutDigits(out, text, n);
+void Hex(TextBuilder& out, uint32_t value, uint32_t digits, HexCase c) {
+  char text[kHexDigitsMax];
+  PutDigits(out, text, FormatHex(text, value, digits, c));
 }
 
 }  // namespace
 
-void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, kHexUpperDigits); }
+void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, HexCase::kUpper); }
 
-void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, kHexLowerDigits); }
+void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits) { Hex(out, value, digits, HexCase::kLower); }
 
 uint32_t FormatUnsignedWide(char* to, uint32_t value, uint32_t minDigits) {
   // Two digits per division, written from the end.

@@ -12,7 +12,8 @@ namespace {
 constexpr FieldName kFieldProfile = {"Protocol profile", "q932.pp", kFormHex8};
 constexpr FieldName kFieldComponent = {"Component", "q932.ros.ROS", kFormDecimal};
 constexpr FieldName kFieldInvokeId = {"Invoke identifier", "q932.ros.present", kFormDecimal};
-constexpr FieldName kFieldLinkedId = {"Linked identifier", "q932.ros.linkedId", kFormDecimal};
+// Wireshark gives the linked identifier's value the invoke identifier's field.
+constexpr FieldName kFieldLinkedId = {"Linked identifier", "q932.ros.present", kFormDecimal};
 constexpr FieldName kFieldLocalValue = {"Operation value", "q932.ros.local", kFormDecimal};
 constexpr FieldName kFieldGlobalValue = {"Operation value", "q932.ros.global", kFormText};
 constexpr FieldName kFieldErrorValue = {"Error value", "q932.ros.local", kFormDecimal};

@@ -17,6 +17,7 @@
 #include "facility/argument_decoders.h"
 #include "facility/facility_text.h"
 #include "q931/cause_texts.h"
+#include "q931/q931_decoder.h"
 #include "decode_test_support.h"
 #include "support/run_process.h"
 
@@ -32,7 +33,13 @@ std::string CodeHex(uint32_t code) {
 
 // One line per run of codes with the same name: "<table> <code> <name>" or
 // "<table> <first>-<last> <name>", "-" where there is none.
-void ListRuns(std::string& out, const char* table, const std::vector<std::string>& names) {
+// Trailing blanks (padding) are left out, so that no editor changes the file;
+// an empty text shows as "".
+void ListRuns(std::string& out, const char* table, std::vector<std::string> names) {
+  for (std::string& name : names) {
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty()) name = "\"\"";
+  }
   for (uint32_t first = 0; first < names.size();) {
     uint32_t last = first;
     while (last + 1 < names.size() && names[last + 1] == names[first]) ++last;
@@ -143,10 +150,48 @@ std::string RecordListing() {
   return out;
 }
 
+// The names of the information elements, for each discriminator with
+// element tables and each codeset: a SETUP with one element of each
+// identifier (after a locking shift for codesets 5 to 7), empty where it has
+// a length.
+std::string ElementListing() {
+  static TextOut out;
+  out.file = nullptr;
+  std::string listing;
+  struct Family {
+    const char* table;
+    uint8_t discriminator;
+    uint8_t shift;  // 0: none
+  } families[] = {{"q931-element-0", 0x08, 0},    {"q931-element-5", 0x08, 0x95}, {"q931-element-6", 0x08, 0x96},
+                  {"q931-element-7", 0x08, 0x97}, {"1tr6-element-0", 0x41, 0},    {"1tr6-element-6", 0x41, 0x96}};
+  for (const Family& f : families) {
+    std::vector<std::string> names;
+    for (uint32_t id = 0; id < 256; ++id) {
+      std::vector<uint8_t> record = {0x10, 0, 0, 0, f.discriminator, 0x01, 0x81, 0x05};
+      if (f.shift) record.push_back(f.shift);
+      record.push_back(static_cast<uint8_t>(id));
+      if (id < 0x80) record.push_back(0);
+      TextClear(out);
+      DecodeQ931Message(out, MakeByteView(record.data(), static_cast<uint32_t>(record.size())));
+      std::string text(out.buffer, out.length);
+      // The element's own line: the last one.
+      size_t line = text.rfind('\n');
+      text = line == std::string::npos ? "(none)" : text.substr(line + 1);
+      size_t first = text.find_first_not_of(' ');
+      text = first == std::string::npos ? "" : text.substr(first);
+      size_t digits = text.find(CodeHex(id));
+      if (digits != std::string::npos) text.replace(digits, 2, "<code>");
+      names.push_back(text);
+    }
+    ListRuns(listing, f.table, names);
+  }
+  return listing;
+}
+
 }  // namespace
 
 TEST(NameTables, EveryCodeOfEveryTable) {
-  std::string listing = Listing() + RecordListing();
+  std::string listing = Listing() + RecordListing() + ElementListing();
   if (std::getenv("VORN_UPDATE_NAME_TABLES")) WriteFileText(kListing, listing);
   std::string expected = ReadFileText(kListing);
   ASSERT_FALSE(expected.empty()) << kListing;

@@ -36,6 +36,7 @@ TEST(Idisim, MalformedScenarioLinesAreReportedWithFileAndLine) {
       {"adapter handle=1 name=\"open\n", ":1: unterminated quoted text\n"},
       {"stray long-reply queue-read 1 4\n", ":1: not a request operation: 'queue-read'\n"},
       {"withhold register 0\n", ":1: usage: withhold OPERATION N (a request operation, N from 1)\n"},
+      {"indicate " + std::string(2 * 3009, 'a') + "\n", ":1: indication longer than 3008 bytes\n"},
   };
   for (const Case& c : cases) {
     std::string dir = MakeTempDirectory();
@@ -166,6 +167,18 @@ TEST_F(IdisimWire, IndicationsCompleteReadsInQueueOrderWithTheirBytes) {
   VxD_Close();
   EXPECT_NE(DriverWaitRead(3, &bytes), 0);
   EXPECT_EQ(sim_.Finish().exitCode, 0);
+}
+
+// An indication of the longest length fills a read slot exactly.
+TEST_F(IdisimWire, IndicationOfTheLongestLengthFillsTheSlot) {
+  Connect("adapter handle=1\nwait queue-read 1\nindicate 04 " + std::string(2 * 3006, 'c') + " 5d\n");
+  ASSERT_EQ(IDI_QueueRead(0, 0), kStatusPending);
+  uint32_t bytes = 0;
+  ASSERT_EQ(DriverWaitRead(0, &bytes), 0);
+  EXPECT_EQ(bytes, 3008u);
+  EXPECT_EQ(indicationQueue[0].buffer[0], 4);
+  EXPECT_EQ(indicationQueue[0].buffer[3006], 0xcc);
+  EXPECT_EQ(indicationQueue[0].buffer[3007], 0x5d);
 }
 
 TEST_F(IdisimWire, OneClientAtATime) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +110,7 @@ class LiveSession {
     int status = 0;
     bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeoutSeconds);
     if (!ended) {
+      ADD_FAILURE() << "vorn still running after " << timeoutSeconds << " s: killed";
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
     }

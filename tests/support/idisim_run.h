@@ -22,7 +22,7 @@ class IdisimRun {
 
   // Runs vorn against this idisim in the test's directory.
   ProcessResult RunVorn(const std::vector<std::string>& arguments, const std::string& input = "",
-                        int timeoutSeconds = 30) const;
+                        int timeoutSeconds = 20) const;
   StartedProcess StartVorn(const std::vector<std::string>& arguments, const std::string& input = "") const;
   ProcessOptions VornOptions(const std::string& input) const;
 

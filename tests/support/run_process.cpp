@@ -124,6 +124,7 @@ StartedProcess StartProcess(const std::vector<std::string>& argv, const ProcessO
   }
   started.pid = pid;
   started.windows = WindowsRun() && argv[0] == BinaryPath("vorn");
+  started.name = argv.empty() ? std::string() : argv[0].substr(argv[0].rfind('/') + 1);
   return started;
 }
 
@@ -148,7 +149,9 @@ ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds) {
   for (;;) {
     pid_t done = waitpid(process.pid, &status, WNOHANG);
     if (done == process.pid) break;
-    if (std::chrono::steady_clock::now() > deadline || Stalled()) {
+    bool late = std::chrono::steady_clock::now() > deadline;
+    if (late) ADD_FAILURE() << process.name << " still running after " << timeoutSeconds << " s: killed";
+    if (late || Stalled()) {
       kill(process.pid, SIGKILL);
       waitpid(process.pid, &status, 0);
       break;

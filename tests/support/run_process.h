@@ -15,7 +15,7 @@ struct ProcessOptions {
   std::string input;                     // written to standard input, which then ends
   std::vector<std::string> environment;  // NAME=value entries added to the environment
   std::string workingDirectory;          // empty: the test's own
-  int timeoutSeconds = 30;               // the process is killed after this
+  int timeoutSeconds = 20;               // the process is killed after this (a test failure)
 };
 
 // Runs argv[0] (a path) with the arguments and waits for it to end.
@@ -24,12 +24,14 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 // A process started in the background; its output goes to files.
 struct StartedProcess {
   int pid = -1;
+  std::string name;  // of the program, for messages
   std::string inPath, outPath, errPath;
   bool windows = false;  // vorn.exe under Wine: its text has CR LF line ends
 };
 StartedProcess StartProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
-// Waits for the process to end (killed after timeoutSeconds) and collects it.
-ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds = 30);
+// Waits for the process to end and collects it. One still running after
+// timeoutSeconds (below the tests' own limit) is killed, a test failure.
+ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds = 20);
 // True while the process has not ended (it is not collected).
 bool ProcessRunning(const StartedProcess& process);
 void SignalProcess(const StartedProcess& process, int signalNumber);

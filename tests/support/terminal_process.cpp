@@ -96,7 +96,9 @@ int TerminalProcess::Wait(int timeoutSeconds) {
     if (done == pid_) break;
     std::string stall = StallReport();
     if (!stall.empty()) ADD_FAILURE() << stall << "\nterminal output:\n" << output_;
-    if (std::chrono::steady_clock::now() > deadline || !stall.empty()) {
+    bool late = std::chrono::steady_clock::now() > deadline;
+    if (late) ADD_FAILURE() << "still running after " << timeoutSeconds << " s: killed\nterminal output:\n" << output_;
+    if (late || !stall.empty()) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
       break;

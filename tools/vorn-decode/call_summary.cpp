@@ -78,12 +78,8 @@ void CellUnsigned(Cell& cell, uint32_t value, uint32_t minDigits = 1) {
 
 // "%0<minDigits>x" of a 16-bit value.
 void CellHex(Cell& cell, uint32_t value, uint32_t minDigits) {
-  char digits[4];
-  uint32_t n = 1;
-  while (n < 4 && (value >> (4 * n)) != 0) ++n;
-  if (n < minDigits) n = minDigits;
-  for (uint32_t i = n; i-- > 0; value >>= 4) digits[i] = kHexLowerDigits[value & 0xF];
-  CellPutN(cell, digits, n);
+  char digits[kHexDigitsMax];
+  CellPutN(cell, digits, FormatHex(digits, value, minDigits, HexCase::kLower));
 }
 
 // Digits as they stand, with any byte that is not printable shown as '?'.

@@ -80,6 +80,11 @@ int ApplyVersion(const char*) {
   return 0;
 }
 
+int ApplyJson(const char*) {
+  decodeSettings.json = true;
+  return 0;
+}
+
 int ApplyFacilityTrace(const char*) {
   traceSettings.facilityTrace = true;
   return 0;
@@ -129,6 +134,7 @@ constexpr LongOption kLongOptions[] = {
     {"all", kValueNone, ApplyAll},
     {"no-comments", kValueNone, ApplyNoComments},
     {"calls", kValueOptional, ApplyCalls},
+    {"json", kValueNone, ApplyJson},
     {"time", kValueRequired, ApplyTime},
     {"utc", kValueNone, ApplyUtc},
     {"call", kValueRequired, ApplyCall},

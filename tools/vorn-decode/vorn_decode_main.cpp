@@ -12,6 +12,7 @@
 #include "common/trace_settings.h"
 #include "decode_options.h"
 #include "decode/trace_entry.h"
+#include "json_entries.h"
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
 #include "timed_entry.h"
@@ -63,10 +64,15 @@ void WriteFailed(int errorNumber) {
   exit(1);
 }
 
+// While standard input has nothing more for now (a live capture through a
+// pipe), what was decoded is written out.
+void WriteWhileWaiting() { TraceTextFlush(); }
+
 // Prints every entry of one file. Returns 0, or 1 after reporting a fault.
 int DecodeFile(const char* path) {
   CaptureFault fault;
   int status = OpenCaptureInput(reader, path, &fault);
+  CaptureReaderOnWait(reader, WriteWhileWaiting);
   CaptureRecord record;
   while (status == 0) {
     int got = CaptureReadRecord(reader, &record, &fault);
@@ -76,7 +82,10 @@ int DecodeFile(const char* path) {
     }
     TextOut& text = TraceText();
     NoteRecordTime(record.nanoseconds);
-    PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
+    if (decodeSettings.json)
+      PrintJsonEntry(text, record);
+    else
+      PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
     if (text.length >= kWriteThreshold) TraceTextFlush();
   }
   TraceTextFlush();

@@ -1,0 +1,112 @@
+#include "json_entries.h"
+
+#include "common/field_out.h"
+#include "common/record_types.h"
+#include "common/trace_settings.h"
+#include "decode/record_names.h"
+#include "decode/trace_entry.h"
+
+namespace {
+
+TextOut entryText;  // the entry's text, before it is escaped into the object
+
+// Days since 1970-01-01 to year, month and day (proleptic Gregorian).
+void CivilDate(int64_t days, int64_t* year, uint32_t* month, uint32_t* day) {
+  days += 719468;
+  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  uint32_t dayOfEra = static_cast<uint32_t>(days - era * 146097);
+  uint32_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  uint32_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  uint32_t mp = (5 * dayOfYear + 2) / 153;
+  *day = dayOfYear - (153 * mp + 2) / 5 + 1;
+  *month = mp < 10 ? mp + 3 : mp - 9;
+  *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
+}
+
+// "2026-12-22T10:08:56.123456789Z", as tshark -T ek writes frame.time.
+void PutCaptureTime(TextBuilder& out, uint64_t nanoseconds) {
+  uint64_t seconds = nanoseconds / 1000000000u;
+  int64_t year;
+  uint32_t month, day;
+  CivilDate(static_cast<int64_t>(seconds / 86400u), &year, &month, &day);
+  uint32_t inDay = static_cast<uint32_t>(seconds % 86400u);
+  TextUnsigned(out, static_cast<uint32_t>(year), 4);
+  TextChar(out, '-');
+  TextUnsigned(out, month, 2);
+  TextChar(out, '-');
+  TextUnsigned(out, day, 2);
+  TextChar(out, 'T');
+  TextUnsigned(out, inDay / 3600, 2);
+  TextChar(out, ':');
+  TextUnsigned(out, inDay / 60 % 60, 2);
+  TextChar(out, ':');
+  TextUnsigned(out, inDay % 60, 2);
+  TextChar(out, '.');
+  TextUnsigned(out, static_cast<uint32_t>(nanoseconds % 1000000000u), 9);
+  TextChar(out, 'Z');
+}
+
+// The adapter's time stamp as the trace line's prefix shows it.
+void PutAdapterTime(TextBuilder& out, uint32_t t) {
+  TextUnsigned(out, t / 3600000u);
+  TextChar(out, ':');
+  TextUnsigned(out, t / 1000u % 3600u, 4);
+  TextChar(out, ':');
+  TextUnsigned(out, t % 1000u, 3);
+}
+
+void PutKey(TextBuilder& out, const char* key) {
+  TextPut(out, ",\"", 2);
+  TextPuts(out, key);
+  TextPut(out, "\":", 2);
+}
+
+}  // namespace
+
+void PrintJsonEntry(TextOut& out, const CaptureRecord& record) {
+  ByteView entry = record.entry;
+  ClearJsonFields(entryFields);
+  TextClear(entryText);
+  FieldMode mode = traceSettings.fieldDecode;
+  traceSettings.fieldDecode = kFieldsJson;
+  PrintTraceEntryAs(entryText, record.controller, entry);
+  traceSettings.fieldDecode = mode;
+  uint32_t length = entryText.length;
+  while (length && entryText.buffer[length - 1] == '\n') --length;
+
+  uint32_t stamp = U32LEOr(entry, kEntryTimeStamp);
+  uint8_t type = U8Or(entry, kEntryRecordType), qualifier = U8Or(entry, kEntryQualifier);
+  TextPuts(out, "{\"vorn.controller\":\"");
+  TextUnsigned(out, record.controller);
+  TextPuts(out, "\",\"frame.time\":\"");
+  PutCaptureTime(out, record.nanoseconds);
+  TextPuts(out, "\",\"vorn.timestamp\":\"");
+  TextUnsigned(out, stamp);
+  TextPuts(out, "\",\"vorn.time\":\"");
+  PutAdapterTime(out, stamp);
+  TextPuts(out, "\",\"vorn.record_type\":\"");
+  TextUnsigned(out, type);
+  TextChar(out, '"');
+  if (const char* name = RecordTypeName(type)) {
+    PutKey(out, "vorn.record_name");
+    TextChar(out, '"');
+    TextPuts(out, name);
+    TextChar(out, '"');
+  }
+  TextPuts(out, ",\"vorn.qualifier\":\"0x");
+  TextHexLower(out, qualifier, 2);
+  TextChar(out, '"');
+  TextLine meaning;
+  if (QualifierMeaning(meaning, type, qualifier)) {
+    PutKey(out, "vorn.qualifier_meaning");
+    TextChar(out, '"');
+    TextAppend(out, meaning);
+    TextChar(out, '"');
+  }
+  PutKey(out, "vorn.line");
+  TextChar(out, '"');
+  JsonEscaped(out, entryText.buffer, length);
+  TextChar(out, '"');
+  WriteJsonFields(out, entryFields);
+  TextPut(out, "}\n", 2);
+}

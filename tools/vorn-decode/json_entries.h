@@ -1,0 +1,13 @@
+// vorn-decode --json: one JSON object per trace entry, one object a line
+// (NDJSON): controller, the adapter's and the capture's time, record type and
+// qualifier, VORN's text of the entry, and the fields of what it carries under
+// Wireshark's field names (vorn.* where Wireshark has none), in the value
+// forms of tshark -T ek.
+#pragma once
+
+#include "common/text_out.h"
+#include "output/capture_reader.h"
+
+// Composes the entry's object and its newline into out. The decoder state
+// runs on as for the text trace.
+void PrintJsonEntry(TextOut& out, const CaptureRecord& record);
