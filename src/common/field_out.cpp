@@ -6,6 +6,16 @@ JsonFields entryFields;
 
 namespace {
 
+// The value as its form shows it: hex forms as Wireshark's lines show them.
+void PutValue(TextBuilder& text, FieldForm form, uint32_t value) {
+  switch (form) {
+    case kFormHex8: TextPut(text, "0x", 2); TextHexLower(text, value, 2); return;
+    case kFormHex16: TextPut(text, "0x", 2); TextHexLower(text, value, 4); return;
+    case kFormHex32: TextPut(text, "0x", 2); TextHexLower(text, value, 8); return;
+    default: TextUnsigned(text, value); return;
+  }
+}
+
 void StartLine(const FieldOut& out, const char* label) {
   TextChar(*out.text, '\n');
   TextRepeat(*out.text, ' ', out.indent);
@@ -87,10 +97,10 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
   if (text) {
     TextPuts(*out.text, text);
     TextPut(*out.text, " (", 2);
-    TextUnsigned(*out.text, value);
+    PutValue(*out.text, name.form, value);
     TextChar(*out.text, ')');
   } else {
-    TextUnsigned(*out.text, value);
+    PutValue(*out.text, name.form, value);
   }
 }
 
@@ -112,7 +122,10 @@ void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) 
   }
   if (out.mode != kFieldsLines) return;
   StartLine(out, name.label);
-  if (characters.size) TextPut(*out.text, reinterpret_cast<const char*>(characters.data), characters.size);
+  if (characters.size)
+    TextPut(*out.text, reinterpret_cast<const char*>(characters.data), characters.size);
+  else
+    TextPuts(*out.text, "(empty)");
 }
 
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
@@ -122,6 +135,7 @@ void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
   }
   if (out.mode != kFieldsLines) return;
   StartLine(out, name.label);
+  if (!bytes.size) TextPuts(*out.text, "(empty)");
   for (uint32_t i = 0; i < bytes.size; ++i) {
     if (i) TextChar(*out.text, ' ');
     TextHexLower(*out.text, bytes.data[i], 2);
