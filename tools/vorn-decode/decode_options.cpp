@@ -75,6 +75,11 @@ int ApplyLadder(const char*) {
   return 0;
 }
 
+int ApplyReport(const char* value) {
+  decodeSettings.reportOut = value;
+  return 0;
+}
+
 int ApplyHelp(const char*) {
   decodeSettings.help = true;
   return 0;
@@ -149,6 +154,7 @@ constexpr LongOption kLongOptions[] = {
     {"ctrl", kValueRequired, ApplyController},
     {"context", kValueRequired, ApplyContext},
     {"ladder", kValueNone, ApplyLadder},
+    {"report", kValueRequired, ApplyReport},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };
