@@ -93,6 +93,8 @@ void HeaderFields(TextOut& out, ByteView message, const MessageHeader& header, c
 
 }  // namespace
 
+const char* MessageTypeName(uint8_t type) { return NameOf(kMessageTypeNames, type, nullptr); }
+
 void DecodeQ931Message(TextOut& out, ByteView assembled) {
   DecodeQ931Layer3(out, SubView(assembled, kAssembledMessageStart, ViewRemaining(assembled, kAssembledMessageStart)));
 }

@@ -1,6 +1,8 @@
 // Q.931-family layer-3 messages.
 #pragma once
 
+#include <cstdint>
+
 #include "common/byte_view.h"
 #include "common/text_out.h"
 
@@ -13,3 +15,6 @@ void DecodeQ931Message(TextOut& out, ByteView assembled);
 // The same for a layer-3 message on its own (from the discriminator on), as a
 // D-channel frame carries it.
 void DecodeQ931Layer3(TextOut& out, ByteView message);
+
+// The name the decode gives a message type ("SETUP", "CONN", "DISC"), or nullptr.
+const char* MessageTypeName(uint8_t type);

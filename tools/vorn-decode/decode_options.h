@@ -10,6 +10,7 @@
 #include "call_filter.h"
 #include "call_summary.h"
 #include "entry_time.h"
+#include "expert_follower.h"
 #include "pcapng_export.h"
 
 struct DecodeSettings {
@@ -21,6 +22,9 @@ struct DecodeSettings {
   bool utc = false;
   CallFilter filter;
   bool contextGiven = false;
+  bool expert = false;  // --expert
+  bool expertOptionGiven = false;  // --side or --timer
+  ExpertSettings expertSettings;
   bool json = false;  // --json: one JSON object per entry
   bool help = false;
   bool version = false;
