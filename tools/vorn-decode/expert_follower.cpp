@@ -299,8 +299,10 @@ void CheckCallFailed(Context& x, uint32_t callPlusOne, const SignallingFacts& fa
 }
 
 // A SETUP or another message that took the place of an earlier call with the
-// same call reference. Returns false when the message is not to be followed.
-bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_t type, uint8_t sender, bool ruled) {
+// same call reference. Returns false when the message is not to be followed;
+// *again when it is the call's SETUP sent once more.
+bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_t type, uint8_t sender, bool ruled,
+              bool* again) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   FollowedCall& p = x.s->call[previousPlusOne - 1];
   if (type == kMessageSetup) {
@@ -316,6 +318,7 @@ bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_
       c.codes |= p.codes & (1u << kFindingNoAnswer);
       StopTimer(p);
       p.ended = true;
+      *again = true;
       return true;
     }
     if (ruled && ActiveCall(p) && p.state != kStateUnknown) {
@@ -351,10 +354,19 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   uint8_t sender = SenderOf(x, call, facts);
   bool ruled = facts.discriminator == kDiscriminatorQ931;
   if (isNew) c.ruled = ruled;
-  if (c.stray || sender == kNoRole) return;
+  if (c.stray) return;
+  if (sender == kNoRole) {
+    // Neither the entry nor the call tells who sent it: the rules that hold
+    // for both directions alone.
+    if (!ruled) return;
+    CheckElementOrder(x, facts, callPlusOne, kNoRole);
+    CheckMandatory(x, facts, callPlusOne, nullptr, kNoRole);
+    return;
+  }
   uint8_t type = facts.messageType;
+  bool again = false;
   if (isNew && t.previousCallPlusOne && t.previousCallPlusOne != callPlusOne &&
-      !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled))
+      !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled, &again))
     return;
   FollowedCall& cc = x.s->call[callPlusOne - 1];  // TakeOver may have replaced the state
   ruled = ruled && cc.ruled;
@@ -363,7 +375,7 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   bool allowed = true;
   if (ruled) {
     CheckElementOrder(x, facts, callPlusOne, sender);
-    if (cc.state != kStateUnknown && !MessageAllowedInState(cc.state, type, static_cast<CallRole>(sender))) {
+    if (!again && cc.state != kStateUnknown && !MessageAllowedInState(cc.state, type, static_cast<CallRole>(sender))) {
       allowed = false;
       Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
       if (g) {
@@ -473,11 +485,10 @@ void FollowGlobalMessage(Context& x, const SignallingFacts& facts) {
     CallRole adapter = x.f->settings.adapterRole;
     sender = x.item->direction == kDirectionSent ? adapter : Other(adapter);
   }
-  uint8_t shownSender = sender == kNoRole ? static_cast<uint8_t>(kRoleUser) : sender;
-  CheckElementOrder(x, facts, 0, shownSender);
-  if (sender != kNoRole) CheckMandatory(x, facts, 0, nullptr, sender);
+  CheckElementOrder(x, facts, 0, sender);
+  CheckMandatory(x, facts, 0, nullptr, sender);
   if (facts.messageType == kMessageRestart || facts.messageType == kMessageRestartAck)
-    FollowRestart(x, facts, shownSender);
+    FollowRestart(x, facts, sender);
 }
 
 // DISC, DM and SABME frames: the data link of the controller.

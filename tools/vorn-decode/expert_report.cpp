@@ -25,7 +25,9 @@ int FollowItem(const WalkedItem& item, void*) {
   return 0;
 }
 
-const char* RoleName(uint8_t role) { return role == kRoleNetwork ? "the network" : "the user"; }
+const char* RoleName(uint8_t role) {
+  return role == kRoleNetwork ? "the network" : role == kRoleUser ? "the user" : "a side not known";
+}
 char RoleLetter(uint8_t role) { return role == kRoleNetwork ? 'N' : 'U'; }
 
 void PutMessage(uint8_t type) {
