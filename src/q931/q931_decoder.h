@@ -16,5 +16,6 @@ void DecodeQ931Message(TextOut& out, ByteView assembled);
 // D-channel frame carries it.
 void DecodeQ931Layer3(TextOut& out, ByteView message);
 
-// The name the decode gives a message type ("SETUP", "CONN", "DISC"), or nullptr.
-const char* MessageTypeName(uint8_t type);
+// The short name the message line shows for a message type ("SETUP",
+// "CONN", "REL_COM"), or nullptr when the type has none.
+const char* Q931MessageTypeName(uint8_t messageType);

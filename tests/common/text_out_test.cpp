@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -103,4 +104,38 @@ TEST(TextOut, EveryWriterAtExactlyFullAndOneBelow) {
     }
   }
   out.file = nullptr;
+}
+
+// A capped line keeps 259 characters; what does not fit is dropped, and a
+// piece that does not fit whole is cut, as the dump and record lines rely on.
+TEST(TextLine, KeepsTwoHundredFiftyNineCharacters) {
+  struct Case {
+    const char* name;
+    uint32_t filled;  // characters put first
+    void (*then)(TextBuilder&);
+    std::string tail;  // what the line ends with afterwards
+  };
+  const Case cases[] = {
+      {"text cut", 257, [](TextBuilder& l) { TextPuts(l, "abcd"); }, "ab"},
+      {"char dropped when full", 259, [](TextBuilder& l) { TextChar(l, 'z'); }, "x"},
+      {"hex digits cut", 257, [](TextBuilder& l) { TextHexUpper(l, 0xABCD, 4); }, "AB"},
+      {"decimal digits cut", 258, [](TextBuilder& l) { TextUnsigned(l, 987); }, "9"},
+      {"room left", 250, [](TextBuilder& l) { TextPuts(l, "end"); }, "end"},
+  };
+  for (const Case& c : cases) {
+    TextLine line;
+    TextRepeat(line, 'x', c.filled);
+    c.then(line);
+    std::string text(line.buffer, line.length);
+    EXPECT_LE(text.size(), kTextLineRoom) << c.name;
+    EXPECT_EQ(text.substr(text.size() - c.tail.size()), c.tail) << c.name;
+    EXPECT_EQ(text.size(), std::min<size_t>(kTextLineRoom, c.filled + c.tail.size())) << c.name;
+  }
+  // Appended as a whole to a TextOut.
+  TextLine line;
+  TextPuts(line, "[01] ");
+  TextClear(out);
+  out.file = nullptr;
+  TextAppend(out, line);
+  EXPECT_EQ(Text(out), "[01] ");
 }

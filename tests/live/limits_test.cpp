@@ -168,4 +168,18 @@ TEST(Limits, ChannelCounts) {
   EXPECT_EQ(s.Count("1 MAN_READ State\\B32\\FAX"), 1);  // at the fax event only
 }
 
+// The card's protocol and DSP build texts keep up to 79 characters.
+TEST(Limits, CardTextsAtAndPast79Characters) {
+  for (size_t length : {79u, 80u}) {
+    LiveSession s;
+    ASSERT_TRUE(s.Start("adapter handle=1\nmanage 1 protocol=" + Chars('p', length) + " dsp=" + Chars('d', length) +
+                        "\n" + kTraceThenEnd));
+    ProcessResult r = s.sim.RunVorn({});
+    EXPECT_EQ(r.exitCode, 0) << length;
+    std::string log = s.File("vorn1.txt");
+    EXPECT_NE(log.find("Protocol Build: " + Chars('p', 79) + "\n"), std::string::npos) << length << "\n" << log;
+    EXPECT_NE(log.find("DSP Code Build: " + Chars('d', 79) + "\n"), std::string::npos) << length << "\n" << log;
+  }
+}
+
 }  // namespace

@@ -122,6 +122,11 @@ int ApplyTimer(const char* value) {
   return 0;
 }
 
+int ApplyLadder(const char*) {
+  decodeSettings.ladder = true;
+  return 0;
+}
+
 int ApplyHelp(const char*) {
   decodeSettings.help = true;
   return 0;
@@ -197,7 +202,8 @@ constexpr LongOption kLongOptions[] = {
     {"context", kValueRequired, ApplyContext},
     {"expert", kValueNone, ApplyExpert},
     {"side", kValueRequired, ApplySide},
-    {"timer", kValueRequired, ApplyTimer},
+    {"timer", kValueRequired, ApplyTimer, true},  // "--ti" stays --time
+    {"ladder", kValueNone, ApplyLadder},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };
@@ -213,6 +219,7 @@ const LongOption* FindLongOption(const char* name, size_t length, bool* ambiguou
       *ambiguous = false;
       return &option;
     }
+    if (option.wholeNameOnly) continue;
     if (found) *ambiguous = true;
     found = &option;
   }

@@ -25,6 +25,7 @@ struct DecodeSettings {
   bool expert = false;  // --expert
   bool expertOptionGiven = false;  // --side or --timer
   ExpertSettings expertSettings;
+  bool ladder = false;  // --ladder: each call as a ladder of its messages
   bool json = false;  // --json: one JSON object per entry
   bool help = false;
   bool version = false;
@@ -41,6 +42,7 @@ struct LongOption {
   const char* name;
   OptionValue value;
   int (*apply)(const char* value);
+  bool wholeNameOnly = false;  // no shortened name stands for it (one added after a shorter one it begins with)
 };
 
 // Reads the whole command line into decodeSettings (the files are counted,

@@ -31,7 +31,7 @@ const char* RoleName(uint8_t role) {
 char RoleLetter(uint8_t role) { return role == kRoleNetwork ? 'N' : 'U'; }
 
 void PutMessage(uint8_t type) {
-  const char* name = MessageTypeName(type);
+  const char* name = Q931MessageTypeName(type);
   if (name)
     TextPuts(out, name);
   else
