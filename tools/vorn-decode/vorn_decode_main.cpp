@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "call_ladder.h"
 #include "call_summary.h"
 #include "call_trace.h"
 #include "capture_inputs.h"
@@ -25,6 +26,7 @@ const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv|json] FILE...\n"
+    "       vorn-decode --ladder [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
@@ -45,6 +47,9 @@ const char kUsage[] =
     "  --cause N      ... of the calls released with cause N\n"
     "  --ctrl N       ... of the calls of controller N\n"
     "                 (filters given together all apply; with --calls they choose the rows)\n"
+    "  --ladder       print each call as a ladder of its signalling messages in 80 columns\n"
+    "                 (the adapter on the left, the network on the right); the filters\n"
+    "                 choose the calls\n"
     "  --context N    with a filter: also N entries of the same controller around each\n"
     "  --time=MODE    the time in each line's prefix and the call times: adapter (the adapter's\n"
     "                 time stamp, the default), abs (wall-clock time), rel (seconds since the\n"
@@ -137,6 +142,14 @@ int main(int argc, char** argv) {
   if (settings.filter.any && settings.pcapngOut) {
     fprintf(stderr, "vorn-decode: the call filters go with the trace or --calls, not with --pcapng\n%s", kUsage);
     return 1;
+  }
+  if (settings.ladder && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json)) {
+    fprintf(stderr, "vorn-decode: --ladder goes with the call filters and --time, not with --pcapng, --calls, --context or --json\n%s", kUsage);
+    return 1;
+  }
+  if (settings.ladder) {
+    if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
+    return RunCallLadder(argc, argv);
   }
   bool callTrace = settings.filter.any && settings.calls < 0;
   // Standard input is read once; a run that reads its inputs twice keeps it.
