@@ -44,6 +44,19 @@ void Fail(CaptureFault* fault, uint64_t offset, const char* format, ...) {
   va_end(args);
 }
 
+// Fills the buffer from standard input with what it has: a pipe gives what
+// was written to it so far, after the caller's output went out.
+size_t ReadAvailable(CaptureReader& reader) {
+  if (reader.streamFailed) return 0;
+  if (reader.beforeWait) reader.beforeWait();
+  errno = 0;
+  long got = StreamReadAvailable(reader.file, reader.streamBuffer, sizeof reader.streamBuffer);
+  if (got >= 0) return static_cast<size_t>(got);
+  reader.streamFailed = true;
+  reader.streamError = errno ? errno : EIO;
+  return 0;
+}
+
 // Reads n bytes; returns how many there were (fewer only at the end or on an error).
 // The file is read in pieces of the reader's buffer, so that most records
 // cost a copy and no call into the stream.
@@ -51,7 +64,8 @@ size_t ReadBytes(CaptureReader& reader, uint8_t* out, size_t n) {
   size_t done = 0;
   while (done < n) {
     if (reader.bufferBegin == reader.bufferEnd) {
-      size_t got = fread(reader.streamBuffer, 1, sizeof reader.streamBuffer, reader.file);
+      size_t got = reader.streamed ? ReadAvailable(reader)
+                                   : fread(reader.streamBuffer, 1, sizeof reader.streamBuffer, reader.file);
       reader.bufferBegin = 0;
       reader.bufferEnd = static_cast<uint32_t>(got);
       if (got == 0) break;
@@ -76,7 +90,13 @@ const uint8_t* ReadInPlace(CaptureReader& reader, uint32_t n) {
   return at;
 }
 
-bool ReadFailed(const CaptureReader& reader) { return ferror(reader.file) != 0; }
+bool ReadFailed(const CaptureReader& reader) {
+  if (reader.streamed) {
+    if (reader.streamFailed) errno = reader.streamError;
+    return reader.streamFailed;
+  }
+  return ferror(reader.file) != 0;
+}
 
 // A short read: a read error of the file, or its end inside what `what` names.
 void FailShort(CaptureReader& reader, CaptureFault* fault, uint64_t start, const char* what, size_t got, size_t want) {
@@ -87,7 +107,8 @@ void FailShort(CaptureReader& reader, CaptureFault* fault, uint64_t start, const
          static_cast<unsigned>(want));
 }
 
-uint16_t Field16(ByteView v, uint32_t offset, bool swapped) {
+// Inlined: these run several times for every block.
+inline __attribute__((always_inline)) uint16_t Field16(ByteView v, uint32_t offset, bool swapped) {
   uint16_t value = 0;
   if (swapped)
     ReadU16BE(v, offset, &value);
@@ -96,7 +117,7 @@ uint16_t Field16(ByteView v, uint32_t offset, bool swapped) {
   return value;
 }
 
-uint32_t Field32(ByteView v, uint32_t offset, bool swapped) {
+inline __attribute__((always_inline)) uint32_t Field32(ByteView v, uint32_t offset, bool swapped) {
   uint32_t value = 0;
   if (swapped)
     ReadU32BE(v, offset, &value);
@@ -148,6 +169,13 @@ int ReadPcapHeader(CaptureReader& reader, const uint8_t* first, uint64_t start, 
   return 0;
 }
 
+// Checks the length repeated at the end of a block (`trailer`) against the one at its start.
+int CheckBlockTrailer(uint32_t trailer, uint32_t length, uint64_t start, CaptureFault* fault) {
+  if (trailer == length) return 0;
+  Fail(fault, start, "block length %u at the end is not the %u at the start", trailer, length);
+  return 1;
+}
+
 // Reads the rest of a block of `length` bytes whose first `have` bytes are
 // in reader.data, and checks the length repeated at its end.
 int ReadBlockBody(CaptureReader& reader, uint32_t have, uint32_t length, uint64_t start, bool swapped,
@@ -157,12 +185,7 @@ int ReadBlockBody(CaptureReader& reader, uint32_t have, uint32_t length, uint64_
     FailShort(reader, fault, start, "a block", got, length);
     return 1;
   }
-  uint32_t trailer = Field32(MakeByteView(reader.data, length), length - 4, swapped);
-  if (trailer != length) {
-    Fail(fault, start, "block length %u at the end is not the %u at the start", trailer, length);
-    return 1;
-  }
-  return 0;
+  return CheckBlockTrailer(Field32(MakeByteView(reader.data, length), length - 4, swapped), length, start, fault);
 }
 
 // A block that nothing here reads: read through in pieces, whatever its size.
@@ -185,12 +208,7 @@ int SkipBlockBody(CaptureReader& reader, uint32_t have, uint32_t length, uint64_
     FailShort(reader, fault, start, "a block", got + read, length);
     return 1;
   }
-  uint32_t trailer = Field32(MakeByteView(reader.data, 4), 0, swapped);
-  if (trailer != length) {
-    Fail(fault, start, "block length %u at the end is not the %u at the start", trailer, length);
-    return 1;
-  }
-  return 0;
+  return CheckBlockTrailer(Field32(MakeByteView(reader.data, 4), 0, swapped), length, start, fault);
 }
 
 // A section header block; its type is read (at `start`).
@@ -527,8 +545,17 @@ int ReadBlock(CaptureReader& reader, uint64_t start, CaptureRecord* record, Capt
     Fail(fault, start, "block length %u is beyond %u", length, kCaptureBlockMax);
     return -1;
   }
-  if (ReadBlockBody(reader, kBlockHeaderSize, length, start, reader.swapped, fault)) return -1;
-  ByteView block = MakeByteView(reader.data, length);
+  // The block where it lies in the read-ahead buffer when its header came
+  // from there too (no refill since: at least its 8 bytes before the rest).
+  ByteView block;
+  const uint8_t* rest = reader.bufferBegin >= kBlockHeaderSize ? ReadInPlace(reader, length - kBlockHeaderSize) : nullptr;
+  if (rest) {
+    block = MakeByteView(rest - kBlockHeaderSize, length);
+    if (CheckBlockTrailer(Field32(block, length - 4, reader.swapped), length, start, fault)) return -1;
+  } else {
+    if (ReadBlockBody(reader, kBlockHeaderSize, length, start, reader.swapped, fault)) return -1;
+    block = MakeByteView(reader.data, length);
+  }
   if (type == kBlockInterface) return ReadInterface(reader, block, start, fault) ? -1 : 0;
   return ReadPacketBlock(reader, type, block, start, record, fault);
 }
@@ -566,10 +593,13 @@ int Begin(CaptureReader& reader, CaptureFault* fault) {
 
 int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fault) {
   errno = 0;
+  reader.streamed = false;
   if (std::strcmp(path, "-") == 0) {
     StreamSetBinary(stdin, true);
     reader.file = stdin;
     reader.ownsFile = false;
+    reader.streamed = true;
+    reader.streamFailed = false;
   } else {
     reader.file = fopen(path, "rb");
     reader.ownsFile = true;
@@ -584,6 +614,7 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
 int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* fault) {
   reader.file = stream;
   reader.ownsFile = false;
+  reader.streamed = false;
   return Begin(reader, fault);
 }
 
@@ -631,4 +662,5 @@ void CaptureReaderClose(CaptureReader& reader) {
   if (reader.file && reader.ownsFile) fclose(reader.file);
   reader.file = nullptr;
   reader.ownsFile = false;
+  reader.beforeWait = nullptr;
 }

@@ -60,6 +60,13 @@ enum CaptureFormat : uint8_t { kCaptureFormatPcap, kCaptureFormatPcapng };
 struct CaptureReader {
   FILE* file = nullptr;
   bool ownsFile = false;  // not for standard input
+  // Standard input is read as it comes (a pipe gives what was written so
+  // far) into the same buffer; before a read that may wait, beforeWait runs
+  // (the caller's output goes out meanwhile).
+  bool streamed = false;
+  bool streamFailed = false;
+  int streamError = 0;
+  void (*beforeWait)() = nullptr;
   CaptureFormat format = kCaptureFormatPcap;
   bool swapped = false;      // the file header or section is big-endian (for this machine's reading)
   bool nanoseconds = false;  // pcap: the fraction counts nanoseconds
@@ -97,3 +104,6 @@ int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* f
 int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault);
 
 void CaptureReaderClose(CaptureReader& reader);
+
+// What runs before a read of standard input that may wait for more bytes.
+inline void CaptureReaderOnWait(CaptureReader& reader, void (*beforeWait)()) { reader.beforeWait = beforeWait; }

@@ -98,3 +98,13 @@ bool ArgumentAsksForHelp(const char* argument);
 // The calendar time of `seconds` since 1970, in UTC or in the local time
 // zone. False when the system cannot convert it.
 bool CalendarTime(int64_t seconds, bool utc, struct tm* out);
+
+// Reads what the stream's file has to give, up to n bytes, waiting only
+// while it has nothing (a pipe gives what was written to it so far), past
+// the stream's own buffer. Returns the count, 0 at the end, -1 on an error
+// (errno set).
+long StreamReadAvailable(FILE* stream, void* into, size_t n);
+
+// A temporary file for reading and writing, removed when closed (or when
+// the program ends). Null with errno set on failure.
+FILE* PlatformTemporaryFile();

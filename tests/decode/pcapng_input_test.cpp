@@ -4,6 +4,10 @@
 // files that editcap and mergecap write, and concatenated files on a pipe.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "decode_test_support.h"
@@ -260,4 +264,28 @@ TEST(PcapngInput, FilesOfEditcapMergecapAndTheOwnExport) {
   EXPECT_EQ(back.exitCode, 0) << back.err;
   EXPECT_NE(back.out.find("- D-X(012) 00 01 00 00 08 01 05 05 04 02 88 90\n"), std::string::npos) << back.out;
   EXPECT_NE(back.out.find("- SIG-X(008) 08 01 05 05 04 02 88 90\n"), std::string::npos) << back.out;
+}
+
+TEST(PcapngInput, StandardInputPrintsEachRecordAsItComes) {
+  // A live capture through a pipe: each entry is printed while the pipe is
+  // still open and waits for more.
+  std::string dir = MakeTempDirectory();
+  std::string fifo = dir + "/live";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  StartedProcess decode =
+      StartProcess({"/bin/sh", "-c", "exec \"$0\" - < \"$1\"", BinaryPath("vorn-decode"), fifo});
+  int fd = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  std::vector<Record> records = SomeRecords();
+  std::vector<std::string> lines = SplitRecords(PlainText());
+  Bytes first = CaptureHeader() + CaptureRecord(records[0]);
+  ASSERT_EQ(write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileText(decode.outPath) == lines[0]; }, 10)) << ReadFileText(decode.outPath);
+  Bytes second = CaptureRecord(records[1]);
+  ASSERT_EQ(write(fd, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileText(decode.outPath) == lines[0] + lines[1]; }, 10));
+  close(fd);
+  ProcessResult r = WaitProcess(decode);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, lines[0] + lines[1]);
 }

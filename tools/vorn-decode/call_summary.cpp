@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "call_table.h"
+#include "call_text.h"
 #include "call_tracking.h"
 #include "capture_walk.h"
 #include "common/hex_dump.h"
@@ -82,23 +83,20 @@ void CellHex(Cell& cell, uint32_t value, uint32_t minDigits) {
   CellPutN(cell, digits, FormatHex(digits, value, minDigits, HexCase::kLower));
 }
 
-// Digits as they stand, with any byte that is not printable shown as '?'.
+// The text of one of the shared pieces (call_text.h), composed apart.
+void CellLine(Cell& cell, const TextLine& line) { CellPutN(cell, line.buffer, line.length); }
+
 void CellNumber(Cell& cell, const NumberFact& number) {
-  if (!number.present) return;
-  for (uint32_t i = 0; i < number.length && cell.length < kCellMax - 1; ++i) {
-    unsigned char c = static_cast<unsigned char>(number.digits[i]);
-    cell.text[cell.length++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  cell.text[cell.length] = 0;
+  TextLine line;
+  PutCallNumber(line, number);
+  CellLine(cell, line);
 }
 
-// Times as in the line prefix of the trace: hours, seconds within the hour, milliseconds.
+// Times as in the line prefix of the trace.
 void CellAdapterTime(Cell& cell, uint32_t t) {
-  CellUnsigned(cell, t / 3600000u);
-  CellPut(cell, ":");
-  CellUnsigned(cell, (t / 1000u) % 3600u, 4);
-  CellPut(cell, ":");
-  CellUnsigned(cell, t % 1000u, 3);
+  TextLine line;
+  PutAdapterTime(line, t);
+  CellLine(cell, line);
 }
 
 // What the time columns count from in --time=delta: the SETUP of the row
@@ -132,28 +130,17 @@ void CellTime(Cell& cell, bool present, uint32_t adapterTime, uint64_t captured,
 }
 
 void CellChannel(Cell& cell, const ChannelField& channel) {
-  switch (channel.kind) {
-    case kChannelB:
-      CellPut(cell, "B");
-      CellUnsigned(cell, channel.number);
-      break;
-    case kChannelD: CellPut(cell, "D"); break;
-    case kChannelAny: CellPut(cell, "any"); break;
-    case kChannelNoChannel: CellPut(cell, "none"); break;
-    case kChannelOther: CellPut(cell, "?"); break;
-    case kChannelNone: break;
-  }
+  TextLine line;
+  PutCallChannel(line, channel);
+  CellLine(cell, line);
 }
 
 void CellOperations(Cell& cell, const CallRecord& call) {
   for (uint32_t i = 0; i < call.operationCount; ++i) {
     if (i) CellPut(cell, " ");
-    char digits[8];
-    const char* name = OperationName(call.operation[i], digits);
-    if (name)
-      CellPut(cell, name);
-    else
-      CellUnsigned(cell, ValueOf(call.operation[i]));
+    TextLine line;
+    PutCallOperation(line, call.operation[i]);
+    CellLine(cell, line);
   }
   if (call.operationsDropped) CellPut(cell, call.operationCount ? " ..." : "...");
 }
@@ -165,18 +152,12 @@ void FillCauseText(Cell& cell, const CallRecord& call) {
   CellPut(cell, text);
 }
 
-const char* ResultText(CallResult result) {
-  if (result == kCallFailed) return "FAILED";
-  if (result == kCallOpen) return "open";
-  return "ok";
-}
-
 // In the table the cause value and its text share one column.
 void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, const RowContext& row) {
   cell.length = 0;
   cell.text[0] = 0;
   switch (column) {
-    case kColumnResult: CellPut(cell, ResultText(ResultOf(call))); break;
+    case kColumnResult: CellPut(cell, CallResultText(ResultOf(call))); break;
     case kColumnController: CellUnsigned(cell, call.controller); break;
     case kColumnCallReference:
       CellHex(cell, call.callReference, call.callReferenceLength == 1 ? 2 : 4);

@@ -70,6 +70,11 @@ int ApplyContext(const char* value) {
   return ParseCallFilterContext(decodeSettings.filter, value);
 }
 
+int ApplyLadder(const char*) {
+  decodeSettings.ladder = true;
+  return 0;
+}
+
 int ApplyHelp(const char*) {
   decodeSettings.help = true;
   return 0;
@@ -143,6 +148,7 @@ constexpr LongOption kLongOptions[] = {
     {"cause", kValueRequired, ApplyCause},
     {"ctrl", kValueRequired, ApplyController},
     {"context", kValueRequired, ApplyContext},
+    {"ladder", kValueNone, ApplyLadder},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };

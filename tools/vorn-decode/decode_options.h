@@ -21,6 +21,7 @@ struct DecodeSettings {
   bool utc = false;
   CallFilter filter;
   bool contextGiven = false;
+  bool ladder = false;  // --ladder: each call as a ladder of its messages
   bool json = false;  // --json: one JSON object per entry
   bool help = false;
   bool version = false;

@@ -70,7 +70,16 @@ void WallClockText(TimeText& t, uint64_t nanoseconds, bool utc) {
     else
       last.length = snprintf(last.text, kTimeTextMax, "%lld", static_cast<long long>(seconds));
   }
-  Set(t, snprintf(t.text, kTimeTextMax, "%.*s.%03u", last.length, last.text, ms));
+  // The milliseconds after the second's text, without the printf machinery:
+  // this runs for every entry.
+  uint32_t n = static_cast<uint32_t>(last.length);
+  std::memcpy(t.text, last.text, n);
+  t.text[n] = '.';
+  t.text[n + 1] = static_cast<char>('0' + ms / 100);
+  t.text[n + 2] = static_cast<char>('0' + ms / 10 % 10);
+  t.text[n + 3] = static_cast<char>('0' + ms % 10);
+  t.text[n + 4] = 0;
+  t.length = n + 4;
 }
 
 void IsoTimeText(TimeText& t, uint64_t nanoseconds, bool utc) {

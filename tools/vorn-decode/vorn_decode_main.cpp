@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "call_ladder.h"
 #include "call_summary.h"
 #include "call_trace.h"
 #include "capture_inputs.h"
@@ -24,6 +25,7 @@ const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv|json] FILE...\n"
+    "       vorn-decode --ladder [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
@@ -44,6 +46,9 @@ const char kUsage[] =
     "  --cause N      ... of the calls released with cause N\n"
     "  --ctrl N       ... of the calls of controller N\n"
     "                 (filters given together all apply; with --calls they choose the rows)\n"
+    "  --ladder       print each call as a ladder of its signalling messages in 80 columns\n"
+    "                 (the adapter on the left, the network on the right); the filters\n"
+    "                 choose the calls\n"
     "  --context N    with a filter: also N entries of the same controller around each\n"
     "  --time=MODE    the time in each line's prefix and the call times: adapter (the adapter's\n"
     "                 time stamp, the default), abs (wall-clock time), rel (seconds since the\n"
@@ -64,10 +69,15 @@ void WriteFailed(int errorNumber) {
   exit(1);
 }
 
+// While standard input has nothing more for now (a live capture through a
+// pipe), what was decoded is written out.
+void WriteWhileWaiting() { TraceTextFlush(); }
+
 // Prints every entry of one file. Returns 0, or 1 after reporting a fault.
 int DecodeFile(const char* path) {
   CaptureFault fault;
   int status = OpenCaptureInput(reader, path, &fault);
+  CaptureReaderOnWait(reader, WriteWhileWaiting);
   CaptureRecord record;
   while (status == 0) {
     int got = CaptureReadRecord(reader, &record, &fault);
@@ -129,6 +139,14 @@ int main(int argc, char** argv) {
   if (settings.filter.any && settings.pcapngOut) {
     fprintf(stderr, "vorn-decode: the call filters go with the trace or --calls, not with --pcapng\n%s", kUsage);
     return 1;
+  }
+  if (settings.ladder && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json)) {
+    fprintf(stderr, "vorn-decode: --ladder goes with the call filters and --time, not with --pcapng, --calls, --context or --json\n%s", kUsage);
+    return 1;
+  }
+  if (settings.ladder) {
+    if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
+    return RunCallLadder(argc, argv);
   }
   bool callTrace = settings.filter.any && settings.calls < 0;
   // Standard input is read once; a run that reads its inputs twice keeps it.

@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,3 +16,10 @@ const char* NullDeviceName() { return "/dev/null"; }
 
 // POSIX streams write the bytes as they are.
 void StreamSetBinary(FILE*, bool) {}
+
+long StreamReadAvailable(FILE* stream, void* into, size_t n) {
+  for (;;) {
+    ssize_t got = read(fileno(stream), into, n);
+    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  }
+}

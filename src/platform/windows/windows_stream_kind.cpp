@@ -17,3 +17,8 @@ bool StreamReaderGone(FILE*, int timeoutMs) {
 }
 
 const char* NullDeviceName() { return "NUL"; }
+
+long StreamReadAvailable(FILE* stream, void* into, size_t n) {
+  unsigned count = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
+  return _read(_fileno(stream), into, count);
+}
