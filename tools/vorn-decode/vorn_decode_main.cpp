@@ -8,6 +8,7 @@
 #include "call_ladder.h"
 #include "call_summary.h"
 #include "call_trace.h"
+#include "expert_report.h"
 #include "capture_inputs.h"
 #include "common/program_version.h"
 #include "common/trace_settings.h"
@@ -25,6 +26,7 @@ const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv|json] FILE...\n"
+    "       vorn-decode --expert [--side=user|network] [--timer NAME=SECONDS] FILE...\n"
     "       vorn-decode --ladder [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
@@ -40,6 +42,12 @@ const char kUsage[] =
     "  --no-comments  with --pcapng: no packet comments\n"
     "  --calls        print a table of the calls; --calls=csv prints it as CSV, --calls=json\n"
     "                 as one JSON object a line\n"
+    "  --expert       print what the calls did wrong: the findings of following each call\n"
+    "                 through the Q.931 call states, timers and message rules, then their\n"
+    "                 counts (with --calls: a findings column; with --json: one object each)\n"
+    "  --side=SIDE    with --expert: the adapter plays the user side (the default) or the network\n"
+    "  --timer NAME=SECONDS  with --expert: another value for timer NAME (T302 T303 T304 T305\n"
+    "                 T308 T310 T313)\n"
     "  --call CTRL:CR[:in|out]  print the whole trace of the call (CR in hex as --calls shows it)\n"
     "  --failed       ... of the calls that failed\n"
     "  --number DIGITS  ... of the calls whose calling or called number ends with DIGITS\n"
@@ -140,6 +148,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vorn-decode: the call filters go with the trace or --calls, not with --pcapng\n%s", kUsage);
     return 1;
   }
+  if (settings.expertOptionGiven && !settings.expert) {
+    fprintf(stderr, "vorn-decode: --side and --timer go with --expert\n%s", kUsage);
+    return 1;
+  }
   if (settings.ladder && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json)) {
     fprintf(stderr, "vorn-decode: --ladder goes with the call filters and --time, not with --pcapng, --calls, --context or --json\n%s", kUsage);
     return 1;
@@ -148,15 +160,17 @@ int main(int argc, char** argv) {
     if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
     return RunCallLadder(argc, argv);
   }
-  bool callTrace = settings.filter.any && settings.calls < 0;
+  bool expertList = settings.expert && settings.calls < 0;
+  bool callTrace = settings.filter.any && settings.calls < 0 && !expertList;
   // Standard input is read once; a run that reads its inputs twice keeps it.
-  bool twice = (settings.pcapngOut && settings.calls >= 0) || callTrace;
+  bool twice = (settings.pcapngOut && (settings.calls >= 0 || expertList)) || callTrace;
   if (twice && InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
   if (settings.pcapngOut) {
     int exitCode = RunPcapngExport(settings.pcapngOut, argc, argv, settings.exportOptions);
-    if (exitCode || settings.calls < 0) return exitCode;
+    if (exitCode || (settings.calls < 0 && !expertList)) return exitCode;
   }
   if (callTrace) return RunCallTrace(argc, argv);
+  if (expertList) return RunExpert(argc, argv);
   if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
   bool optionsEnded = false;
