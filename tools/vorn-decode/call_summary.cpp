@@ -37,6 +37,7 @@ enum Column {
 
 constexpr const char* kTableHeadings[kColumns] = {"Result", "Ctrl",    "CR",      "Dir",      "B",     "Calling", "Called",
                                                   "SETUP",  "CONNECT", "Release", "Duration", "Cause", "",        "Facility", "Findings"};
+static_assert(kCallTableColumns == kColumnFindings - 1);  // the findings column is --expert's
 constexpr const char* kCsvHeadings[kColumns] = {"result",  "controller", "call_reference", "direction", "b_channel",
                                                 "calling", "called",     "setup",          "connect",   "release",
                                                 "duration", "cause",     "cause_text",     "facility", "findings"};
@@ -110,10 +111,7 @@ void CellAdapterTime(Cell& cell, uint32_t t) {
 
 // What the time columns count from in --time=delta: the SETUP of the row
 // before, and for CONNECT and release the call's SETUP (or CONNECT).
-struct RowContext {
-  bool havePreviousSetup = false;
-  uint64_t previousSetup = 0;
-};
+using RowContext = CallRowContext;
 
 uint64_t traceStart = 0;  // capture time of the first record: the zero of --time=rel
 
@@ -383,6 +381,20 @@ void PrintJson() {
 }
 
 }  // namespace
+
+void SetCallTimesStart(uint64_t firstCaptured) { traceStart = firstCaptured; }
+
+const char* CallTableHeading(uint32_t column) {
+  return kTableHeadings[column < kColumnCauseText ? column : column + 1];
+}
+
+void PutCallTableCell(TextBuilder& out, const CallRecord& call, uint32_t column, const CallRowContext& row) {
+  Cell cell;
+  FillCell(cell, call, static_cast<Column>(column < kColumnCauseText ? column : column + 1), true, row);
+  TextPut(out, cell.text, cell.length);
+}
+
+void NextCallRow(CallRowContext& row, const CallRecord& call) { NextRow(row, call); }
 
 int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
   ResetCallTracking(firstPassCalls);

@@ -127,6 +127,11 @@ int ApplyLadder(const char*) {
   return 0;
 }
 
+int ApplyReport(const char* value) {
+  decodeSettings.reportOut = value;
+  return 0;
+}
+
 int ApplyHelp(const char*) {
   decodeSettings.help = true;
   return 0;
@@ -204,6 +209,7 @@ constexpr LongOption kLongOptions[] = {
     {"side", kValueRequired, ApplySide},
     {"timer", kValueRequired, ApplyTimer, true},  // "--ti" stays --time
     {"ladder", kValueNone, ApplyLadder},
+    {"report", kValueRequired, ApplyReport},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };

@@ -26,6 +26,7 @@ struct DecodeSettings {
   bool expertOptionGiven = false;  // --side or --timer
   ExpertSettings expertSettings;
   bool ladder = false;  // --ladder: each call as a ladder of its messages
+  const char* reportOut = nullptr;  // --report OUT.html
   bool json = false;  // --json: one JSON object per entry
   bool help = false;
   bool version = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "call_ladder.h"
+#include "call_report.h"
 #include "call_summary.h"
 #include "call_trace.h"
 #include "expert_report.h"
@@ -28,6 +29,7 @@ const char kUsage[] =
     "       vorn-decode --calls[=csv|json] FILE...\n"
     "       vorn-decode --expert [--side=user|network] [--timer NAME=SECONDS] FILE...\n"
     "       vorn-decode --ladder [filters] FILE...\n"
+    "       vorn-decode --report OUT.html [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
@@ -57,6 +59,9 @@ const char kUsage[] =
     "  --ladder       print each call as a ladder of its signalling messages in 80 columns\n"
     "                 (the adapter on the left, the network on the right); the filters\n"
     "                 choose the calls\n"
+    "  --report OUT   write OUT, one HTML page of the calls for a browser: a summary, the\n"
+    "                 sortable call table, the ladder of the chosen call and the decoded\n"
+    "                 lines of each message; the filters choose the calls\n"
     "  --context N    with a filter: also N entries of the same controller around each\n"
     "  --time=MODE    the time in each line's prefix and the call times: adapter (the adapter's\n"
     "                 time stamp, the default), abs (wall-clock time), rel (seconds since the\n"
@@ -152,13 +157,18 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vorn-decode: --side and --timer go with --expert\n%s", kUsage);
     return 1;
   }
-  if (settings.ladder && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json)) {
-    fprintf(stderr, "vorn-decode: --ladder goes with the call filters and --time, not with --pcapng, --calls, --context or --json\n%s", kUsage);
+  bool picture = settings.ladder || settings.reportOut;
+  if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
+                  settings.expert || (settings.ladder && settings.reportOut))) {
+    fprintf(stderr,
+            "vorn-decode: --ladder and --report go alone, with the call filters and --time, not with --pcapng, "
+            "--calls, --context, --json or --expert\n%s",
+            kUsage);
     return 1;
   }
-  if (settings.ladder) {
+  if (picture) {
     if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
-    return RunCallLadder(argc, argv);
+    return settings.ladder ? RunCallLadder(argc, argv) : RunCallReport(settings.reportOut, argc, argv);
   }
   bool expertList = settings.expert && settings.calls < 0;
   bool callTrace = settings.filter.any && settings.calls < 0 && !expertList;
