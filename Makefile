@@ -47,7 +47,7 @@ tsan:
 
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup
+	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup vorn-wine-run
 
 windows-zip: windows
 	@cmake --build build-mingw --target windows-zip
