@@ -148,7 +148,7 @@ TEST(CallLadder, FiltersChooseTheCallsAndTimeTheTimes) {
 
   ProcessResult wrong = run.Run({"--calls"});
   EXPECT_EQ(wrong.exitCode, 1);
-  EXPECT_NE(wrong.err.find("--ladder goes with"), std::string::npos) << wrong.err;
+  EXPECT_NE(wrong.err.find("--ladder and --report go alone"), std::string::npos) << wrong.err;
 }
 
 }  // namespace

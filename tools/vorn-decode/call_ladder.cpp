@@ -54,22 +54,8 @@ uint32_t TimeWidth() {
 }
 
 void PutTime(TextBuilder& line, const WalkedItem& item, uint32_t call) {
-  if (decodeSettings.time == kTimeAdapter) {
-    PutAdapterTime(line, item.timeStamp);
-    return;
-  }
-  TimeText t;
-  switch (decodeSettings.time) {
-    case kTimeAdapter: break;
-    case kTimeAbsolute: WallClockText(t, item.captureNanoseconds, decodeSettings.utc); break;
-    case kTimeRelative: SecondsText(t, static_cast<int64_t>(item.captureNanoseconds - traceStart)); break;
-    case kTimeDelta: {
-      uint64_t zero = haveLast[call] ? lastCaptured[call] : traceStart;
-      SecondsText(t, static_cast<int64_t>(item.captureNanoseconds - zero));
-      break;
-    }
-  }
-  TextPut(line, t.text, t.length);
+  bool sincePrevious = decodeSettings.time == kTimeDelta && haveLast[call];
+  PutCallTime(line, item.timeStamp, item.captureNanoseconds, sincePrevious ? lastCaptured[call] : traceStart);
 }
 
 void PadTo(TextBuilder& line, uint32_t start, uint32_t column) {

@@ -11,7 +11,11 @@ namespace {
 uint32_t messageCount[kCallsMax];
 uint32_t frameCount[kCallsMax];
 
+uint64_t traceEnd = 0;
+
 int CountItem(const WalkedItem& item, void*) {
+  if (item.captureNanoseconds > traceEnd) traceEnd = item.captureNanoseconds;
+  if (item.kind == kWalkedEntry) return 0;
   bool fromFrame;
   uint32_t number = TrackWalkedItem(firstPassCalls, item, &fromFrame);
   if (number) (fromFrame ? frameCount : messageCount)[number - 1] += 1;
@@ -23,9 +27,12 @@ int CountItem(const WalkedItem& item, void*) {
 int FindCalls(int argc, char** argv, WalkCounts* counts) {
   ResetCallTracking(firstPassCalls);
   for (uint32_t i = 0; i < kCallsMax; ++i) messageCount[i] = frameCount[i] = 0;
-  int status = WalkCaptureFiles(argc, argv, CountItem, nullptr, counts);
+  traceEnd = 0;
+  int status = WalkCaptureFiles(argc, argv, CountItem, nullptr, counts, true);
   return status ? 1 : 0;
 }
+
+uint64_t FoundTraceEnd() { return traceEnd; }
 
 CallTable& FoundCalls() { return CallsOf(firstPassCalls); }
 

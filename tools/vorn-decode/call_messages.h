@@ -12,6 +12,9 @@
 // The first pass (facility operations read). Returns 0, or 1 after a fault.
 int FindCalls(int argc, char** argv, WalkCounts* counts);
 
+// The latest capture time of the records of the first pass.
+uint64_t FoundTraceEnd();
+
 // The calls found: the table that stands for them (call_tracking.h).
 CallTable& FoundCalls();
 

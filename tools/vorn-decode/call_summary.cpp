@@ -12,6 +12,7 @@
 #include "decode/signalling_facts.h"
 #include "decode_options.h"
 #include "entry_time.h"
+#include "expert_report.h"
 
 namespace {
 
@@ -30,14 +31,16 @@ enum Column {
   kColumnCause,
   kColumnCauseText,
   kColumnFacility,
+  kColumnFindings,  // with --expert only
   kColumns
 };
 
 constexpr const char* kTableHeadings[kColumns] = {"Result", "Ctrl",    "CR",      "Dir",      "B",     "Calling", "Called",
-                                                  "SETUP",  "CONNECT", "Release", "Duration", "Cause", "",        "Facility"};
+                                                  "SETUP",  "CONNECT", "Release", "Duration", "Cause", "",        "Facility", "Findings"};
+static_assert(kCallTableColumns == kColumnFindings - 1);  // the findings column is --expert's
 constexpr const char* kCsvHeadings[kColumns] = {"result",  "controller", "call_reference", "direction", "b_channel",
                                                 "calling", "called",     "setup",          "connect",   "release",
-                                                "duration", "cause",     "cause_text",     "facility"};
+                                                "duration", "cause",     "cause_text",     "facility", "findings"};
 constexpr uint32_t kCellMax = 160;
 // A row is at most 14 cells of kCellMax characters with their padding: the
 // rows are written in pieces of many, never cut, so a row's trailing blanks
@@ -52,6 +55,13 @@ int TrackItem(const WalkedItem& item, void*) {
   TrackWalkedItem(firstPassCalls, item, &fromFrame);
   return 0;
 }
+
+int FollowItem(const WalkedItem& item, void*) {
+  FollowWalkedItem(expertFollower, item);
+  return 0;
+}
+
+uint32_t columnCount = kColumnFindings;  // kColumns with --expert
 
 void FlushBeforeRow() {
   if (TextRoom(out) < kRowRoom) TextFlush(out);
@@ -101,10 +111,7 @@ void CellAdapterTime(Cell& cell, uint32_t t) {
 
 // What the time columns count from in --time=delta: the SETUP of the row
 // before, and for CONNECT and release the call's SETUP (or CONNECT).
-struct RowContext {
-  bool havePreviousSetup = false;
-  uint64_t previousSetup = 0;
-};
+using RowContext = CallRowContext;
 
 uint64_t traceStart = 0;  // capture time of the first record: the zero of --time=rel
 
@@ -195,6 +202,9 @@ void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, con
       if (!table && call.hasCause) FillCauseText(cell, call);
       break;
     case kColumnFacility: CellOperations(cell, call); break;
+    case kColumnFindings:
+      cell.length = CallFindingCodes(static_cast<uint32_t>(&call - calls->call), cell.text, kCellMax);
+      break;
     case kColumns: break;
   }
 }
@@ -213,13 +223,13 @@ void NextRow(RowContext& row, const CallRecord& call) {
 
 void PrintTable() {
   uint32_t width[kColumns];
-  for (uint32_t c = 0; c < kColumns; ++c) width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
+  for (uint32_t c = 0; c < columnCount; ++c) width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
   Cell cell;
   RowContext sizing;
   for (uint32_t i = 0; i < calls->count; ++i) {
     const CallRecord& call = calls->call[i];
     if (!Shown(call)) continue;
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       FillCell(cell, call, static_cast<Column>(c), true, sizing);
       if (cell.length == 0) cell.length = 1;  // "-"
       if (cell.length > width[c]) width[c] = cell.length;
@@ -239,10 +249,10 @@ void PrintTable() {
     TextChar(out, '\n');
   };
 
-  for (uint32_t c = 0; c < kColumns; ++c) {
+  for (uint32_t c = 0; c < columnCount; ++c) {
     if (c == kColumnCauseText) continue;
     const char* heading = kTableHeadings[c];
-    putCell(static_cast<Column>(c), heading, static_cast<uint32_t>(strlen(heading)), c + 1 == kColumns);
+    putCell(static_cast<Column>(c), heading, static_cast<uint32_t>(strlen(heading)), c + 1 == columnCount);
   }
   endLine();
   uint32_t shown = 0;
@@ -256,11 +266,11 @@ void PrintTable() {
     CallResult result = ResultOf(call);
     if (result == kCallFailed) ++failed;
     if (result == kCallOpen) ++open;
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       if (c == kColumnCauseText) continue;
       FillCell(cell, call, static_cast<Column>(c), true, row);
       bool empty = cell.length == 0;
-      putCell(static_cast<Column>(c), empty ? "-" : cell.text, empty ? 1 : cell.length, c + 1 == kColumns);
+      putCell(static_cast<Column>(c), empty ? "-" : cell.text, empty ? 1 : cell.length, c + 1 == columnCount);
     }
     NextRow(row, call);
     endLine();
@@ -286,7 +296,7 @@ void PutCsvField(const Cell& cell) {
 }
 
 void PrintCsv() {
-  for (uint32_t c = 0; c < kColumns; ++c) {
+  for (uint32_t c = 0; c < columnCount; ++c) {
     if (c) TextChar(out, ',');
     TextPuts(out, kCsvHeadings[c]);
   }
@@ -296,7 +306,7 @@ void PrintCsv() {
   for (uint32_t i = 0; i < calls->count; ++i) {
     const CallRecord& call = calls->call[i];
     if (!Shown(call)) continue;
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       if (c) TextChar(out, ',');
       FillCell(cell, call, static_cast<Column>(c), false, row);
       PutCsvField(cell);
@@ -349,7 +359,7 @@ void PrintJson() {
     const CallRecord& call = calls->call[i];
     if (!Shown(call)) continue;
     TextChar(out, '{');
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       if (c) TextChar(out, ',');
       FillCell(cell, call, static_cast<Column>(c), false, row);
       PutJsonString(kCsvHeadings[c], static_cast<uint32_t>(strlen(kCsvHeadings[c])));
@@ -372,12 +382,28 @@ void PrintJson() {
 
 }  // namespace
 
+void SetCallTimesStart(uint64_t firstCaptured) { traceStart = firstCaptured; }
+
+const char* CallTableHeading(uint32_t column) {
+  return kTableHeadings[column < kColumnCauseText ? column : column + 1];
+}
+
+void PutCallTableCell(TextBuilder& out, const CallRecord& call, uint32_t column, const CallRowContext& row) {
+  Cell cell;
+  FillCell(cell, call, static_cast<Column>(column < kColumnCauseText ? column : column + 1), true, row);
+  TextPut(out, cell.text, cell.length);
+}
+
+void NextCallRow(CallRowContext& row, const CallRecord& call) { NextRow(row, call); }
+
 int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
   ResetCallTracking(firstPassCalls);
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
-  int status = WalkCaptureFiles(argc, argv, TrackItem, nullptr, &counts);
+  columnCount = decodeSettings.expert ? kColumns : kColumnFindings;
+  if (decodeSettings.expert) ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
+  int status = WalkCaptureFiles(argc, argv, decodeSettings.expert ? FollowItem : TrackItem, nullptr, &counts);
   if (status) return 1;
   traceStart = counts.firstCaptured;
   calls = &CallsOf(firstPassCalls);

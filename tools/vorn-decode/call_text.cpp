@@ -1,5 +1,8 @@
 #include "call_text.h"
 
+#include "decode_options.h"
+#include "entry_time.h"
+
 void PutCallNumber(TextBuilder& out, const NumberFact& number) {
   if (!number.present) return;
   for (uint32_t i = 0; i < number.length; ++i) {
@@ -43,4 +46,15 @@ void PutAdapterTime(TextBuilder& out, uint32_t t) {
   TextUnsigned(out, (t / 1000u) % 3600u, 4);
   TextChar(out, ':');
   TextUnsigned(out, t % 1000u, 3);
+}
+
+void PutCallTime(TextBuilder& out, uint32_t timeStamp, uint64_t captured, uint64_t zero) {
+  TimeText t;
+  switch (decodeSettings.time) {
+    case kTimeAdapter: PutAdapterTime(out, timeStamp); return;
+    case kTimeAbsolute: WallClockText(t, captured, decodeSettings.utc); break;
+    case kTimeRelative:
+    case kTimeDelta: SecondsText(t, static_cast<int64_t>(captured - zero)); break;
+  }
+  TextPut(out, t.text, t.length);
 }

@@ -22,3 +22,8 @@ const char* CallResultText(CallResult result);
 
 // Hours, seconds within the hour, milliseconds: "0:0012:345".
 void PutAdapterTime(TextBuilder& out, uint32_t milliseconds);
+
+// A message's time in the --time form: the adapter's time stamp, the
+// capture's wall-clock time, or the seconds since `zero` (the first record
+// for rel, the message before for delta).
+void PutCallTime(TextBuilder& out, uint32_t timeStamp, uint64_t captured, uint64_t zero);

@@ -28,6 +28,23 @@ uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFram
   return TrackMessage(t.frames, item, facts);
 }
 
+void TrackWalkedItemFully(CallTracking& t, const WalkedItem& item, TrackedItem* tracked) {
+  tracked->fromFrame = item.kind == kWalkedFrame;
+  tracked->isMessage = false;
+  tracked->previousCallPlusOne = tracked->callPlusOne = 0;
+  ByteView message = item.bytes;
+  if (item.kind == kWalkedMessage) {
+    t.messagesSeen += 1;
+  } else if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) {
+    return;
+  }
+  tracked->isMessage = true;
+  CallTable& table = tracked->fromFrame ? t.frames : t.messages;
+  ExtractSignallingFacts(message, &tracked->facts, t.withFacility);
+  tracked->previousCallPlusOne = CurrentCallOf(table, item, tracked->facts);
+  tracked->callPlusOne = TrackMessage(table, item, tracked->facts);
+}
+
 bool CallsFromFrames(const CallTracking& t) { return t.messagesSeen == 0 && t.frames.count; }
 
 CallTable& CallsOf(CallTracking& t) { return CallsFromFrames(t) ? t.frames : t.messages; }

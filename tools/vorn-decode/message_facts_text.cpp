@@ -7,12 +7,13 @@
 namespace {
 
 // Room for one piece, composed in a line and then kept.
-void Keep(FactPieces* p, const TextLine& line) {
+void Keep(FactPieces* p, FactKind kind, const TextLine& line) {
   if (p->count >= kFactPiecesMax || line.length == 0) return;
   uint32_t n = line.length;
   if (n > kFactPiecesText - p->used) n = kFactPiecesText - p->used;
   if (n == 0) return;
   for (uint32_t i = 0; i < n; ++i) p->text[p->used + i] = line.buffer[i];
+  p->kind[p->count] = kind;
   p->start[p->count] = static_cast<uint16_t>(p->used);
   p->length[p->count] = static_cast<uint16_t>(n);
   p->count += 1;
@@ -49,13 +50,15 @@ void MessageFactPieces(const SignallingFacts& facts, FactPieces* pieces) {
       if (line.length) TextChar(line, ' ');
       TextPuts(line, "-> ");
       PutCallNumber(line, facts.called);
+    } else {
+      TextPuts(line, " ->");
     }
-    Keep(pieces, line);
+    Keep(pieces, kFactNumbers, line);
   }
   {
     TextLine line;
     PutCallChannel(line, facts.channel);
-    Keep(pieces, line);
+    Keep(pieces, kFactChannel, line);
   }
   if (facts.hasCause) {
     TextLine line;
@@ -66,7 +69,7 @@ void MessageFactPieces(const SignallingFacts& facts, FactPieces* pieces) {
       TextChar(line, ' ');
       TextPuts(line, text);
     }
-    Keep(pieces, line);
+    Keep(pieces, kFactCause, line);
   }
   for (uint32_t i = 0; i < facts.componentCount; ++i) {
     const FacilityComponentFact& c = facts.component[i];
@@ -80,11 +83,11 @@ void MessageFactPieces(const SignallingFacts& facts, FactPieces* pieces) {
     } else {
       TextPuts(line, ComponentWord(c.tag));
     }
-    Keep(pieces, line);
+    Keep(pieces, kFactOperation, line);
   }
   if (facts.componentsDropped) {
     TextLine line;
     TextPuts(line, "...");
-    Keep(pieces, line);
+    Keep(pieces, kFactOperation, line);
   }
 }

@@ -11,8 +11,11 @@
 constexpr uint32_t kFactPiecesMax = 12;
 constexpr uint32_t kFactPiecesText = 512;
 
+enum FactKind : uint8_t { kFactNumbers, kFactChannel, kFactCause, kFactOperation };
+
 struct FactPieces {
   uint32_t count = 0;
+  FactKind kind[kFactPiecesMax] = {};
   uint16_t start[kFactPiecesMax] = {};
   uint16_t length[kFactPiecesMax] = {};
   char text[kFactPiecesText] = {};
