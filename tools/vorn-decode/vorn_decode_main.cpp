@@ -11,6 +11,7 @@
 #include "call_trace.h"
 #include "expert_report.h"
 #include "capture_inputs.h"
+#include "common/link_types.h"
 #include "common/program_version.h"
 #include "common/trace_settings.h"
 #include "decode_options.h"
@@ -100,6 +101,8 @@ int DecodeFile(const char* path) {
     }
     TextOut& text = TraceText();
     NoteRecordTime(record.nanoseconds);
+    // LAPD captures give each frame's message as an entry of its own.
+    traceSettings.frameMessages = record.linkType == kLinkTypeTraceEntries;
     if (decodeSettings.json)
       PrintJsonEntry(text, record);
     else
