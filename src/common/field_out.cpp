@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/hex_dump.h"
+
 JsonFields entryFields;
 
 namespace {
@@ -140,12 +142,11 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
     p[n++] = ' ';
     p[n++] = '(';
   }
-  static constexpr char kHexDigits[] = "0123456789abcdef";
   uint32_t digits = name.form == kFormHex8 ? 2 : name.form == kFormHex16 ? 4 : name.form == kFormHex32 ? 8 : 0;
   if (digits) {
     p[n++] = '0';
     p[n++] = 'x';
-    for (uint32_t i = digits; i-- > 0;) p[n++] = kHexDigits[(value >> (4 * i)) & 0x0F];
+    n += FormatHex(p + n, value, digits, HexCase::kLower);
   } else {
     n += FormatUnsigned(p + n, value, 1);
   }
