@@ -3,7 +3,7 @@ BUILD ?= build
 # At most 8 jobs: the machine may be shared.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all test demo install package asan tsan windows windows-zip clean
+.PHONY: all test test-windows demo install package asan tsan windows windows-zip clean
 MAKEFLAGS += --no-print-directory
 
 all:
@@ -11,7 +11,15 @@ all:
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE windows
+
+# The end-to-end suites once more against vorn.exe under Wine (label windows;
+# tools/wine/README.md), in build-wine/. A failed test is run once more: a
+# rare kill of vorn.exe under Wine is still open.
+test-windows:
+	@cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WINDOWS_TESTS=ON >/dev/null
+	@cmake --build build-wine -j $(JOBS)
+	cd build-wine && ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:2
 
 # make install PREFIX=/opt/vorn; DESTDIR=DIR puts the tree under DIR.
 PREFIX ?= /usr/local
@@ -45,4 +53,4 @@ windows-zip: windows
 	@cmake --build build-mingw --target windows-zip
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-mingw
+	rm -rf $(BUILD) build-asan build-tsan build-mingw build-wine

@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   traceSettings.facilityTrace = (settings & 1) != 0;
   controlStream = (settings & 2) ? stderr : stdout;
   traceSettings.bTraceLength = kTraceLengths[(settings >> 2) & 3];
+  // Bits 4-5: no field decode, -V's field lines, or --json's field collection.
+  static constexpr FieldMode kFieldModes[] = {kFieldsOff, kFieldsLines, kFieldsJson, kFieldsOff};
+  traceSettings.fieldDecode = kFieldModes[(settings >> 4) & 3];
+  ClearJsonFields(entryFields);
   ResetDecoderState();
 
   ByteReader input{MakeByteView(data, static_cast<uint32_t>(size)), 1};

@@ -1,6 +1,7 @@
 // Arbitrary bytes as an assembled signalling record. The first byte chooses
-// whether Facility elements are decoded (-q) or shown as bytes; the rest is
-// the record: kind word, ignored word, then the message.
+// whether Facility elements are decoded (-q) or shown as bytes (bit 0) and
+// the field decode (bits 1-2: none, -V's lines, --json's collection); the
+// rest is the record: kind word, ignored word, then the message.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   out.file = nullptr;
   TextClear(out);
   traceSettings.facilityTrace = (data[0] & 1) != 0;
+  static constexpr FieldMode kFieldModes[] = {kFieldsOff, kFieldsLines, kFieldsJson, kFieldsOff};
+  traceSettings.fieldDecode = kFieldModes[(data[0] >> 1) & 3];
+  ClearJsonFields(entryFields);
   size_t n = size - 1;
   std::unique_ptr<uint8_t[]> copy(new uint8_t[n ? n : 1]);
   if (n) memcpy(copy.get(), data + 1, n);

@@ -51,9 +51,7 @@ if [ -f "$work/demo.pcap" ]; then
   echo "demo: the trace is recorded in $capture; next, try:"
   echo "  $shown/vorn-decode --calls $capture"
   echo "  $shown/vorn-decode --pcapng $shown/demo/demo.pcapng $capture && tshark -r $shown/demo/demo.pcapng"
-  case $help in
-    *--ladder*) echo "  $shown/vorn-decode --ladder $capture" ;;
-    *--report*) echo "  $shown/vorn-decode --report $shown/demo/report.html $capture" ;;
-  esac
+  case $help in *--ladder*) echo "  $shown/vorn-decode --ladder $capture" ;; esac
+  case $help in *--report*) echo "  $shown/vorn-decode --report $shown/demo/report.html $capture" ;; esac
 fi
 exit "$status"

@@ -6,11 +6,33 @@ JsonFields entryFields;
 
 namespace {
 
-void StartLine(const FieldOut& out, const char* label) {
-  TextChar(*out.text, '\n');
-  TextRepeat(*out.text, ' ', out.indent);
-  TextPuts(*out.text, label);
-  TextPut(*out.text, ": ", 2);
+// The value as its form shows it: hex forms as Wireshark's lines show them.
+void PutValue(TextBuilder& text, FieldForm form, uint32_t value) {
+  switch (form) {
+    case kFormHex8: TextPut(text, "0x", 2); TextHexLower(text, value, 2); return;
+    case kFormHex16: TextPut(text, "0x", 2); TextHexLower(text, value, 4); return;
+    case kFormHex32: TextPut(text, "0x", 2); TextHexLower(text, value, 8); return;
+    default: TextUnsigned(text, value); return;
+  }
+}
+
+// "\n", the indent, the label and `end`, composed in one piece where it fits.
+void StartLine(const FieldOut& out, std::string_view label, std::string_view end = ": ") {
+  char apart[192];
+  uint32_t n = 1 + out.indent + static_cast<uint32_t>(label.size() + end.size());
+  if (n > sizeof apart) {
+    TextChar(*out.text, '\n');
+    TextRepeat(*out.text, ' ', out.indent);
+    TextPut(*out.text, label.data(), label.size());
+    TextPut(*out.text, end.data(), end.size());
+    return;
+  }
+  char* p = TextSpace(*out.text, n, apart);
+  p[0] = '\n';
+  std::memset(p + 1, ' ', out.indent);
+  std::memcpy(p + 1 + out.indent, label.data(), label.size());
+  std::memcpy(p + 1 + out.indent + label.size(), end.data(), end.size());
+  TextCommit(*out.text, p, n);
 }
 
 // The value text of one JSON field goes straight into the collection's room;
@@ -74,6 +96,8 @@ void WriteTrue(TextBuilder& text, const void*) { TextPuts(text, "true"); }
 
 constexpr FieldName kTruncated = {"", "vorn.truncated", kFormBoolean};
 
+bool SameKey(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
+
 }  // namespace
 
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text) {
@@ -83,15 +107,46 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
     return;
   }
   if (out.mode != kFieldsLines) return;
-  StartLine(out, name.label);
-  if (text) {
-    TextPuts(*out.text, text);
-    TextPut(*out.text, " (", 2);
-    TextUnsigned(*out.text, value);
-    TextChar(*out.text, ')');
-  } else {
-    TextUnsigned(*out.text, value);
+  // The whole line composed in one piece: this runs for most fields.
+  size_t textLength = text ? __builtin_strlen(text) : 0;
+  char apart[320];
+  uint32_t most = 1 + out.indent + static_cast<uint32_t>(name.label.size() + textLength) + 2 + 2 + 12 + 1;
+  if (most > sizeof apart) {
+    StartLine(out, name.label);
+    if (text) {
+      TextPut(*out.text, text, textLength);
+      TextPut(*out.text, " (", 2);
+    }
+    PutValue(*out.text, name.form, value);
+    if (text) TextChar(*out.text, ')');
+    return;
   }
+  char* p = TextSpace(*out.text, most, apart);
+  uint32_t n = 0;
+  p[n++] = '\n';
+  std::memset(p + n, ' ', out.indent);
+  n += out.indent;
+  std::memcpy(p + n, name.label.data(), name.label.size());
+  n += static_cast<uint32_t>(name.label.size());
+  p[n++] = ':';
+  p[n++] = ' ';
+  if (text) {
+    std::memcpy(p + n, text, textLength);
+    n += static_cast<uint32_t>(textLength);
+    p[n++] = ' ';
+    p[n++] = '(';
+  }
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  uint32_t digits = name.form == kFormHex8 ? 2 : name.form == kFormHex16 ? 4 : name.form == kFormHex32 ? 8 : 0;
+  if (digits) {
+    p[n++] = '0';
+    p[n++] = 'x';
+    for (uint32_t i = digits; i-- > 0;) p[n++] = kHexDigits[(value >> (4 * i)) & 0x0F];
+  } else {
+    n += FormatUnsigned(p + n, value, 1);
+  }
+  if (text) p[n++] = ')';
+  TextCommit(*out.text, p, n);
 }
 
 void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear) {
@@ -112,7 +167,10 @@ void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) 
   }
   if (out.mode != kFieldsLines) return;
   StartLine(out, name.label);
-  if (characters.size) TextPut(*out.text, reinterpret_cast<const char*>(characters.data), characters.size);
+  if (characters.size)
+    TextPut(*out.text, reinterpret_cast<const char*>(characters.data), characters.size);
+  else
+    TextPuts(*out.text, "(empty)");
 }
 
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
@@ -122,18 +180,16 @@ void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
   }
   if (out.mode != kFieldsLines) return;
   StartLine(out, name.label);
+  if (!bytes.size) TextPuts(*out.text, "(empty)");
   for (uint32_t i = 0; i < bytes.size; ++i) {
     if (i) TextChar(*out.text, ' ');
     TextHexLower(*out.text, bytes.data[i], 2);
   }
 }
 
-void FieldHeading(const FieldOut& out, const char* label) {
+void FieldHeading(const FieldOut& out, std::string_view label) {
   if (out.mode != kFieldsLines) return;
-  TextChar(*out.text, '\n');
-  TextRepeat(*out.text, ' ', out.indent);
-  TextPuts(*out.text, label);
-  TextChar(*out.text, ':');
+  StartLine(out, label, ":");
 }
 
 void FieldTruncated(const FieldOut& out) {
@@ -142,14 +198,16 @@ void FieldTruncated(const FieldOut& out) {
     return;
   }
   if (out.mode != kFieldsLines) return;
-  TextChar(*out.text, '\n');
-  TextRepeat(*out.text, ' ', out.indent);
-  TextPuts(*out.text, "[truncated]");
+  StartLine(out, "[truncated]", "");
 }
 
 void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
+  uint32_t plain = 0;  // start of the run of characters that stand as they are
   for (uint32_t i = 0; i < length; ++i) {
     uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
+    if (i > plain) TextPut(out, text + plain, i - plain);
+    plain = i + 1;
     if (c == '"' || c == '\\') {
       TextChar(out, '\\');
       TextChar(out, static_cast<char>(c));
@@ -160,35 +218,64 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
     } else if (c < 0x20 || c == 0x7F) {
       TextPut(out, "\\u00", 4);
       TextHexLower(out, c, 2);
-    } else if (c >= 0x80) {
+    } else {
       TextChar(out, static_cast<char>(0xC0 | c >> 6));
       TextChar(out, static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      TextChar(out, static_cast<char>(c));
     }
   }
+  if (length > plain) TextPut(out, text + plain, length - plain);
 }
 
+namespace {
+
+// The fields grouped by key in one pass: a small open-addressing table from
+// the key's text to its group, each group a chain of its fields in order.
+constexpr uint32_t kKeySlots = 2 * kJsonFieldsMax;
+constexpr uint16_t kNoField = 0xFFFF;
+
+uint32_t KeyHash(const char* key) {
+  uint32_t h = 2166136261u;
+  for (; *key; ++key) h = (h ^ static_cast<uint8_t>(*key)) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
 void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
+  uint16_t slotFirst[kKeySlots];  // the first field of the key in the slot
+  uint16_t last[kJsonFieldsMax];  // per first field: the last field of its group
+  uint16_t next[kJsonFieldsMax];  // the next field with the same key
+  uint16_t count[kJsonFieldsMax];
+  bool first[kJsonFieldsMax];
+  std::memset(slotFirst, 0xFF, sizeof slotFirst);
   for (uint32_t i = 0; i < fields.count; ++i) {
     const char* key = fields.field[i].key;
-    bool seenBefore = false;
-    for (uint32_t j = 0; j < i && !seenBefore; ++j) seenBefore = std::strcmp(fields.field[j].key, key) == 0;
-    if (seenBefore) continue;
-    uint32_t same = 0;
-    for (uint32_t j = i; j < fields.count; ++j) same += std::strcmp(fields.field[j].key, key) == 0;
+    uint32_t slot = KeyHash(key) % kKeySlots;
+    while (slotFirst[slot] != kNoField && !SameKey(fields.field[slotFirst[slot]].key, key)) slot = (slot + 1) % kKeySlots;
+    next[i] = kNoField;
+    uint16_t head = slotFirst[slot];
+    first[i] = head == kNoField;
+    if (first[i]) {
+      slotFirst[slot] = static_cast<uint16_t>(i);
+      last[i] = static_cast<uint16_t>(i);
+      count[i] = 1;
+    } else {
+      next[last[head]] = static_cast<uint16_t>(i);
+      last[head] = static_cast<uint16_t>(i);
+      ++count[head];
+    }
+  }
+  for (uint32_t i = 0; i < fields.count; ++i) {
+    if (!first[i]) continue;
     TextPut(out, ",\"", 2);
-    TextPuts(out, key);
+    TextPuts(out, fields.field[i].key);
     TextPut(out, "\":", 2);
-    if (same > 1) TextChar(out, '[');
-    bool first = true;
-    for (uint32_t j = i; j < fields.count; ++j) {
-      if (std::strcmp(fields.field[j].key, key) != 0) continue;
-      if (!first) TextChar(out, ',');
-      first = false;
+    if (count[i] > 1) TextChar(out, '[');
+    for (uint32_t j = i; j != kNoField; j = next[j]) {
+      if (j != i) TextChar(out, ',');
       TextPut(out, fields.value + fields.field[j].start, fields.field[j].length);
     }
-    if (same > 1) TextChar(out, ']');
+    if (count[i] > 1) TextChar(out, ']');
   }
   if (fields.dropped) TextPuts(out, ",\"vorn.fields_dropped\":true");
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/byte_view.h"
 #include "common/text_out.h"
@@ -24,7 +25,7 @@ enum FieldForm : uint8_t {
 // One field: the name on its -V line and its JSON key (Wireshark's field
 // name where Wireshark has one, otherwise vorn.*).
 struct FieldName {
-  const char* label;
+  std::string_view label;
   const char* key;
   FieldForm form;
 };
@@ -54,7 +55,7 @@ void FieldText(const FieldOut& out, const FieldName& name, ByteView characters);
 // "Name: 01 02 03" (JSON: "01:02:03").
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes);
 // A heading line "Name:" for the nested fields that follow (nothing in JSON).
-void FieldHeading(const FieldOut& out, const char* label);
+void FieldHeading(const FieldOut& out, std::string_view label);
 // "[truncated]": the element or message ends before its fields do.
 void FieldTruncated(const FieldOut& out);
 

@@ -2,6 +2,8 @@
 
 #include "common/hex_dump.h"
 #include "common/record_types.h"
+#include "common/trace_settings.h"
+#include "decode/capi_fields.h"
 #include "common/text_out.h"
 #include "decode/dump_lines.h"
 #include "decode/interface_names.h"
@@ -151,6 +153,14 @@ void PrintCapiMessage(TextOut& out, ByteView entry, const CapiForm& form) {
     ByteView parameters = SubView(message, form.parameterOffset, count);
     HexRun(out, parameters, HexCase::kUpper);
     if (parameters.size < count) TextPut(out, " cont", 5);
+  }
+  // CAPI 2.0 parameters by name; the layout of CAPI 1.1 messages is not decoded.
+  if (traceSettings.fieldDecode != kFieldsOff && form.hasAddress) {
+    FieldOut fields;
+    fields.mode = traceSettings.fieldDecode;
+    fields.text = &out;
+    fields.indent = kCapiParameterIndent + 2;
+    CapiMessageFields(fields, message);
   }
 }
 

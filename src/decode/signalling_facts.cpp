@@ -84,9 +84,31 @@ void ReadElement(uint8_t discriminator, uint16_t key, ByteView contents, Signall
     case kElementCalledNumber:
       if (!facts->called.present) ReadNumber(contents, &facts->called);
       break;
+    case kElementCallState:
+      if (!facts->hasCallState && ReadU8(contents, 0, &facts->callState)) {
+        facts->hasCallState = true;
+        facts->callState &= 0x3F;
+      }
+      break;
+    case kElementRestartIndicator:
+      if (!facts->hasRestartClass && ReadU8(contents, 0, &facts->restartClass)) {
+        facts->hasRestartClass = true;
+        facts->restartClass &= 0x07;
+      }
+      break;
     default:
       break;
   }
+}
+
+// Notes where a variable-length codeset-0 element stands among the others.
+void NoteElementOrder(uint8_t identifier, uint8_t* highest, SignallingFacts* facts) {
+  if (identifier >= 128) return;
+  uint64_t bit = 1ull << (identifier & 63);
+  if (facts->elementsPresent[identifier >> 6] & bit) facts->elementsRepeated[identifier >> 6] |= bit;
+  facts->elementsPresent[identifier >> 6] |= bit;
+  if (identifier < *highest && facts->firstOutOfOrder == 0) facts->firstOutOfOrder = identifier;
+  if (identifier > *highest) *highest = identifier;
 }
 
 }  // namespace
@@ -106,9 +128,11 @@ void ExtractSignallingFacts(ByteView message, SignallingFacts* facts, bool withF
   // The element walk of the printed decode; only codeset-0 elements count.
   ElementWalk walk = StartElementWalk(message, header.elementsStart);
   ElementStep e;
+  uint8_t highest = 0;
   while (NextElement(walk, &e)) {
     if (e.isShift) continue;
     if (!e.fits) return;  // the element runs past the message
+    if (e.element.size && e.codeset == 0) NoteElementOrder(e.identifier, &highest, facts);
     if (e.element.size && e.codeset == 0)
       ReadElement(facts->discriminator, ElementKey(e.codeset, e.identifier), SubView(e.element, 1, e.element.size - 1),
                   facts, withFacility);

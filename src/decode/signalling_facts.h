@@ -50,10 +50,25 @@ struct SignallingFacts {
   NumberFact calling;             // the first Calling Party Number
   NumberFact called;              // the first Called Party Number
 
+  bool hasCallState = false;      // the first Call state element
+  uint8_t callState = 0;          // its 6-bit state value
+  bool hasRestartClass = false;   // the first Restart indicator
+  uint8_t restartClass = 0;       // its 3-bit class
+  // The codeset-0 elements of variable length as the walk met them, by
+  // identifier (bit n of word n / 64): present, met more than once, and the
+  // first one met after an element of a higher identifier (0: none).
+  uint64_t elementsPresent[2] = {};
+  uint64_t elementsRepeated[2] = {};
+  uint8_t firstOutOfOrder = 0;
+
   uint8_t componentCount = 0;
   bool componentsDropped = false; // more components than kFactsOperationsMax
   FacilityComponentFact component[kFactsOperationsMax];
 };
+
+inline bool FactsHaveElement(const uint64_t (&mask)[2], uint8_t identifier) {
+  return identifier < 128 && (mask[identifier >> 6] >> (identifier & 63) & 1u) != 0;
+}
 
 // Reads `message` (from the protocol discriminator on) into *facts; without
 // withFacility the Facility elements are not read (no components).

@@ -40,8 +40,14 @@ uint32_t FormatControllerTag(char* prefix, uint32_t controller) {
 
 }  // namespace
 
-void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
-  uint32_t t = U32LEOr(entry, kEntryTimeStamp);
+void PrintTraceEntryPrefix(TextOut& out, uint32_t controller, uint32_t t, const char* time, uint32_t timeLength) {
+  if (time) {
+    char tag[kControllerTagMax];
+    TextPut(out, tag, FormatControllerTag(tag, controller));
+    TextPut(out, time, timeLength);
+    TextPut(out, " - ", 3);
+    return;
+  }
   // The prefix composed in one piece.
   char apart[kControllerTagMax + 7 + 1 + 4 + 1 + 3 + 3];
   char* prefix = TextSpace(out, sizeof apart, apart);
@@ -54,14 +60,15 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
   std::memcpy(prefix + n, " - ", 3);
   n += 3;
   TextCommit(out, prefix, n);
+}
+
+void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry) {
+  PrintTraceEntryPrefix(out, controller, U32LEOr(entry, kEntryTimeStamp));
   DecodeTraceRecord(out, entry);
 }
 
 void PrintTraceEntryTimed(TextOut& out, uint32_t controller, const char* time, uint32_t timeLength, ByteView entry) {
-  char tag[kControllerTagMax];
-  TextPut(out, tag, FormatControllerTag(tag, controller));
-  TextPut(out, time, timeLength);
-  TextPut(out, " - ", 3);
+  PrintTraceEntryPrefix(out, controller, 0, time, timeLength);
   DecodeTraceRecord(out, entry);
 }
 

@@ -104,3 +104,7 @@ bool CalendarTime(int64_t seconds, bool utc, struct tm* out);
 // the stream's own buffer. Returns the count, 0 at the end, -1 on an error
 // (errno set).
 long StreamReadAvailable(FILE* stream, void* into, size_t n);
+
+// A temporary file for reading and writing, removed when closed (or when
+// the program ends). Null with errno set on failure.
+FILE* PlatformTemporaryFile();

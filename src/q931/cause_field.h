@@ -27,3 +27,6 @@ void ReadCauseField(uint8_t discriminator, ByteView contents, CauseField* cause)
 // Whether a cause value means normal clearing under the discriminator: 16 in
 // Q.931, the empty cause (value 0) in 1TR6.
 bool IsNormalClearing(uint8_t discriminator, uint8_t value);
+
+// The text of a Q.931 cause value's class (bits 7-5): "Normal event" ... "Interworking".
+const char* CauseClassText(uint8_t value);

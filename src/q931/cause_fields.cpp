@@ -71,6 +71,8 @@ void DiagnosticFields(const FieldOut& out, uint8_t value, ByteView diagnostics) 
 
 }  // namespace
 
+const char* CauseClassText(uint8_t value) { return kCauseClasses[(value >> 4) & 7]; }
+
 void CauseFields(const FieldOut& out, const ElementContents& e) {
   CauseField cause;
   ReadCauseField(e.discriminator, e.contents, &cause);

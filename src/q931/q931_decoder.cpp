@@ -93,6 +93,8 @@ void HeaderFields(TextOut& out, ByteView message, const MessageHeader& header, c
 
 }  // namespace
 
+const char* Q931MessageTypeName(uint8_t messageType) { return NameOf(kMessageTypeNames, messageType, nullptr); }
+
 void DecodeQ931Message(TextOut& out, ByteView assembled) {
   DecodeQ931Layer3(out, SubView(assembled, kAssembledMessageStart, ViewRemaining(assembled, kAssembledMessageStart)));
 }
@@ -129,7 +131,7 @@ void DecodeQ931Layer3(TextOut& out, ByteView message) {
     TextPuts(out, ")  ");
   }
 
-  const char* typeName = NameOf(kMessageTypeNames, header.messageType, nullptr);
+  const char* typeName = Q931MessageTypeName(header.messageType);
   if (typeName) {
     TextPuts(out, typeName);
   } else {

@@ -1,6 +1,8 @@
 // Q.931-family layer-3 messages.
 #pragma once
 
+#include <cstdint>
+
 #include "common/byte_view.h"
 #include "common/text_out.h"
 
@@ -13,3 +15,7 @@ void DecodeQ931Message(TextOut& out, ByteView assembled);
 // The same for a layer-3 message on its own (from the discriminator on), as a
 // D-channel frame carries it.
 void DecodeQ931Layer3(TextOut& out, ByteView message);
+
+// The short name the message line shows for a message type ("SETUP",
+// "CONN", "REL_COM"), or nullptr when the type has none.
+const char* Q931MessageTypeName(uint8_t messageType);

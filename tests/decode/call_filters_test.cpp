@@ -203,3 +203,24 @@ TEST(CallFilters, JsonLinesSayWhatTheCsvSays) {
   EXPECT_EQ(compared.out, "same\n");
   EXPECT_NE(json.out.find("\"setup_time\":\"1970-01-01T00:00:00.000Z\""), std::string::npos) << json.out;
 }
+
+TEST(CallFilters, CallsBeyondTheTableAreCounted) {
+  // 65,538 calls: SETUPs on three controllers, 21,846 call references each.
+  Bytes file = CaptureHeader();
+  for (uint32_t i = 0; i < 65538; ++i) {
+    uint32_t reference = i / 3 + 1;
+    Bytes setup = Hex("08 02") + U16BE(reference) + Hex("05");
+    file += CaptureRecord(Record{i % 3, Sig(32, setup, i)});
+  }
+  std::string dir = MakeTempDirectory();
+  WriteFileText(dir + "/many.pcap", file);
+  ProcessResult summary = RunProcess({BinaryPath("vorn-decode"), "--calls=csv", dir + "/many.pcap"});
+  EXPECT_EQ(summary.exitCode, 0) << summary.err;
+  EXPECT_EQ(std::count(summary.out.begin(), summary.out.end(), '\n'), 65537);  // the header and 65,536 rows
+  EXPECT_EQ(summary.err, "vorn-decode: more than 65536 calls: 2 not shown\n");
+  ProcessResult filtered = RunProcess({BinaryPath("vorn-decode"), "--ctrl", "1", dir + "/many.pcap"});
+  EXPECT_EQ(filtered.exitCode, 0) << filtered.err;
+  EXPECT_EQ(filtered.err,
+            "vorn-decode: more than 65536 calls: 2 calls not followed\n"
+            "vorn-decode: 21845 matching calls of 65536, 21845 entries printed\n");
+}

@@ -33,7 +33,13 @@ std::string CodeHex(uint32_t code) {
 
 // One line per run of codes with the same name: "<table> <code> <name>" or
 // "<table> <first>-<last> <name>", "-" where there is none.
-void ListRuns(std::string& out, const char* table, const std::vector<std::string>& names) {
+// Trailing blanks (padding) are left out, so that no editor changes the file;
+// an empty text shows as "".
+void ListRuns(std::string& out, const char* table, std::vector<std::string> names) {
+  for (std::string& name : names) {
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (name.empty()) name = "\"\"";
+  }
   for (uint32_t first = 0; first < names.size();) {
     uint32_t last = first;
     while (last + 1 < names.size() && names[last + 1] == names[first]) ++last;

@@ -107,10 +107,10 @@ TEST(IdisimTcp, FramesRequestLogAndOneClient) {
 TEST(IdisimTcp, OnlyTheLoopbackAddress) {
   std::string directory = MakeTempDirectory();
   WriteFileText(directory + "/scenario.txt", "adapter handle=1\n");
-  for (const char* spec : {"tcp:0.0.0.0:0", "tcp:192.168.1.1:4000", "tcp:::1:0", "tcp:70000", "tcp:"}) {
-    ProcessResult r = RunProcess({BinaryPath("idisim"), "--listen", spec, directory + "/scenario.txt"});
-    EXPECT_EQ(r.exitCode, 2) << spec;
-    EXPECT_NE(r.err.find(std::string("--listen ") + spec + ":"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("listening"), std::string::npos) << spec;
+  for (const char* listenAddress : {"tcp:0.0.0.0:0", "tcp:192.168.1.1:4000", "tcp:::1:0", "tcp:70000", "tcp:"}) {
+    ProcessResult r = RunProcess({BinaryPath("idisim"), "--listen", listenAddress, directory + "/scenario.txt"});
+    EXPECT_EQ(r.exitCode, 2) << listenAddress;
+    EXPECT_NE(r.err.find(std::string("--listen ") + listenAddress + ":"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("listening"), std::string::npos) << listenAddress;
   }
 }

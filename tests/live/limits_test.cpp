@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "history/run_support.h"
 #include "live_session.h"
 
 namespace {
@@ -166,6 +167,37 @@ TEST(Limits, ChannelCounts) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(s.Count("1 MAN_READ State\\B31\\FAX"), 2);  // at the fax event, and again when idle
   EXPECT_EQ(s.Count("1 MAN_READ State\\B32\\FAX"), 1);  // at the fax event only
+}
+
+// The card's protocol and DSP build texts keep up to 79 characters.
+TEST(Limits, CardTextsAtAndPast79Characters) {
+  for (size_t length : {79u, 80u}) {
+    LiveSession s;
+    ASSERT_TRUE(s.Start("adapter handle=1\nmanage 1 protocol=" + Chars('p', length) + " dsp=" + Chars('d', length) +
+                        "\n" + kTraceThenEnd));
+    ProcessResult r = s.sim.RunVorn({});
+    EXPECT_EQ(r.exitCode, 0) << length;
+    std::string log = s.File("vorn1.txt");
+    EXPECT_NE(log.find("Protocol Build: " + Chars('p', 79) + "\n"), std::string::npos) << length << "\n" << log;
+    EXPECT_NE(log.find("DSP Code Build: " + Chars('d', 79) + "\n"), std::string::npos) << length << "\n" << log;
+  }
+}
+
+// A call's remote number keeps 48 digits: a window for a 48-digit number opens
+// on a call to exactly that number, and on one to that number and a 49th
+// digit, whose first 48 digits are kept.
+TEST(Limits, RemoteNumberAt48DigitsAndOnePast) {
+  std::string number;
+  for (int i = 0; i < 48; ++i) number += static_cast<char>('1' + i % 9);
+  for (const std::string& remote : {number, number + "0"}) {
+    run::RunResult r = run::RunScenario(run::kAdapter + "await request 1 MAN_EVENT_ON \"State\\B Event\"\n"
+                                                        "call 1 3 connect out 10 " + remote + "\n"
+                                                        "await delivery 1\n" + run::kEnd,
+                                        {"-e", "-o" + number});
+    EXPECT_EQ(r.vorn.exitCode, 0) << remote.size();
+    EXPECT_NE(r.log.find("begin selective trace o '" + number + "' "), std::string::npos) << remote.size() << "\n"
+                                                                                           << r.log;
+  }
 }
 
 }  // namespace

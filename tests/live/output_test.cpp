@@ -61,6 +61,17 @@ TEST(LogFile, FullDiskEndsTheProgram) {
   EXPECT_TRUE(Exists("/dev/full"));
 }
 
+// With -v the trace goes to standard output: on a full disk the program ends
+// with the write error on standard error, exit code 1.
+TEST(LogFile, FullStandardOutputEndsTheProgram) {
+  IdisimRun sim;
+  ASSERT_TRUE(sim.Start(kAdapter + kEntries + kEnd));
+  ProcessOptions options = sim.VornOptions("");
+  ProcessResult r = RunProcess({"/bin/sh", "-c", "exec \"$0\" -v >/dev/full", BinaryPath("vorn")}, options);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("E: can't write stdout. ERRNO=28\n"), std::string::npos) << r.err;
+}
+
 TEST(LogFile, LogThatCannotBeOpened) {
   IdisimRun sim;
   ASSERT_TRUE(sim.Start(kAdapter));

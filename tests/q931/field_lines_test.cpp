@@ -38,62 +38,62 @@ struct FieldCase {
 
 const FieldCase kCases[] = {
     {"bearer capability with V.110 rate adaption", "08 01 01 05 04 07 88 90 21 08 58 bb c2",
-     "Bearer Capability 88 90 21 08 58 bb c2|Coding standard: ITU-T standardized coding (0)"
-     "|Information transfer capability: Unrestricted digital information (8)|Transfer mode: Circuit mode (0)"
-     "|Information transfer rate: 64 kbit/s (16)"
-     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (1)"
-     "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (8)"
-     "|Intermediate rate: 16 kbit/s (2)|Send data with network independent clock: Required"
+     "Bearer Capability 88 90 21 08 58 bb c2|Coding standard: ITU-T standardized coding (0x00)"
+     "|Information transfer capability: Unrestricted digital information (0x08)|Transfer mode: Circuit mode (0x00)"
+     "|Information transfer rate: 64 kbit/s (0x10)"
+     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (0x01)"
+     "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (0x08)"
+     "|Intermediate rate: 16 kbit/s (0x02)|Send data with network independent clock: Required"
      "|Accept data with network independent clock: Accepted|Send data with flow control mechanism: Not required"
-     "|Accept data with flow control mechanism: Not accepted|Stop bits: 1 bit (1)|Data bits: 8 bits (3)"
-     "|Parity: None (3)|User information layer 2 protocol: Q.921/I.441 (2)|"},
+     "|Accept data with flow control mechanism: Not accepted|Stop bits: 1 bit (0x01)|Data bits: 8 bits (0x03)"
+     "|Parity: None (0x03)|User information layer 2 protocol: Q.921/I.441 (0x02)|"},
     {"bearer capability cut after octet 5a", "08 01 01 05 04 04 88 90 21 08",
-     "Bearer Capability 88 90 21 08|Coding standard: ITU-T standardized coding (0)"
-     "|Information transfer capability: Unrestricted digital information (8)|Transfer mode: Circuit mode (0)"
-     "|Information transfer rate: 64 kbit/s (16)"
-     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (1)"
-     "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (8)|[truncated]|"},
+     "Bearer Capability 88 90 21 08|Coding standard: ITU-T standardized coding (0x00)"
+     "|Information transfer capability: Unrestricted digital information (0x08)|Transfer mode: Circuit mode (0x00)"
+     "|Information transfer rate: 64 kbit/s (0x10)"
+     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (0x01)"
+     "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (0x08)|[truncated]|"},
     {"primary-rate channel with interface identifier", "08 01 01 05 18 05 e9 81 83 05 8a",
      "Channel Id e9 81 83 05 8a|Interface identifier present: Explicitly identified"
      "|Interface type: Primary rate interface|Indicated channel: Exclusive; only the indicated channel is acceptable"
      "|D-channel indicator: The channel is not the D-channel"
-     "|Information channel selection: As indicated in the following octets (1)|Interface identifier: 81"
-     "|Coding standard: ITU-T standardized coding (0)|Number/map: Channel indicated by the number"
-     "|Channel type: B-channel units (3)|Channel number: 5|Channel number: 10|"},
+     "|Information channel selection: As indicated in the following octets (0x01)|Interface identifier: 81"
+     "|Coding standard: ITU-T standardized coding (0x00)|Number/map: Channel indicated by the number"
+     "|Channel type: B-channel units (0x03)|Channel number: 5|Channel number: 10|"},
     {"causes: diagnostics of element identifiers, a recommendation, none at all", "08 01 81 45 08 04 82 e0 70 18 08 03 03 80 91 08 01 82",
-     "Cause 82 e0 70 18 'Mandatory information element is missing'|Coding standard: ITU-T standardized coding (0)"
+     "Cause 82 e0 70 18 'Mandatory information element is missing'|Coding standard: ITU-T standardized coding (0x00)"
      "|Location: Public network serving the local user (LN) (2)|Class: Protocol error (6)"
-     "|Cause value: Mandatory information element is missing (96)|Information element: Called Party Number (112)"
-     "|Information element: Channel Id (24)|Cause 03 80 91 'User busy'|Coding standard: ITU-T standardized coding (0)"
-     "|Location: Transit network (TN) (3)|Recommendation: Q.931 (0)|Class: Normal event (1)"
-     "|Cause value: User busy (17)|Cause 82|Coding standard: ITU-T standardized coding (0)"
+     "|Cause value: Mandatory information element is missing (96)|Information element: Called Party Number (0x70)"
+     "|Information element: Channel Id (0x18)|Cause 03 80 91 'User busy'|Coding standard: ITU-T standardized coding (0x00)"
+     "|Location: Transit network (TN) (3)|Recommendation: Q.931 (0x00)|Class: Normal event (1)"
+     "|Cause value: User busy (17)|Cause 82|Coding standard: ITU-T standardized coding (0x00)"
      "|Location: Public network serving the local user (LN) (2)|[truncated]|"},
     {"cause with an attribute and an unknown location", "08 01 81 45 08 03 89 b9 81",
-     "Cause 89 b9 81 'Bearer capability not authorized'|Coding standard: ITU-T standardized coding (0)|Location: 9|Class: Service or option not available (3)"
+     "Cause 89 b9 81 'Bearer capability not authorized'|Coding standard: ITU-T standardized coding (0x00)|Location: 9|Class: Service or option not available (3)"
      "|Cause value: Bearer capability not authorized (57)|Attribute: Information transfer capability (1)|"},
     {"numbers: presentation, redirection reason, no digits octet", "08 01 81 05 6c 03 21 a3 35 74 04 11 23 8f 36 70 01 01",
-     "Calling Party Number 21 a3 '5'|Type of number: National number (2)"
-     "|Numbering plan: E.164 ISDN/telephony numbering (1)|Presentation indicator: Presentation restricted (1)"
-     "|Screening indicator: Network provided (3)|Digits: 5|Redirecting Number 11 23 8f 36"
-     "|Type of number: International number (1)|Numbering plan: E.164 ISDN/telephony numbering (1)"
-     "|Presentation indicator: Presentation restricted (1)|Screening indicator: Network provided (3)"
-     "|Reason for redirection: Call forwarding unconditional (15)|Digits: 6|Called Party Number 01 ''"
-     "|Type of number: Unknown (0)|Numbering plan: E.164 ISDN/telephony numbering (1)|[truncated]|"},
+     "Calling Party Number 21 a3 '5'|Type of number: National number (0x02)"
+     "|Numbering plan: E.164 ISDN/telephony numbering (0x01)|Presentation indicator: Presentation restricted (0x01)"
+     "|Screening indicator: Network provided (0x03)|Digits: 5|Redirecting Number 11 23 8f 36"
+     "|Type of number: International number (0x01)|Numbering plan: E.164 ISDN/telephony numbering (0x01)"
+     "|Presentation indicator: Presentation restricted (0x01)|Screening indicator: Network provided (0x03)"
+     "|Reason for redirection: Call forwarding unconditional (0x0f)|Digits: 6|Called Party Number 01 ''"
+     "|Type of number: Unknown (0x00)|Numbering plan: E.164 ISDN/telephony numbering (0x01)|[truncated]|"},
     {"subaddress", "08 01 81 05 71 04 a8 50 31 32",
-     "Called Party Subaddress a8 'P12'|Type of subaddress: User specified (2)"
-     "|Odd/even indicator: Odd number of address signals (1)|Subaddress: 50 31 32|"},
+     "Called Party Subaddress a8 'P12'|Type of subaddress: User specified (0x02)"
+     "|Odd/even indicator: Odd number of address signals (0x01)|Subaddress: 50 31 32|"},
     {"single-octet and state elements", "08 01 81 7d b0 14 01 19 79 01 87 34 01 3f 27 01 f1",
-     "Congestion level|Congestion level: Receiver ready (0)|Call State 19"
-     "|Coding standard: ITU-T standardized coding (0)|Call state: Overlap receiving (25)|Restart Indicator 87"
-     "|Restart indicator: All interfaces (7)|Signal 3f|Signal: Tones off (63)|Notify Indicator f1"
-     "|Notification description: Call is a waiting call (113)|"},
+     "Congestion level|Congestion level: Receiver ready (0x00)|Call State 19"
+     "|Coding standard: ITU-T standardized coding (0x00)|Call state: Overlap receiving (0x19)|Restart Indicator 87"
+     "|Restart indicator: All interfaces (0x07)|Signal 3f|Signal: Tones off (0x3f)|Notify Indicator f1"
+     "|Notification description: Call is a waiting call (0x71)|"},
     {"1TR6 cause and codeset-6 elements", "41 01 81 45 08 02 bb 44 96 01 02 01 00 03 02 31 32 07 00",
      "Cause bb 44 'User busy'|Cause value: User busy (59)|Location: 68|SHIFT LOCK 06|Service Indicator 01 00"
-     "|Service: Telephony (1)|Additional information: 0|Date '12'|Date: 12|Called Party State|[truncated]|"},
+     "|Service: Telephony (0x01)|Additional information: 0x00|Date '12'|Date: 12|Called Party State|[truncated]|"},
     {"facility components", "08 01 81 62 1c 0d 91 a1 0a 02 01 05 02 01 21 30 02 81 00",
      "Facility 91 a1 0a 02 01 05 02 01 21 30 02 81 00|91 Protocol Profile |A1 Invoke(010):|InvokeID 0x5"
      "|Protocol Type ETSI Suppl. Services|OP ETSIaOCDCurrency (33)|30 Sequence(002):|81 Context specific(000):"
-     "|Protocol profile: 17|Component: invoke (1)|Invoke identifier: 5|Operation value: ETSIaOCDCurrency (33)|"},
+     "|Protocol profile: 0x11|Component: invoke (1)|Invoke identifier: 5|Operation value: ETSIaOCDCurrency (33)|"},
 };
 
 }  // namespace
@@ -110,10 +110,10 @@ TEST(Q931FieldLines, EveryElementForm) {
 TEST(Q931FieldLines, HeaderFields) {
   std::string text = DecodeText({SigEntry(Hex("08 02 80 01 4d"))}, {"-V"});
   EXPECT_EQ(text, Line("SIG-R(005) 08 02 80 01 4D\n" + Indent21() + "Q.931  CR8001 REL\n" + std::string(23, ' ') +
-                       "Protocol discriminator: Q.931 (8)\n" + std::string(23, ' ') + "Call reference length: 2\n" +
+                       "Protocol discriminator: Q.931 (0x08)\n" + std::string(23, ' ') + "Call reference length: 2\n" +
                        std::string(23, ' ') + "Call reference flag: Message sent to originating side\n" +
                        std::string(23, ' ') + "Call reference: 00 01\n" + std::string(23, ' ') +
-                       "Message type: REL (77)"));
+                       "Message type: REL (0x4d)"));
 }
 
 // Under -V the message an I frame carries is decoded below the frame's line;

@@ -73,10 +73,11 @@ TEST(VornCommandLine, FailuresPrintOneLineAndEndWithExitCodeOne) {
 }
 
 // On POSIX one more line, on standard error, says where the device was looked
-// for and which variable moves it.
+// for and which variable moves it; Windows has the one device name.
 const std::string kDeviceHint =
-    "VxD_Open: cannot connect to the device socket /nonexistent/Orvel_IdiIoctl (ORVEL_IDI_DEVICE names another "
-    "path)\n";
+    WindowsRun() ? ""
+                 : "VxD_Open: cannot connect to the device socket /nonexistent/Orvel_IdiIoctl (ORVEL_IDI_DEVICE names "
+                   "another path)\n";
 
 TEST(VornCommandLine, NoDriverGivesVxdOpenError) {
   ProcessResult r = Vorn({});

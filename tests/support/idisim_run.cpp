@@ -88,10 +88,27 @@ IdisimRun::~IdisimRun() {
 bool IdisimRun::Start(const std::string& scenario) {
   std::string path = directory_ + "/scenario.txt";
   WriteFileText(path, scenario);
-  process_ = StartProcess({BinaryPath("idisim"), "--device", device_, "--log", log_, path});
   finished_ = false;
   finishing_ = false;
   struct stat info;
+  if (WindowsRun()) {
+    // idisim on TCP for the stand-in driver under Wine; the device path holds
+    // the port for tests/support/wine_vorn, and the path with .pid the
+    // process that signal-client signals.
+    process_ = StartProcess({BinaryPath("idisim"), "--listen", "tcp:0", "--client-pid-file", device_ + ".pid", "--log",
+                             log_, path});
+    int port = 0;
+    WaitUntil([&] {
+      std::string err = ReadFileText(process_.errPath);
+      size_t at = err.find("idisim: listening on 127.0.0.1:");
+      if (at != std::string::npos) port = std::atoi(err.c_str() + at + 31);
+      return port > 0 || !ProcessRunning(process_);
+    });
+    if (port <= 0) return false;
+    WriteFileText(device_, "tcp:" + std::to_string(port) + "\n");
+    return true;
+  }
+  process_ = StartProcess({BinaryPath("idisim"), "--device", device_, "--log", log_, path});
   bool listening = WaitUntil([&] { return stat(device_.c_str(), &info) == 0 || !ProcessRunning(process_); }) &&
                    stat(device_.c_str(), &info) == 0;
   if (listening) {

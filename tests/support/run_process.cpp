@@ -39,7 +39,23 @@ void SetStallCheck(StallCheck check) { stallCheck = check; }
 
 std::string StallReport() { return stallCheck ? stallCheck() : std::string(); }
 
-std::string BinaryPath(const std::string& name) { return std::string(VORN_BIN_DIR) + "/" + name; }
+bool WindowsRun() {
+  const char* flag = getenv("VORN_TEST_WINE");
+  bool windows = flag && *flag && std::string(flag) != "0";
+  // The harness takes vorn.exe from this build's cross-compile and this
+  // build's idisim.
+  if (windows && !getenv("VORN_WINE_BUILD")) {
+    setenv("VORN_WINE_BUILD", VORN_BIN_DIR "/mingw", 1);
+    setenv("VORN_IDISIM", VORN_BIN_DIR "/idisim", 1);
+  }
+  return windows;
+}
+
+std::string BinaryPath(const std::string& name) {
+  // The Windows runs put vorn.exe under Wine in vorn's place.
+  if (name == "vorn" && WindowsRun()) return std::string(VORN_SOURCE_DIR) + "/tests/support/wine_vorn";
+  return std::string(VORN_BIN_DIR) + "/" + name;
+}
 
 std::string MakeTempDirectory() {
   char pattern[] = "/tmp/vorn-dir-XXXXXX";
@@ -47,11 +63,35 @@ std::string MakeTempDirectory() {
   return dir ? std::string(dir) : std::string("/tmp");
 }
 
-std::string ReadFileText(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string WithoutCarriageReturns(const std::string& text, bool strict) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    // A line end without CR in the strict form: the text stays as it was, so
+    // the comparison shows it.
+    if (strict && text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return text;
+    lines += text[i];
+  }
+  return lines;
+}
+
+std::string ReadFileText(const std::string& path) {
+  std::string bytes = ReadFileBytes(path);
+  // A capture file stays as it is; text is compared without the CR of the
+  // Windows line ends.
+  static const char* kCaptureMagics[] = {"\xd4\xc3\xb2\xa1", "\xa1\xb2\xc3\xd4", "\x0a\x0d\x0d\x0a"};
+  if (!WindowsRun()) return bytes;
+  for (const char* magic : kCaptureMagics)
+    if (bytes.compare(0, 4, magic) == 0) return bytes;
+  return WithoutCarriageReturns(bytes, false);
 }
 
 void WriteFileText(const std::string& path, const std::string& text) {
@@ -83,6 +123,7 @@ StartedProcess StartProcess(const std::vector<std::string>& argv, const ProcessO
     _exit(127);
   }
   started.pid = pid;
+  started.windows = WindowsRun() && argv[0] == BinaryPath("vorn");
   started.name = argv.empty() ? std::string() : argv[0].substr(argv[0].rfind('/') + 1);
   return started;
 }
@@ -120,8 +161,14 @@ ProcessResult WaitProcess(StartedProcess& process, int timeoutSeconds) {
   process.pid = -1;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
-  result.out = ReadFileText(process.outPath);
-  result.err = ReadFileText(process.errPath);
+  // vorn.exe's standard output and error are its own text: every line ends
+  // in CR LF.
+  result.out = ReadFileBytes(process.outPath);
+  result.err = ReadFileBytes(process.errPath);
+  if (process.windows) {
+    result.out = WithoutCarriageReturns(result.out, true);
+    result.err = WithoutCarriageReturns(result.err, true);
+  }
   for (const std::string& path : {process.inPath, process.outPath, process.errPath}) {
     unlink(path.c_str());
     unlink(path.substr(0, path.rfind('.')).c_str());

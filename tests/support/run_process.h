@@ -26,6 +26,7 @@ struct StartedProcess {
   int pid = -1;
   std::string name;  // of the program, for messages
   std::string inPath, outPath, errPath;
+  bool windows = false;  // vorn.exe under Wine: its text has CR LF line ends
 };
 StartedProcess StartProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 // Waits for the process to end and collects it. One still running after
@@ -49,11 +50,20 @@ void SetStallCheck(StallCheck check);
 // The registered check's report; empty while all is well.
 std::string StallReport();
 
-// Path of a built executable (vorn, idisim, vorn-decode).
+// Path of a built executable (vorn, idisim, vorn-decode). In the Windows runs
+// (VORN_TEST_WINE=1) "vorn" is tests/support/wine_vorn: vorn.exe under Wine
+// through tools/wine/vorn-wine, against the idisim of the test's IdisimRun.
 std::string BinaryPath(const std::string& name);
+bool WindowsRun();
 
 // A fresh empty directory for one test; removed by the caller if wanted.
 std::string MakeTempDirectory();
 
+// A file's contents. In the Windows runs text is given without the CR of its
+// CR LF line ends (capture files stay as they are).
 std::string ReadFileText(const std::string& path);
+std::string ReadFileBytes(const std::string& path);
+// The text with every CR LF made LF; strict: unchanged when one line ends
+// without CR.
+std::string WithoutCarriageReturns(const std::string& text, bool strict);
 void WriteFileText(const std::string& path, const std::string& text);

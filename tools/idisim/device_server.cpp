@@ -246,14 +246,14 @@ bool DeviceListen(const char* path) {
   return true;
 }
 
-int DeviceListenTcp(const char* spec) {
+int DeviceListenTcp(const char* listenAddress) {
   // tcp:PORT or tcp:127.0.0.1:PORT; nothing but the loopback address.
-  const char* port = spec + 4;
+  const char* port = listenAddress + 4;
   const char* colon = strrchr(port, ':');
   if (colon) {
     std::string host(port, static_cast<size_t>(colon - port));
     if (host != "127.0.0.1" && host != "localhost") {
-      fprintf(stderr, "idisim: --listen %s: only the loopback address 127.0.0.1 is served\n", spec);
+      fprintf(stderr, "idisim: --listen %s: only the loopback address 127.0.0.1 is served\n", listenAddress);
       return 2;
     }
     port = colon + 1;
@@ -261,7 +261,7 @@ int DeviceListenTcp(const char* spec) {
   char* end = nullptr;
   unsigned long number = strtoul(port, &end, 10);
   if (!*port || *end || number > 65535) {
-    fprintf(stderr, "idisim: --listen %s: bad port\n", spec);
+    fprintf(stderr, "idisim: --listen %s: bad port\n", listenAddress);
     return 2;
   }
   listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

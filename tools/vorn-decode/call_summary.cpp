@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "call_table.h"
+#include "call_text.h"
 #include "call_tracking.h"
 #include "capture_walk.h"
 #include "common/hex_dump.h"
@@ -11,6 +12,7 @@
 #include "decode/signalling_facts.h"
 #include "decode_options.h"
 #include "entry_time.h"
+#include "expert_report.h"
 
 namespace {
 
@@ -29,14 +31,16 @@ enum Column {
   kColumnCause,
   kColumnCauseText,
   kColumnFacility,
+  kColumnFindings,  // with --expert only
   kColumns
 };
 
 constexpr const char* kTableHeadings[kColumns] = {"Result", "Ctrl",    "CR",      "Dir",      "B",     "Calling", "Called",
-                                                  "SETUP",  "CONNECT", "Release", "Duration", "Cause", "",        "Facility"};
+                                                  "SETUP",  "CONNECT", "Release", "Duration", "Cause", "",        "Facility", "Findings"};
+static_assert(kCallTableColumns == kColumnFindings - 1);  // the findings column is --expert's
 constexpr const char* kCsvHeadings[kColumns] = {"result",  "controller", "call_reference", "direction", "b_channel",
                                                 "calling", "called",     "setup",          "connect",   "release",
-                                                "duration", "cause",     "cause_text",     "facility"};
+                                                "duration", "cause",     "cause_text",     "facility", "findings"};
 constexpr uint32_t kCellMax = 160;
 // A row is at most 14 cells of kCellMax characters with their padding: the
 // rows are written in pieces of many, never cut, so a row's trailing blanks
@@ -51,6 +55,13 @@ int TrackItem(const WalkedItem& item, void*) {
   TrackWalkedItem(firstPassCalls, item, &fromFrame);
   return 0;
 }
+
+int FollowItem(const WalkedItem& item, void*) {
+  FollowWalkedItem(expertFollower, item);
+  return 0;
+}
+
+uint32_t columnCount = kColumnFindings;  // kColumns with --expert
 
 void FlushBeforeRow() {
   if (TextRoom(out) < kRowRoom) TextFlush(out);
@@ -82,31 +93,25 @@ void CellHex(Cell& cell, uint32_t value, uint32_t minDigits) {
   CellPutN(cell, digits, FormatHex(digits, value, minDigits, HexCase::kLower));
 }
 
-// Digits as they stand, with any byte that is not printable shown as '?'.
+// The text of one of the shared pieces (call_text.h), composed apart.
+void CellLine(Cell& cell, const TextLine& line) { CellPutN(cell, line.buffer, line.length); }
+
 void CellNumber(Cell& cell, const NumberFact& number) {
-  if (!number.present) return;
-  for (uint32_t i = 0; i < number.length && cell.length < kCellMax - 1; ++i) {
-    unsigned char c = static_cast<unsigned char>(number.digits[i]);
-    cell.text[cell.length++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  cell.text[cell.length] = 0;
+  TextLine line;
+  PutCallNumber(line, number);
+  CellLine(cell, line);
 }
 
-// Times as in the line prefix of the trace: hours, seconds within the hour, milliseconds.
+// Times as in the line prefix of the trace.
 void CellAdapterTime(Cell& cell, uint32_t t) {
-  CellUnsigned(cell, t / 3600000u);
-  CellPut(cell, ":");
-  CellUnsigned(cell, (t / 1000u) % 3600u, 4);
-  CellPut(cell, ":");
-  CellUnsigned(cell, t % 1000u, 3);
+  TextLine line;
+  PutAdapterTime(line, t);
+  CellLine(cell, line);
 }
 
 // What the time columns count from in --time=delta: the SETUP of the row
 // before, and for CONNECT and release the call's SETUP (or CONNECT).
-struct RowContext {
-  bool havePreviousSetup = false;
-  uint64_t previousSetup = 0;
-};
+using RowContext = CallRowContext;
 
 uint64_t traceStart = 0;  // capture time of the first record: the zero of --time=rel
 
@@ -132,28 +137,17 @@ void CellTime(Cell& cell, bool present, uint32_t adapterTime, uint64_t captured,
 }
 
 void CellChannel(Cell& cell, const ChannelField& channel) {
-  switch (channel.kind) {
-    case kChannelB:
-      CellPut(cell, "B");
-      CellUnsigned(cell, channel.number);
-      break;
-    case kChannelD: CellPut(cell, "D"); break;
-    case kChannelAny: CellPut(cell, "any"); break;
-    case kChannelNoChannel: CellPut(cell, "none"); break;
-    case kChannelOther: CellPut(cell, "?"); break;
-    case kChannelNone: break;
-  }
+  TextLine line;
+  PutCallChannel(line, channel);
+  CellLine(cell, line);
 }
 
 void CellOperations(Cell& cell, const CallRecord& call) {
   for (uint32_t i = 0; i < call.operationCount; ++i) {
     if (i) CellPut(cell, " ");
-    char digits[8];
-    const char* name = OperationName(call.operation[i], digits);
-    if (name)
-      CellPut(cell, name);
-    else
-      CellUnsigned(cell, ValueOf(call.operation[i]));
+    TextLine line;
+    PutCallOperation(line, call.operation[i]);
+    CellLine(cell, line);
   }
   if (call.operationsDropped) CellPut(cell, call.operationCount ? " ..." : "...");
 }
@@ -165,18 +159,12 @@ void FillCauseText(Cell& cell, const CallRecord& call) {
   CellPut(cell, text);
 }
 
-const char* ResultText(CallResult result) {
-  if (result == kCallFailed) return "FAILED";
-  if (result == kCallOpen) return "open";
-  return "ok";
-}
-
 // In the table the cause value and its text share one column.
 void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, const RowContext& row) {
   cell.length = 0;
   cell.text[0] = 0;
   switch (column) {
-    case kColumnResult: CellPut(cell, ResultText(ResultOf(call))); break;
+    case kColumnResult: CellPut(cell, CallResultText(ResultOf(call))); break;
     case kColumnController: CellUnsigned(cell, call.controller); break;
     case kColumnCallReference:
       CellHex(cell, call.callReference, call.callReferenceLength == 1 ? 2 : 4);
@@ -214,6 +202,9 @@ void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, con
       if (!table && call.hasCause) FillCauseText(cell, call);
       break;
     case kColumnFacility: CellOperations(cell, call); break;
+    case kColumnFindings:
+      cell.length = CallFindingCodes(static_cast<uint32_t>(&call - calls->call), cell.text, kCellMax);
+      break;
     case kColumns: break;
   }
 }
@@ -232,13 +223,13 @@ void NextRow(RowContext& row, const CallRecord& call) {
 
 void PrintTable() {
   uint32_t width[kColumns];
-  for (uint32_t c = 0; c < kColumns; ++c) width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
+  for (uint32_t c = 0; c < columnCount; ++c) width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
   Cell cell;
   RowContext sizing;
   for (uint32_t i = 0; i < calls->count; ++i) {
     const CallRecord& call = calls->call[i];
     if (!Shown(call)) continue;
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       FillCell(cell, call, static_cast<Column>(c), true, sizing);
       if (cell.length == 0) cell.length = 1;  // "-"
       if (cell.length > width[c]) width[c] = cell.length;
@@ -258,10 +249,10 @@ void PrintTable() {
     TextChar(out, '\n');
   };
 
-  for (uint32_t c = 0; c < kColumns; ++c) {
+  for (uint32_t c = 0; c < columnCount; ++c) {
     if (c == kColumnCauseText) continue;
     const char* heading = kTableHeadings[c];
-    putCell(static_cast<Column>(c), heading, static_cast<uint32_t>(strlen(heading)), c + 1 == kColumns);
+    putCell(static_cast<Column>(c), heading, static_cast<uint32_t>(strlen(heading)), c + 1 == columnCount);
   }
   endLine();
   uint32_t shown = 0;
@@ -275,11 +266,11 @@ void PrintTable() {
     CallResult result = ResultOf(call);
     if (result == kCallFailed) ++failed;
     if (result == kCallOpen) ++open;
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       if (c == kColumnCauseText) continue;
       FillCell(cell, call, static_cast<Column>(c), true, row);
       bool empty = cell.length == 0;
-      putCell(static_cast<Column>(c), empty ? "-" : cell.text, empty ? 1 : cell.length, c + 1 == kColumns);
+      putCell(static_cast<Column>(c), empty ? "-" : cell.text, empty ? 1 : cell.length, c + 1 == columnCount);
     }
     NextRow(row, call);
     endLine();
@@ -305,7 +296,7 @@ void PutCsvField(const Cell& cell) {
 }
 
 void PrintCsv() {
-  for (uint32_t c = 0; c < kColumns; ++c) {
+  for (uint32_t c = 0; c < columnCount; ++c) {
     if (c) TextChar(out, ',');
     TextPuts(out, kCsvHeadings[c]);
   }
@@ -315,7 +306,7 @@ void PrintCsv() {
   for (uint32_t i = 0; i < calls->count; ++i) {
     const CallRecord& call = calls->call[i];
     if (!Shown(call)) continue;
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       if (c) TextChar(out, ',');
       FillCell(cell, call, static_cast<Column>(c), false, row);
       PutCsvField(cell);
@@ -368,7 +359,7 @@ void PrintJson() {
     const CallRecord& call = calls->call[i];
     if (!Shown(call)) continue;
     TextChar(out, '{');
-    for (uint32_t c = 0; c < kColumns; ++c) {
+    for (uint32_t c = 0; c < columnCount; ++c) {
       if (c) TextChar(out, ',');
       FillCell(cell, call, static_cast<Column>(c), false, row);
       PutJsonString(kCsvHeadings[c], static_cast<uint32_t>(strlen(kCsvHeadings[c])));
@@ -391,12 +382,28 @@ void PrintJson() {
 
 }  // namespace
 
+void SetCallTimesStart(uint64_t firstCaptured) { traceStart = firstCaptured; }
+
+const char* CallTableHeading(uint32_t column) {
+  return kTableHeadings[column < kColumnCauseText ? column : column + 1];
+}
+
+void PutCallTableCell(TextBuilder& out, const CallRecord& call, uint32_t column, const CallRowContext& row) {
+  Cell cell;
+  FillCell(cell, call, static_cast<Column>(column < kColumnCauseText ? column : column + 1), true, row);
+  TextPut(out, cell.text, cell.length);
+}
+
+void NextCallRow(CallRowContext& row, const CallRecord& call) { NextRow(row, call); }
+
 int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
   ResetCallTracking(firstPassCalls);
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
-  int status = WalkCaptureFiles(argc, argv, TrackItem, nullptr, &counts);
+  columnCount = decodeSettings.expert ? kColumns : kColumnFindings;
+  if (decodeSettings.expert) ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
+  int status = WalkCaptureFiles(argc, argv, decodeSettings.expert ? FollowItem : TrackItem, nullptr, &counts);
   if (status) return 1;
   traceStart = counts.firstCaptured;
   calls = &CallsOf(firstPassCalls);

@@ -116,6 +116,12 @@ uint64_t CallKey(const CallRecord& call) {
   return KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin);
 }
 
+uint32_t CurrentCallOf(CallTable& table, const WalkedItem& item, const SignallingFacts& facts) {
+  if (!facts.complete || (facts.callReferenceLength != 1 && facts.callReferenceLength != 2)) return 0;
+  CallRecord* call = FindCall(table, item.controller, facts, OriginOf(item.direction, facts.callReferenceFlag));
+  return call ? static_cast<uint32_t>(call - table.call) + 1 : 0;
+}
+
 uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts) {
   if (!facts.complete) return 0;
   if (facts.callReferenceLength != 1 && facts.callReferenceLength != 2) return 0;  // dummy or unusual call reference

@@ -65,6 +65,11 @@ void ResetCallTable(CallTable& table);
 // number + 1, 0 for none.
 uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const SignallingFacts& facts);
 
+// The call that the message would belong to before it is tracked (number
+// + 1, 0 for none): what a SETUP or a message after RELEASE COMPLETE takes
+// the place of.
+uint32_t CurrentCallOf(CallTable& table, const WalkedItem& item, const SignallingFacts& facts);
+
 // The key of a call and the number of calls with the same key before it: a
 // call of one table and its counterpart in another table built from the same
 // messages (the frames that carried them) share both.

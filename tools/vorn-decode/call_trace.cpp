@@ -266,14 +266,22 @@ int PrintItem(const WalkedItem& item, void*) {
   uint8_t type = U8Or(item.entry, kEntryRecordType);
   bool wanted = match || decodeSettings.filter.context || contextAfter[ControllerSlot(item.controller)];
   if (!wanted && !CarriesDecoderState(type)) return 0;
-  TextClear(entryText);
-  PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
-  if (item.kind == kWalkedEntry && type == kRecordSignallingPart && U16LEOr(item.entry, kEntryWord1) == kPartKindMore) {
-    Hold(item.controller, entryText.buffer, entryText.length);
+  bool held = item.kind == kWalkedEntry && type == kRecordSignallingPart && U16LEOr(item.entry, kEntryWord1) == kPartKindMore;
+  if (item.kind == kWalkedMessage) ReleaseHeld(match);
+  if (match && !held && !decodeSettings.filter.context) {
+    // Printed whatever comes: composed where it is written.
+    TextOut& out = TraceText();
+    PrintTimedEntry(out, item.controller, item.entry, item.captureNanoseconds);
+    if (out.length >= kWriteThreshold) TraceTextFlush();
+    entriesPrinted += 1;
     return 0;
   }
-  if (item.kind == kWalkedMessage) ReleaseHeld(match);
-  Deliver(item.controller, entryText.buffer, entryText.length, match);
+  TextClear(entryText);
+  PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
+  if (held)
+    Hold(item.controller, entryText.buffer, entryText.length);
+  else
+    Deliver(item.controller, entryText.buffer, entryText.length, match);
   return 0;
 }
 

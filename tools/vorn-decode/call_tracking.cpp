@@ -13,8 +13,9 @@ void ResetCallTracking(CallTracking& t, bool withFacility) {
   t.messagesSeen = 0;
 }
 
-uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame) {
-  SignallingFacts facts;
+uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame, SignallingFacts* factsOut) {
+  SignallingFacts own;
+  SignallingFacts& facts = factsOut ? *factsOut : own;
   *fromFrame = item.kind == kWalkedFrame;
   if (item.kind == kWalkedMessage) {
     t.messagesSeen += 1;
@@ -25,6 +26,23 @@ uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFram
   if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) return 0;
   ExtractSignallingFacts(message, &facts, t.withFacility);
   return TrackMessage(t.frames, item, facts);
+}
+
+void TrackWalkedItemFully(CallTracking& t, const WalkedItem& item, TrackedItem* tracked) {
+  tracked->fromFrame = item.kind == kWalkedFrame;
+  tracked->isMessage = false;
+  tracked->previousCallPlusOne = tracked->callPlusOne = 0;
+  ByteView message = item.bytes;
+  if (item.kind == kWalkedMessage) {
+    t.messagesSeen += 1;
+  } else if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) {
+    return;
+  }
+  tracked->isMessage = true;
+  CallTable& table = tracked->fromFrame ? t.frames : t.messages;
+  ExtractSignallingFacts(message, &tracked->facts, t.withFacility);
+  tracked->previousCallPlusOne = CurrentCallOf(table, item, tracked->facts);
+  tracked->callPlusOne = TrackMessage(table, item, tracked->facts);
 }
 
 bool CallsFromFrames(const CallTracking& t) { return t.messagesSeen == 0 && t.frames.count; }

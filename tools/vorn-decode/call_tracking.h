@@ -23,8 +23,21 @@ extern CallTracking secondPassCalls;
 void ResetCallTracking(CallTracking& t, bool withFacility = true);
 
 // Tracks a walked frame or message. Returns the number + 1 of its call in
-// its table (0: it belongs to no call); *fromFrame tells the table.
-uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame);
+// its table (0: it belongs to no call); *fromFrame tells the table. With
+// factsOut, the message's facts are left there.
+uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame, SignallingFacts* factsOut = nullptr);
+
+// What tracking learnt of one item, for a follower of the calls.
+struct TrackedItem {
+  bool fromFrame = false;
+  bool isMessage = false;           // a message or a frame that carries one
+  uint32_t previousCallPlusOne = 0; // the call the message belonged to before (CurrentCallOf)
+  uint32_t callPlusOne = 0;         // the call it belongs to now
+  SignallingFacts facts;
+};
+
+// TrackWalkedItem, keeping the facts and the call before.
+void TrackWalkedItemFully(CallTracking& t, const WalkedItem& item, TrackedItem* tracked);
 
 // Whether the frames' table stands for the calls (no signalling message seen).
 bool CallsFromFrames(const CallTracking& t);

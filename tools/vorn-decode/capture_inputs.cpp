@@ -17,7 +17,7 @@ uint8_t copyBuffer[65536];
 int KeepStandardInput() {
   if (keptInput) return 0;
   errno = 0;
-  keptInput = tmpfile();
+  keptInput = PlatformTemporaryFile();
   if (!keptInput) {
     fprintf(stderr, "vorn-decode: cannot keep the standard input in a temporary file (%s)\n",
             strerror(errno ? errno : EIO));

@@ -70,6 +70,68 @@ int ApplyContext(const char* value) {
   return ParseCallFilterContext(decodeSettings.filter, value);
 }
 
+int ApplyExpert(const char*) {
+  decodeSettings.expert = true;
+  return 0;
+}
+
+int ApplySide(const char* value) {
+  decodeSettings.expertOptionGiven = true;
+  if (std::strcmp(value, "user") == 0) {
+    decodeSettings.expertSettings.adapterRole = kRoleUser;
+  } else if (std::strcmp(value, "network") == 0) {
+    decodeSettings.expertSettings.adapterRole = kRoleNetwork;
+  } else {
+    fprintf(stderr, "vorn-decode: --side=%s: the adapter's side is user or network\n", value);
+    return 1;
+  }
+  return 0;
+}
+
+// --timer NAME=SECONDS: seconds with up to three decimals, more than 0.
+int ApplyTimer(const char* value) {
+  decodeSettings.expertOptionGiven = true;
+  const char* equals = std::strchr(value, '=');
+  CallTimer timer;
+  if (!equals || !TimerNamed(value, static_cast<uint32_t>(equals - value), &timer)) {
+    fprintf(stderr, "vorn-decode: --timer %s: NAME=SECONDS with NAME one of T302 T303 T304 T305 T308 T310 T313\n",
+            value);
+    return 1;
+  }
+  uint64_t ms = 0;
+  uint32_t decimals = 0;
+  bool point = false, digits = false;
+  for (const char* p = equals + 1; *p; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+    } else if (*p >= '0' && *p <= '9' && (!point || decimals < 3) && ms < 100000000ull) {
+      ms = ms * 10 + static_cast<uint64_t>(*p - '0');
+      digits = true;
+      if (point) ++decimals;
+    } else {
+      digits = false;
+      break;
+    }
+  }
+  for (; decimals < 3; ++decimals) ms *= 10;
+  if (!digits || ms == 0 || ms > 0xFFFFFFFFull) {
+    fprintf(stderr, "vorn-decode: --timer %s: the seconds are a number above 0 (at most three decimals)\n", value);
+    return 1;
+  }
+  decodeSettings.expertSettings.timerMilliseconds[timer] = static_cast<uint32_t>(ms);
+  return 0;
+}
+
+int ApplyLadder(const char*) {
+  decodeSettings.ladder = true;
+  return 0;
+}
+
+int ApplyReport(const char* value) {
+  decodeSettings.reportOut = value;
+  return 0;
+}
+
 int ApplyHelp(const char*) {
   decodeSettings.help = true;
   return 0;
@@ -143,6 +205,11 @@ constexpr LongOption kLongOptions[] = {
     {"cause", kValueRequired, ApplyCause},
     {"ctrl", kValueRequired, ApplyController},
     {"context", kValueRequired, ApplyContext},
+    {"expert", kValueNone, ApplyExpert},
+    {"side", kValueRequired, ApplySide},
+    {"timer", kValueRequired, ApplyTimer, true},  // "--ti" stays --time
+    {"ladder", kValueNone, ApplyLadder},
+    {"report", kValueRequired, ApplyReport},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };
@@ -158,6 +225,7 @@ const LongOption* FindLongOption(const char* name, size_t length, bool* ambiguou
       *ambiguous = false;
       return &option;
     }
+    if (option.wholeNameOnly) continue;
     if (found) *ambiguous = true;
     found = &option;
   }

@@ -10,6 +10,7 @@
 #include "call_filter.h"
 #include "call_summary.h"
 #include "entry_time.h"
+#include "expert_follower.h"
 #include "pcapng_export.h"
 
 struct DecodeSettings {
@@ -21,6 +22,11 @@ struct DecodeSettings {
   bool utc = false;
   CallFilter filter;
   bool contextGiven = false;
+  bool expert = false;  // --expert
+  bool expertOptionGiven = false;  // --side or --timer
+  ExpertSettings expertSettings;
+  bool ladder = false;  // --ladder: each call as a ladder of its messages
+  const char* reportOut = nullptr;  // --report OUT.html
   bool json = false;  // --json: one JSON object per entry
   bool help = false;
   bool version = false;
@@ -37,6 +43,7 @@ struct LongOption {
   const char* name;
   OptionValue value;
   int (*apply)(const char* value);
+  bool wholeNameOnly = false;  // no shortened name stands for it (one added after a shorter one it begins with)
 };
 
 // Reads the whole command line into decodeSettings (the files are counted,

@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "call_ladder.h"
+#include "call_report.h"
 #include "call_summary.h"
 #include "call_trace.h"
+#include "expert_report.h"
 #include "capture_inputs.h"
+#include "common/link_types.h"
 #include "common/program_version.h"
 #include "common/trace_settings.h"
 #include "decode_options.h"
@@ -24,6 +28,9 @@ const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv|json] FILE...\n"
+    "       vorn-decode --expert [--side=user|network] [--timer NAME=SECONDS] FILE...\n"
+    "       vorn-decode --ladder [filters] FILE...\n"
+    "       vorn-decode --report OUT.html [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
@@ -38,12 +45,24 @@ const char kUsage[] =
     "  --no-comments  with --pcapng: no packet comments\n"
     "  --calls        print a table of the calls; --calls=csv prints it as CSV, --calls=json\n"
     "                 as one JSON object a line\n"
+    "  --expert       print what the calls did wrong: the findings of following each call\n"
+    "                 through the Q.931 call states, timers and message rules, then their\n"
+    "                 counts (with --calls: a findings column; with --json: one object each)\n"
+    "  --side=SIDE    with --expert: the adapter plays the user side (the default) or the network\n"
+    "  --timer NAME=SECONDS  with --expert: another value for timer NAME (T302 T303 T304 T305\n"
+    "                 T308 T310 T313)\n"
     "  --call CTRL:CR[:in|out]  print the whole trace of the call (CR in hex as --calls shows it)\n"
     "  --failed       ... of the calls that failed\n"
     "  --number DIGITS  ... of the calls whose calling or called number ends with DIGITS\n"
     "  --cause N      ... of the calls released with cause N\n"
     "  --ctrl N       ... of the calls of controller N\n"
     "                 (filters given together all apply; with --calls they choose the rows)\n"
+    "  --ladder       print each call as a ladder of its signalling messages in 80 columns\n"
+    "                 (the adapter on the left, the network on the right); the filters\n"
+    "                 choose the calls\n"
+    "  --report OUT   write OUT, one HTML page of the calls for a browser: a summary, the\n"
+    "                 sortable call table, the ladder of the chosen call and the decoded\n"
+    "                 lines of each message; the filters choose the calls\n"
     "  --context N    with a filter: also N entries of the same controller around each\n"
     "  --time=MODE    the time in each line's prefix and the call times: adapter (the adapter's\n"
     "                 time stamp, the default), abs (wall-clock time), rel (seconds since the\n"
@@ -82,6 +101,8 @@ int DecodeFile(const char* path) {
     }
     TextOut& text = TraceText();
     NoteRecordTime(record.nanoseconds);
+    // LAPD captures give each frame's message as an entry of its own.
+    traceSettings.frameMessages = record.linkType == kLinkTypeTraceEntries;
     if (decodeSettings.json)
       PrintJsonEntry(text, record);
     else
@@ -135,15 +156,34 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vorn-decode: the call filters go with the trace or --calls, not with --pcapng\n%s", kUsage);
     return 1;
   }
-  bool callTrace = settings.filter.any && settings.calls < 0;
+  if (settings.expertOptionGiven && !settings.expert) {
+    fprintf(stderr, "vorn-decode: --side and --timer go with --expert\n%s", kUsage);
+    return 1;
+  }
+  bool picture = settings.ladder || settings.reportOut;
+  if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
+                  settings.expert || (settings.ladder && settings.reportOut))) {
+    fprintf(stderr,
+            "vorn-decode: --ladder and --report go alone, with the call filters and --time, not with --pcapng, "
+            "--calls, --context, --json or --expert\n%s",
+            kUsage);
+    return 1;
+  }
+  if (picture) {
+    if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
+    return settings.ladder ? RunCallLadder(argc, argv) : RunCallReport(settings.reportOut, argc, argv);
+  }
+  bool expertList = settings.expert && settings.calls < 0;
+  bool callTrace = settings.filter.any && settings.calls < 0 && !expertList;
   // Standard input is read once; a run that reads its inputs twice keeps it.
-  bool twice = (settings.pcapngOut && settings.calls >= 0) || callTrace;
+  bool twice = (settings.pcapngOut && (settings.calls >= 0 || expertList)) || callTrace;
   if (twice && InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
   if (settings.pcapngOut) {
     int exitCode = RunPcapngExport(settings.pcapngOut, argc, argv, settings.exportOptions);
-    if (exitCode || settings.calls < 0) return exitCode;
+    if (exitCode || (settings.calls < 0 && !expertList)) return exitCode;
   }
   if (callTrace) return RunCallTrace(argc, argv);
+  if (expertList) return RunExpert(argc, argv);
   if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
   bool optionsEnded = false;

@@ -11,3 +11,5 @@ FILE* PlatformOpenWithoutLinks(const char* name, const char* mode) {
   if (!file) close(fd);
   return file;
 }
+
+FILE* PlatformTemporaryFile() { return std::tmpfile(); }

@@ -21,10 +21,21 @@ int DeviceOpen(const char* path) {
   return device == INVALID_HANDLE_VALUE ? 1 : 0;
 }
 
+// True while a read started on a slot has not completed.
+bool AnyReadPending() {
+  for (const OVERLAPPED& record : slotRecords)
+    if (record.hEvent && !HasOverlappedIoCompleted(&record)) return true;
+  return false;
+}
+
 int DeviceClose() {
   HANDLE closing = device.exchange(INVALID_HANDLE_VALUE);
   if (closing == INVALID_HANDLE_VALUE) return 0;
-  // Closing the device ends the reads still pending at the driver.
+  // The reads still pending are cancelled and awaited (at most two seconds)
+  // before the handle goes: no completion arrives while the process ends.
+  // Their records and buffers outlive it all the same.
+  CancelIoEx(closing, nullptr);
+  for (int waited = 0; waited < 2000 && AnyReadPending(); ++waited) Sleep(1);
   return CloseHandle(closing) ? 0 : static_cast<int>(GetLastError());
 }
 

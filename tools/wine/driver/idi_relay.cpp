@@ -61,6 +61,14 @@ struct TagEntry {
   uint32_t tag;  // synchronous requests: the full sequence number
 };
 
+// The start result of a slot's first read, which the dispatch routine waits
+// for (see OnDeviceControl).
+struct StartWait {
+  TagEntry* entry;  // the read waited for; null when none
+  bool answered;
+  uint32_t status;
+};
+
 struct Link {
   bool used;
   bool broken;   // the connection is gone: nothing more is sent or answered
@@ -71,6 +79,9 @@ struct Link {
   TagEntry syncs[kSyncSlots];
   uint32_t nextSync;
   uint32_t nextRead;
+  uint32_t readsStarted;  // reads of this open so far
+  StartWait start;
+  KEVENT startAnswered, startSettled;
   uint8_t ring[kRingBytes];
   uint32_t ringStart, ringUsed;
   KEVENT sendWake;
@@ -178,6 +189,7 @@ void MarkBroken(Link* link) {
     link->broken = true;
     link->ringUsed = 0;
   }
+  KeSetEvent(&link->startAnswered, IO_NO_INCREMENT, FALSE);  // a waiting start gives up
   FailAll(link, kWin32Aborted);
 }
 
@@ -227,6 +239,7 @@ void ReceiverThread(void* context) {
 
     IRP* irp = nullptr;
     bool final = true;
+    bool awaited = false;
     {
       Locked hold(&link->lock);
       TagEntry* entry = nullptr;
@@ -239,10 +252,24 @@ void ReceiverThread(void* context) {
         // A read that the emulator took stays pending.
         final = !(answer.kind == kWireReadStatus && answer.status == static_cast<uint32_t>(kStatusPending));
       }
+      if (entry && answer.kind == kWireReadStatus && link->start.entry == entry) {
+        // The dispatch routine waits for this: it completes or keeps the read.
+        link->start.answered = true;
+        link->start.status = answer.status;
+        entry = nullptr;
+        awaited = true;
+      }
       if (entry && final) {
         irp = Claim(*entry);
         entry->busy = false;
       }
+    }
+    if (awaited) {
+      // No later frame may complete the read before the dispatch routine has
+      // made it pending.
+      KeSetEvent(&link->startAnswered, IO_NO_INCREMENT, FALSE);
+      KeWaitForSingleObject(&link->startSettled, Executive, KernelMode, FALSE, nullptr);
+      continue;
     }
     if (!irp) continue;
     uint32_t count = 0;
@@ -328,7 +355,10 @@ NTSTATUS OnCreate(DEVICE_OBJECT*, IRP* irp) {
   memset(link->syncs, 0, sizeof link->syncs);
   link->broken = link->closing = false;
   link->socket = s;
-  link->nextSync = link->nextRead = 0;
+  link->nextSync = link->nextRead = link->readsStarted = 0;
+  link->start = StartWait{};
+  KeInitializeEvent(&link->startAnswered, SynchronizationEvent, FALSE);
+  KeInitializeEvent(&link->startSettled, SynchronizationEvent, FALSE);
   link->ringStart = link->ringUsed = 0;
   KeInitializeSpinLock(&link->lock);
   KeInitializeEvent(&link->sendWake, SynchronizationEvent, FALSE);
@@ -389,47 +419,93 @@ NTSTATUS Refuse(IRP* irp, NTSTATUS status) {
   return status;
 }
 
-// Gives the request its tag, puts its frame in the ring and keeps it pending
-// (cancellable). Returns STATUS_PENDING, or the status to refuse it with.
-NTSTATUS Enqueue(Link* link, IRP* irp, WireRequestHeader& header, const uint8_t* output) {
-  bool cancelled = false;
-  {
-  Locked hold(&link->lock);
-  if (link->broken) return StatusOf(kWin32InvalidHandle);
-  if (link->ringUsed + kWireRequestHeaderSize + header.dataLength > kRingBytes) return STATUS_INSUFFICIENT_RESOURCES;
-  TagEntry* entry = nullptr;
-  if (header.kind == kWireRead) {
-    for (uint32_t i = 0; i < kIndicationSlots && !entry; ++i) {
-      uint32_t tag = (link->nextRead + i) % kIndicationSlots;
-      if (!link->reads[tag].busy && !link->reads[tag].irp) {
-        entry = &link->reads[tag];
-        header.tag = tag;
-        link->nextRead = tag + 1;
-      }
-    }
-  } else {
-    TagEntry& e = link->syncs[link->nextSync % kSyncSlots];
-    if (!e.busy && !e.irp) {
-      entry = &e;
-      header.tag = link->nextSync++;
-    }
-  }
-  if (!entry) return STATUS_INSUFFICIENT_RESOURCES;
-  entry->irp = irp;
-  entry->busy = true;
-  entry->tag = header.tag;
-  uint8_t head[kWireRequestHeaderSize];
-  WireEncodeRequest(header, head);
-  RingPut(link, head, sizeof head);
-  if (header.dataLength) RingPut(link, output, header.dataLength);
+// Makes the request pending and cancellable. Called with the link's lock
+// held; false when it was cancelled already (the caller completes it).
+bool MakePending(TagEntry* entry, IRP* irp) {
   IoMarkIrpPending(irp);
   (void)IoSetCancelRoutine(irp, OnCancel);
-  // Cancelled before the routine was set: the frame goes out all the same and
-  // its answer frees the tag.
   if (irp->Cancel && IoSetCancelRoutine(irp, nullptr)) {
+    // The frame goes out all the same; its answer frees the tag.
     entry->irp = nullptr;
-    cancelled = true;
+    return false;
   }
+  return true;
+}
+
+// Gives the request its tag and puts its frame in the ring. A request whose
+// start result is awaited becomes the link's StartWait; any other is made
+// pending at once. Returns STATUS_PENDING, or the status to refuse it with.
+NTSTATUS Enqueue(Link* link, IRP* irp, WireRequestHeader& header, const uint8_t* output, TagEntry** queued) {
+  bool cancelled = false;
+  {
+    Locked hold(&link->lock);
+    if (link->broken) return StatusOf(kWin32InvalidHandle);
+    if (link->ringUsed + kWireRequestHeaderSize + header.dataLength > kRingBytes) return STATUS_INSUFFICIENT_RESOURCES;
+    TagEntry* entry = nullptr;
+    if (header.kind == kWireRead) {
+      for (uint32_t i = 0; i < kIndicationSlots && !entry; ++i) {
+        uint32_t tag = (link->nextRead + i) % kIndicationSlots;
+        if (!link->reads[tag].busy && !link->reads[tag].irp) {
+          entry = &link->reads[tag];
+          header.tag = tag;
+          link->nextRead = tag + 1;
+        }
+      }
+    } else {
+      TagEntry& e = link->syncs[link->nextSync % kSyncSlots];
+      if (!e.busy && !e.irp) {
+        entry = &e;
+        header.tag = link->nextSync++;
+      }
+    }
+    if (!entry) return STATUS_INSUFFICIENT_RESOURCES;
+    entry->irp = irp;
+    entry->busy = true;
+    entry->tag = header.tag;
+    uint8_t head[kWireRequestHeaderSize];
+    WireEncodeRequest(header, head);
+    RingPut(link, head, sizeof head);
+    if (header.dataLength) RingPut(link, output, header.dataLength);
+    *queued = entry;
+    if (header.flags & kWireWantStatus) {
+      link->start = StartWait{entry, false, 0};
+      KeClearEvent(&link->startAnswered);
+    } else {
+      cancelled = !MakePending(entry, irp);
+    }
+  }
+  if (cancelled) Complete(irp, STATUS_CANCELLED, 0);
+  return STATUS_PENDING;
+}
+
+// Waits for the start result of a slot's first read, as DeviceIoControl
+// reports it on Windows: a refused read fails at once, an accepted one is
+// pending. Returns what the dispatch routine returns.
+NTSTATUS AwaitStart(Link* link, TagEntry* entry, IRP* irp) {
+  LARGE_INTEGER timeout;
+  timeout.QuadPart = -10LL * 1000 * 10000;  // 10 s, relative
+  KeWaitForSingleObject(&link->startAnswered, Executive, KernelMode, FALSE, &timeout);
+  bool answered, refused, cancelled = false;
+  uint32_t status;
+  {
+    Locked hold(&link->lock);
+    answered = link->start.answered;
+    status = answered ? link->start.status : kWin32Aborted;
+    link->start = StartWait{};
+    // Without an answer the read goes on as pending unless the link is gone.
+    refused = answered ? status != static_cast<uint32_t>(kStatusPending) : link->broken;
+    if (refused) {
+      entry->irp = nullptr;
+      if (answered || link->broken) entry->busy = false;
+    } else {
+      cancelled = !MakePending(entry, irp);
+    }
+  }
+  if (answered) KeSetEvent(&link->startSettled, IO_NO_INCREMENT, FALSE);
+  if (refused) {
+    if (!status) status = 31;  // ERROR_GEN_FAILURE: a start result is never a success
+    Complete(irp, StatusOf(status), 0);
+    return StatusOf(status);
   }
   if (cancelled) Complete(irp, STATUS_CANCELLED, 0);
   return STATUS_PENDING;
@@ -455,14 +531,23 @@ NTSTATUS OnDeviceControl(DEVICE_OBJECT*, IRP* irp) {
   }
   bool read = U32LEOr(input, 0) == kOpQueueRead;
   header.kind = read ? kWireRead : kWireRequest;
-  header.flags = read ? kWireWantStatus : 0;
+  // The first read of each of the caller's slots asks for its start result;
+  // later reads re-queue a slot and learn of a refusal at completion.
+  bool awaitStart = false;
+  if (read) {
+    Locked hold(&link->lock);
+    awaitStart = link->readsStarted < kIndicationSlots;
+    if (awaitStart) ++link->readsStarted;
+  }
+  header.flags = awaitStart ? kWireWantStatus : 0;
   header.outputLength = outputLength;
   header.dataLength = read ? 0 : outputLength;
 
-  NTSTATUS status = Enqueue(link, irp, header, output);
+  TagEntry* entry = nullptr;
+  NTSTATUS status = Enqueue(link, irp, header, output, &entry);
   if (status != STATUS_PENDING) return Refuse(irp, status);
   KeSetEvent(&link->sendWake, IO_NO_INCREMENT, FALSE);
-  return STATUS_PENDING;
+  return awaitStart ? AwaitStart(link, entry, irp) : STATUS_PENDING;
 }
 
 NTSTATUS DispatchOther(DEVICE_OBJECT*, IRP* irp) { return Refuse(irp, STATUS_INVALID_DEVICE_REQUEST); }

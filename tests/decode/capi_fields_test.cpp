@@ -1,0 +1,144 @@
+// vorn-decode -V on CAPI 2.0 records: one or two messages of every family,
+// laid out as the CAPI 2.0 specification lays them out, each with the
+// parameter lines it must give (nested structs, a struct with the three-byte
+// length, Info and Reason texts with the network's cause, a message cut
+// short, an unknown command).
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "decode_test_support.h"
+
+using namespace decodetest;
+
+namespace {
+
+// A CAPI 2.0 GET record: total length, application 1, command, subcommand,
+// message number 5, the address and the parameters.
+Bytes Capi(uint8_t command, uint8_t sub, uint32_t address, const Bytes& parameters) {
+  uint32_t lc = 12 + static_cast<uint32_t>(parameters.size());
+  return Entry(kRecordCapi20Get, 0, U16(lc) + U16(1) + U8(command) + U8(sub) + U16(5) + U32(address) + parameters);
+}
+
+// The field lines of one record, blanks trimmed, each ended by '|', without
+// the record's own two lines and the header's five fields.
+std::string ParameterLines(const std::string& record) {
+  std::istringstream in(record);
+  std::string line, result;
+  int n = 0;
+  while (std::getline(in, line)) {
+    if (n++ < 7) continue;
+    result += line.substr(line.find_first_not_of(' ')) + "|";
+  }
+  return result;
+}
+
+struct CapiCase {
+  const char* what;
+  uint8_t command, sub;
+  uint32_t address;
+  const char* parameters;
+  const char* lines;
+};
+
+const char* const kPlci1 = "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|";
+
+const CapiCase kCases[] = {
+    {"CONNECT_REQ: numbers, B protocol with a three-byte struct length, BC, additional info", 0x02, 0x80, 0x01,
+     "10 00 04 80 31 32 33 06 01 80 34 39 33 30 00 00 0d 00 00 01 00 00 00 ff 02 00 01 02 00 00 03 80 90 a3 00 00 "
+     "07 00 02 2a 31 00 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x00|NCCI: 0x0000|CIP value: Telephony (16)|Called party number:"
+     "|Type of number and numbering plan: 0x80|Digits: 123|Calling party number:"
+     "|Type of number and numbering plan: 0x01|Presentation and screening: 0x80|Digits: 4930"
+     "|Called party subaddress: (empty)|Calling party subaddress: (empty)|B protocol:"
+     "|B1 protocol: 64 kbit/s with HDLC framing (0)|B2 protocol: Transparent (1)|B3 protocol: Transparent (0)"
+     "|B1 configuration: 01 02|B2 configuration: (empty)|B3 configuration: (empty)|BC:"
+     "|Coding standard: ITU-T standardized coding (0x00)|Information transfer capability: Speech (0x00)"
+     "|Transfer mode: Circuit mode (0x00)|Information transfer rate: 64 kbit/s (0x10)"
+     "|User information layer 1 protocol: Recommendation G.711 A-law (0x03)|LLC: (empty)|HLC: (empty)"
+     "|Additional info:|B channel information: (empty)|Keypad facility: *1|User user data: (empty)"
+     "|Facility data array: (empty)|Sending complete: (empty)|"},
+    {"CONNECT_IND: CIP, called and calling numbers, HLC", 0x02, 0x82, 0x0101,
+     "11 00 03 81 32 31 04 21 83 35 35 00 00 00 00 02 91 84 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|CIP value: Group 2/3 facsimile (17)"
+     "|Called party number:|Type of number and numbering plan: 0x81|Digits: 21|Calling party number:"
+     "|Type of number and numbering plan: 0x21|Presentation and screening: 0x83|Digits: 55"
+     "|Called party subaddress: (empty)|Calling party subaddress: (empty)|BC: (empty)|LLC: (empty)|HLC:"
+     "|Coding standard: ITU-T standardized coding (0x00)|Interpretation: First high layer characteristics (0x04)"
+     "|Presentation method of protocol profile: High layer protocol profile (0x01)"
+     "|High layer characteristics identification: Facsimile Group 2/3 (0x04)|Additional info: (empty)"
+     "|Second calling party number: (empty)|"},
+    {"CONNECT_RESP: reject", 0x02, 0x83, 0x0101, "03 00 00 00 00 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Reject: Reject call, user busy (3)"
+     "|B protocol: (empty)|Connected number: (empty)|Connected subaddress: (empty)|LLC: (empty)"
+     "|Additional info: (empty)|"},
+    {"CONNECT_ACTIVE_IND: connected number", 0x03, 0x82, 0x0101, "03 01 80 37 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Connected number:"
+     "|Type of number and numbering plan: 0x01|Presentation and screening: 0x80|Digits: 7"
+     "|Connected subaddress: (empty)|LLC: (empty)|"},
+    {"DISCONNECT_IND: the network's cause", 0x04, 0x82, 0x0101, "91 34",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000"
+     "|Reason: Disconnected by the network (0x3491)|Network cause: User busy (17)|"},
+    {"DISCONNECT_CONF: info", 0x04, 0x81, 0x0101, "00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Info: Request accepted (0x0000)|"},
+    {"ALERT_CONF: an error", 0x01, 0x81, 0x0101, "02 20",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Info: Illegal Controller / PLCI / NCCI (0x2002)|"},
+    {"INFO_IND: an element with its fields", 0x08, 0x82, 0x0101, "70 00 04 81 31 32 33",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Info number: Called Party Number (0x0070)"
+     "|Info element: 81 31 32 33|Type of number: Unknown (0x00)|Numbering plan: E.164 ISDN/telephony numbering (0x01)"
+     "|Digits: 123|"},
+    {"INFO_IND: a message type", 0x08, 0x82, 0x0101, "01 80 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Info number: 0x8001|Info element: (empty)|"},
+    {"LISTEN_REQ: masks", 0x05, 0x80, 0x01, "ff 03 00 00 12 00 01 00 00 00 00 00 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x00|NCCI: 0x0000|Info mask: 0x000003ff|CIP mask: 0x00010012"
+     "|CIP mask 2: 0x00000000|Calling party number: (empty)|Calling party subaddress: (empty)|"},
+    {"FACILITY_REQ: selector and parameter", 0x80, 0x80, 0x0101, "01 00 03 01 02 03",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Facility selector: DTMF (1)"
+     "|Facility parameter: 01 02 03|"},
+    {"SELECT_B_PROTOCOL_REQ", 0x41, 0x80, 0x0101, "06 04 00 04 00 04 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|B protocol:"
+     "|B1 protocol: T.30 modem for Group 3 fax (4)|B2 protocol: T.30 for Group 3 fax (4)"
+     "|B3 protocol: T.30 for Group 3 fax (4)|"},
+    {"CONNECT_B3_IND", 0x82, 0x82, 0x010101, "00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0001|NCPI: (empty)|"},
+    {"CONNECT_B3_ACTIVE_IND with NCPI", 0x83, 0x82, 0x010101, "02 aa bb",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0001|NCPI: aa bb|"},
+    {"DISCONNECT_B3_IND: a fax reason", 0x84, 0x82, 0x010101, "12 33 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0001"
+     "|Reason B3: Connecting not successful (training error) (0x3312)|NCPI: (empty)|"},
+    {"DATA_B3_REQ", 0x86, 0x80, 0x010101, "00 10 20 30 08 00 07 00 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0001|Data: 0x30201000|Data length: 8"
+     "|Data handle: 7|Flags: 0x0000|"},
+    {"DATA_B3_CONF", 0x86, 0x81, 0x010101, "07 00 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0001|Data handle: 7|Info: Request accepted (0x0000)|"},
+    {"RESET_B3_RESP", 0x87, 0x83, 0x010181,
+     "", "Controller: 1|External equipment: Yes|PLCI: 0x01|NCCI: 0x0001|"},
+    {"DATA_B3_IND cut short", 0x86, 0x82, 0x010101, "34 12 00 00 05",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0001|Data: 0x00001234|[truncated]|"},
+    {"a struct longer than the message", 0x84, 0x80, 0x010101, "05 01 02",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0001|[truncated]|"},
+    {"unknown command: the address only", 0x99, 0x82, 0x0101, "01 02",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|"},
+};
+
+}  // namespace
+
+TEST(CapiFields, OneRecordPerMessageForm) {
+  std::vector<Bytes> entries;
+  for (const CapiCase& c : kCases) entries.push_back(Capi(c.command, c.sub, c.address, Hex(c.parameters)));
+  std::vector<std::string> records = SplitRecords(DecodeText(entries, {"-V"}));
+  ASSERT_EQ(records.size(), std::size(kCases));
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(ParameterLines(records[i]), kCases[i].lines) << kCases[i].what;
+}
+
+// The header's fields stand under the parameters' hex line, two blanks deeper,
+// the parts of a parameter two blanks deeper still.
+TEST(CapiFields, HeaderAndIndents) {
+  std::string text = DecodeText({Capi(0x04, 0x82, 0x0101, Hex("91 34"))}, {"-V"});
+  std::string k48(48, ' ');
+  EXPECT_EQ(text, Line("CAPI20_GET(014) APPL 0001 0005:00000101 DISCONNECT IND\n" + std::string(46, ' ') + " 91 34\n" +
+                       k48 + "Total length: 14\n" + k48 + "Application: 1\n" + k48 + "Command: DISCONNECT (0x04)\n" +
+                       k48 + "Subcommand: IND (0x82)\n" + k48 + "Message number: 5\n" + k48 + "Controller: 1\n" + k48 +
+                       "External equipment: No\n" + k48 + "PLCI: 0x01\n" + k48 + "NCCI: 0x0000\n" + k48 +
+                       "Reason: Disconnected by the network (0x3491)\n" + k48 + "  Network cause: User busy (17)"));
+}

@@ -1,0 +1,316 @@
+#include "call_ladder.h"
+
+#include <cstdio>
+
+#include "call_messages.h"
+#include "call_text.h"
+#include "capture_walk.h"
+#include "common/text_out.h"
+#include "decode_options.h"
+#include "entry_time.h"
+#include "message_facts_text.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 80;
+constexpr uint32_t kLaneInner = 22;  // between the two lanes
+constexpr uint32_t kFactsLinesMax = 4;
+constexpr uint64_t kGapNanoseconds = 5000000000ull;  // a longer pause is drawn as a break
+// The text of one message: its lines (at most kFactsLinesMax and a break)
+// of kWidth characters and a newline each.
+constexpr uint32_t kMessageTextMax = (kFactsLinesMax + 1) * (kWidth + 1);
+
+// The messages' text of the calls of one batch, call after call: a trace too
+// large for the arena is printed in several passes, each for the calls that fit.
+constexpr uint32_t kArenaBytes = 64u << 20;
+constexpr uint32_t kBatchMessagesMax = kArenaBytes / kMessageTextMax;
+
+struct MessageText {
+  uint32_t offset;
+  uint32_t length;
+};
+
+char arena[kArenaBytes];
+uint32_t arenaUsed = 0;
+MessageText messageText[kBatchMessagesMax];
+uint32_t firstSlot[kCallsMax];   // the batch's slot of the call's first message
+uint32_t slotsOf[kCallsMax];     // the batch's slots for the call
+uint32_t filled[kCallsMax];      // slots of the call filled so far
+uint64_t lastCaptured[kCallsMax];  // the call's message before (for --time=delta)
+bool haveLast[kCallsMax];
+uint32_t batchFirst = 0;  // the calls [batchFirst, batchEnd) of this pass
+uint32_t batchEnd = 0;
+uint64_t traceStart = 0;
+
+TextOut out;
+
+// The width of the time column in each --time form.
+uint32_t TimeWidth() {
+  switch (decodeSettings.time) {
+    case kTimeAbsolute: return 23;  // "2026-12-22 14:32:05.123"
+    case kTimeAdapter: return 12;   // "1193:0000:000"
+    default: return 12;             // "12345.123456"
+  }
+}
+
+void PutTime(TextBuilder& line, const WalkedItem& item, uint32_t call) {
+  bool sincePrevious = decodeSettings.time == kTimeDelta && haveLast[call];
+  PutCallTime(line, item.timeStamp, item.captureNanoseconds, sincePrevious ? lastCaptured[call] : traceStart);
+}
+
+void PadTo(TextBuilder& line, uint32_t start, uint32_t column) {
+  uint32_t at = line.length - start;
+  if (at < column) TextRepeat(line, ' ', column - at);
+}
+
+// The pieces, joined by ", ", from `column` on, broken between words onto
+// as many lines as fit (at most linesMax; a word longer than a line is cut),
+// each line after the first begun by `lead` (the lanes or blanks).
+void PutWrapped(TextBuilder& text, uint32_t column, const FactPieces& pieces, const char* lead, uint32_t leadLength,
+                uint32_t linesMax) {
+  char joined[kFactPiecesText + 2 * kFactPiecesMax];
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < pieces.count; ++i) {
+    if (i) {
+      joined[n++] = ',';
+      joined[n++] = ' ';
+    }
+    for (uint32_t k = 0; k < pieces.length[i]; ++k) joined[n++] = pieces.text[pieces.start[i] + k];
+  }
+  uint32_t room = kWidth > column ? kWidth - column : 1;
+  uint32_t at = 0;
+  for (uint32_t line = 0; at < n && line < linesMax; ++line) {
+    if (line) {
+      TextChar(text, '\n');
+      uint32_t start = text.length;
+      TextPut(text, lead, leadLength);
+      PadTo(text, start, column);
+    }
+    uint32_t end = n - at <= room ? n : at + room;
+    if (end < n) {
+      uint32_t space = end;
+      while (space > at && joined[space] != ' ') --space;
+      if (space > at) end = space;
+    }
+    uint32_t shown = end;
+    while (shown > at && joined[shown - 1] == ' ') --shown;
+    TextPut(text, joined + at, shown - at);
+    at = end;
+    while (at < n && joined[at] == ' ') ++at;
+  }
+}
+
+// The lanes with nothing between them, up to the facts column.
+uint32_t EmptyLanes(char* lead, uint32_t timeWidth) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < timeWidth + 2; ++i) lead[n++] = ' ';
+  lead[n++] = '|';
+  for (uint32_t i = 0; i < kLaneInner; ++i) lead[n++] = ' ';
+  lead[n++] = '|';
+  return n;
+}
+
+void ComposeMessage(TextBuilder& text, const WalkedItem& item, const SignallingFacts& facts, uint32_t call) {
+  uint32_t timeWidth = TimeWidth();
+  char lead[64];
+  uint32_t leadLength = EmptyLanes(lead, timeWidth);
+  if (haveLast[call] && item.captureNanoseconds - lastCaptured[call] > kGapNanoseconds) {
+    uint32_t start = text.length;
+    TextRepeat(text, ' ', timeWidth + 2);
+    TextPuts(text, "~");
+    TextLine gap;
+    TimeText seconds;
+    SecondsText(seconds, static_cast<int64_t>(item.captureNanoseconds - lastCaptured[call]));
+    TextPuts(gap, " ");
+    TextPut(gap, seconds.text, seconds.length);
+    TextPuts(gap, " s ");
+    uint32_t room = kLaneInner > gap.length ? kLaneInner - gap.length : 0;
+    TextRepeat(text, ' ', room / 2);
+    TextAppend(text, gap);
+    PadTo(text, start, timeWidth + 2 + 1 + kLaneInner);
+    TextPuts(text, "~\n");
+  }
+  uint32_t start = text.length;
+  PutTime(text, item, call);
+  PadTo(text, start, timeWidth + 2);
+  TextLine name;
+  PutMessageName(name, facts.messageType);
+  bool out = item.direction != kDirectionReceived;
+  uint32_t fill = kLaneInner - 4 - (name.length < kLaneInner - 5 ? name.length : kLaneInner - 5);
+  if (name.length > kLaneInner - 5) name.length = kLaneInner - 5;
+  TextChar(text, '|');
+  if (out) {
+    TextPuts(text, "-- ");
+    TextAppend(text, name);
+    TextChar(text, ' ');
+    TextRepeat(text, '-', fill - 1);
+    TextChar(text, '>');
+  } else {
+    TextChar(text, '<');
+    TextRepeat(text, '-', fill - 1);
+    TextChar(text, ' ');
+    TextAppend(text, name);
+    TextPuts(text, " --");
+  }
+  TextChar(text, '|');
+  FactPieces pieces;
+  MessageFactPieces(facts, &pieces);
+  if (pieces.count) {
+    TextChar(text, ' ');
+    PutWrapped(text, leadLength + 1, pieces, lead, leadLength, kFactsLinesMax);
+  }
+  TextChar(text, '\n');
+}
+
+int CollectItem(const WalkedItem& item, void*) {
+  SignallingFacts facts;
+  ByteView message;
+  uint32_t number = ReplayCallOf(item, &facts, &message);
+  if (number == 0) return 0;
+  uint32_t call = number - 1;
+  if (call < batchFirst || call >= batchEnd || !CallChosen(FoundCalls().call[call])) return 0;
+  if (filled[call] >= slotsOf[call]) return 0;  // a call of more messages than a batch holds
+  char storage[kMessageTextMax];
+  TextBuilder text(storage, kMessageTextMax);
+  ComposeMessage(text, item, facts, call);
+  haveLast[call] = true;
+  lastCaptured[call] = item.captureNanoseconds;
+  MessageText& slot = messageText[firstSlot[call] + filled[call]++];
+  slot.offset = arenaUsed;
+  slot.length = text.length;
+  for (uint32_t i = 0; i < text.length; ++i) arena[arenaUsed + i] = storage[i];
+  arenaUsed += text.length;
+  return 0;
+}
+
+void PutHeader(const CallRecord& call) {
+  FactPieces pieces;
+  auto keep = [&](const TextLine& line) {
+    if (pieces.count >= kFactPiecesMax || line.length > kFactPiecesText - pieces.used) return;
+    pieces.start[pieces.count] = static_cast<uint16_t>(pieces.used);
+    pieces.length[pieces.count] = static_cast<uint16_t>(line.length);
+    for (uint32_t i = 0; i < line.length; ++i) pieces.text[pieces.used + i] = line.buffer[i];
+    pieces.used += line.length;
+    pieces.count += 1;
+  };
+  TextLine line;
+  TextPuts(line, "CR ");
+  TextHexLower(line, call.callReference, call.callReferenceLength == 1 ? 2 : 4);
+  TextPuts(line, call.origin == kOriginLocal ? " out" : call.origin == kOriginRemote ? " in" : " ?");
+  keep(line);
+  TextClear(line);
+  PutCallNumber(line, call.calling);
+  if (call.called.present) {
+    if (line.length) TextChar(line, ' ');
+    TextPuts(line, "-> ");
+    PutCallNumber(line, call.called);
+  }
+  keep(line);
+  TextClear(line);
+  PutCallChannel(line, call.channel);
+  keep(line);
+  TextClear(line);
+  TextPuts(line, CallResultText(ResultOf(call)));
+  keep(line);
+  if (call.hasCause) {
+    TextClear(line);
+    TextPuts(line, "cause ");
+    TextUnsigned(line, call.causeValue);
+    const char* text = CauseTextFor(call.discriminator, call.causeValue);
+    if (text) {
+      TextChar(line, ' ');
+      TextPuts(line, text);
+    }
+    keep(line);
+  }
+  for (uint32_t i = 0; i < call.operationCount; ++i) {
+    TextClear(line);
+    PutCallOperation(line, call.operation[i]);
+    keep(line);
+  }
+  uint32_t start = out.length;
+  TextPuts(out, "Ctrl ");
+  TextUnsigned(out, call.controller);
+  TextPuts(out, ": ");
+  char lead[16] = "      ";
+  PutWrapped(out, out.length - start, pieces, lead, 6, 3);
+  TextChar(out, '\n');
+  uint32_t timeWidth = TimeWidth();
+  start = out.length;
+  TextRepeat(out, ' ', timeWidth + 2);
+  TextPuts(out, "adapter");
+  PadTo(out, start, timeWidth + 2 + kLaneInner + 2 - 7);
+  TextPuts(out, "network\n");
+}
+
+void PrintBatch() {
+  CallTable& calls = FoundCalls();
+  for (uint32_t i = batchFirst; i < batchEnd; ++i) {
+    const CallRecord& call = calls.call[i];
+    if (!CallChosen(call)) continue;
+    PutHeader(call);
+    for (uint32_t m = 0; m < filled[i]; ++m) {
+      const MessageText& t = messageText[firstSlot[i] + m];
+      TextPut(out, arena + t.offset, t.length);
+      if (TextRoom(out) < 4 * kMessageTextMax) TextFlush(out);
+    }
+    TextChar(out, '\n');
+  }
+}
+
+}  // namespace
+
+int RunCallLadder(int argc, char** argv) {
+  out.file = stdout;
+  TextClear(out);
+  WalkCounts counts;
+  if (FindCalls(argc, argv, &counts)) return 1;
+  traceStart = counts.firstCaptured;
+  CallTable& calls = FoundCalls();
+  uint32_t shown = 0;
+  uint32_t failed = 0;
+  uint32_t open = 0;
+  for (uint32_t i = 0; i < calls.count; ++i) {
+    if (!CallChosen(calls.call[i])) continue;
+    ++shown;
+    CallResult result = ResultOf(calls.call[i]);
+    failed += result == kCallFailed;
+    open += result == kCallOpen;
+  }
+  uint32_t next = 0;
+  while (next < calls.count) {
+    // The calls whose messages fit the arena together (at least one, whose
+    // messages beyond the batch are left out).
+    batchFirst = next;
+    uint32_t slots = 0;
+    while (next < calls.count) {
+      uint32_t n = CallChosen(calls.call[next]) ? CallMessageCount(next) : 0;
+      if (n > kBatchMessagesMax - slots) {
+        if (next > batchFirst) break;
+        n = kBatchMessagesMax;
+      }
+      firstSlot[next] = slots;
+      slotsOf[next] = n;
+      filled[next] = 0;
+      haveLast[next] = false;
+      slots += n;
+      ++next;
+    }
+    batchEnd = next;
+    if (slots == 0) continue;
+    arenaUsed = 0;
+    StartCallReplay();
+    if (WalkCaptureFiles(argc, argv, CollectItem, nullptr, &counts)) return 1;
+    PrintBatch();
+  }
+  TextPrintf(out, "%u call%s, %u failed, %u open\n", shown, shown == 1 ? "" : "s", failed, open);
+  int error = TextFlush(out);
+  if (calls.dropped)
+    fprintf(stderr, "vorn-decode: more than %u calls: %llu not shown\n", kCallsMax,
+            static_cast<unsigned long long>(calls.dropped));
+  if (error || fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,60 @@
+#include "call_messages.h"
+
+#include "call_tracking.h"
+#include "decode/lapd_frame.h"
+#include "decode_options.h"
+
+namespace {
+
+// The messages of each call, in both tables: which one stands for the
+// calls is known only at the end.
+uint32_t messageCount[kCallsMax];
+uint32_t frameCount[kCallsMax];
+
+uint64_t traceEnd = 0;
+
+int CountItem(const WalkedItem& item, void*) {
+  if (item.captureNanoseconds > traceEnd) traceEnd = item.captureNanoseconds;
+  if (item.kind == kWalkedEntry) return 0;
+  bool fromFrame;
+  uint32_t number = TrackWalkedItem(firstPassCalls, item, &fromFrame);
+  if (number) (fromFrame ? frameCount : messageCount)[number - 1] += 1;
+  return 0;
+}
+
+}  // namespace
+
+int FindCalls(int argc, char** argv, WalkCounts* counts) {
+  ResetCallTracking(firstPassCalls);
+  for (uint32_t i = 0; i < kCallsMax; ++i) messageCount[i] = frameCount[i] = 0;
+  traceEnd = 0;
+  int status = WalkCaptureFiles(argc, argv, CountItem, nullptr, counts, true);
+  return status ? 1 : 0;
+}
+
+uint64_t FoundTraceEnd() { return traceEnd; }
+
+CallTable& FoundCalls() { return CallsOf(firstPassCalls); }
+
+uint32_t CallMessageCount(uint32_t i) {
+  if (i >= kCallsMax) return 0;
+  return CallsFromFrames(firstPassCalls) ? frameCount[i] : messageCount[i];
+}
+
+bool CallChosen(const CallRecord& call) {
+  return !decodeSettings.filter.any || CallMatches(decodeSettings.filter, call);
+}
+
+void StartCallReplay() { ResetCallTracking(secondPassCalls); }
+
+uint32_t ReplayCallOf(const WalkedItem& item, SignallingFacts* facts, ByteView* message) {
+  bool fromFrame;
+  uint32_t number = TrackWalkedItem(secondPassCalls, item, &fromFrame, facts);
+  if (number == 0 || fromFrame != CallsFromFrames(firstPassCalls)) return 0;
+  if (!fromFrame) {
+    *message = item.bytes;
+  } else if (!LapdFrameMessage(item.bytes, message)) {
+    return 0;
+  }
+  return number;
+}

@@ -1,0 +1,420 @@
+#include "call_report.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "call_messages.h"
+#include "call_summary.h"
+#include "call_text.h"
+#include "common/record_types.h"
+#include "decode/trace_entry.h"
+#include "decode_options.h"
+#include "entry_time.h"
+#include "message_facts_text.h"
+#include "report_page.h"
+#include "timed_entry.h"
+
+namespace {
+
+constexpr uint32_t kPageFlushRoom = 16384;  // flushed before a piece could not fit
+constexpr uint32_t kControllersShown = 32;
+constexpr uint32_t kCausesShown = 5;
+
+// The decoded lines after each message's first, kept once each: a trace
+// repeats them call after call. Lines beyond the room are written in their
+// record.
+constexpr uint32_t kUsedBytes = 32u << 20;
+constexpr uint32_t kUsedSlots = 1u << 21;  // a power of two, twice the lines kept at most
+constexpr uint32_t kUsedLinesMax = kUsedSlots / 2;
+
+struct UsedSlot {
+  uint32_t offset;
+  uint32_t length;
+  uint32_t indexPlusOne;  // 0: free
+};
+
+char usedText[kUsedBytes];  // the lines in index order, each with its newline
+uint32_t usedLength = 0;
+uint32_t usedLines = 0;
+UsedSlot usedSlot[kUsedSlots];
+
+TextOut page;
+TextOut entryText;   // one entry's decoded text; never written
+TextOut scratch;     // entries decoded for the decoder's state alone
+uint64_t traceStart = 0;
+uint64_t traceEnd = 0;  // the latest record's capture time
+uint64_t messagesWritten = 0;
+bool previousSeen[kCallsMax];
+uint64_t previousCaptured[kCallsMax];
+
+void Room() {
+  if (TextRoom(page) < kPageFlushRoom) TextFlush(page);
+}
+
+// Text for an HTML element or attribute.
+void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c == '<')
+      TextPuts(out, "&lt;");
+    else if (c == '&')
+      TextPuts(out, "&amp;");
+    else if (c == '"')
+      TextPuts(out, "&quot;");
+    else
+      TextChar(out, c);
+  }
+}
+
+// Text for a field of a record: no tab or newline, '<' and '&' as in HTML.
+void PutField(TextBuilder& out, const char* text, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c == '<')
+      TextPuts(out, "&lt;");
+    else if (c == '&')
+      TextPuts(out, "&amp;");
+    else if (c == '\t' || c == '\n' || c == '\r')
+      TextChar(out, ' ');
+    else
+      TextChar(out, c);
+  }
+}
+
+uint32_t HashOf(const char* text, uint32_t n) {
+  uint32_t h = 2166136261u;
+  for (uint32_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  return h;
+}
+
+// The index of the line (as a field) among those kept, keeping it when it
+// is new; false when there is no room left.
+bool UsedIndex(const char* line, uint32_t n, uint32_t* index) {
+  uint32_t at = HashOf(line, n) & (kUsedSlots - 1);
+  while (usedSlot[at].indexPlusOne) {
+    const UsedSlot& s = usedSlot[at];
+    if (s.length == n && std::memcmp(usedText + s.offset, line, n) == 0) {
+      *index = s.indexPlusOne - 1;
+      return true;
+    }
+    at = (at + 1) & (kUsedSlots - 1);
+  }
+  if (usedLines >= kUsedLinesMax || n + 1 > kUsedBytes - usedLength) return false;
+  usedSlot[at] = UsedSlot{usedLength, n, usedLines + 1};
+  std::memcpy(usedText + usedLength, line, n);
+  usedLength += n;
+  usedText[usedLength++] = '\n';
+  *index = usedLines++;
+  return true;
+}
+
+void PutBase36(TextBuilder& out, uint32_t value) {
+  char digits[8];
+  uint32_t n = 0;
+  do {
+    uint32_t d = value % 36;
+    digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
+    value /= 36;
+  } while (value);
+  while (n) TextChar(out, digits[--n]);
+}
+
+// The decoded lines of the message after the record's other fields.
+void PutDecodedLines(const TextBuilder& text) {
+  uint32_t at = 0;
+  bool first = true;
+  while (at < text.length) {
+    uint32_t end = at;
+    while (end < text.length && text.buffer[end] != '\n') ++end;
+    TextChar(page, '\t');
+    char wide[4096];
+    TextBuilder line(wide, sizeof wide);
+    PutField(line, text.buffer + at, end - at);
+    uint32_t index;
+    if (first) {
+      TextPut(page, line.buffer, line.length);
+    } else if (UsedIndex(line.buffer, line.length, &index)) {
+      TextChar(page, '#');
+      PutBase36(page, index);
+    } else {
+      if (line.length && line.buffer[0] == '#') TextChar(page, '#');
+      TextPut(page, line.buffer, line.length);
+    }
+    first = false;
+    at = end + 1;
+    Room();
+  }
+}
+
+void PutPieces(const FactPieces& pieces, bool causes, bool operations) {
+  bool any = false;
+  for (uint32_t i = 0; i < pieces.count; ++i) {
+    FactKind kind = pieces.kind[i];
+    bool wanted = kind == kFactCause ? causes : kind == kFactOperation ? operations : !causes && !operations;
+    if (!wanted) continue;
+    if (any) TextPuts(page, ", ");
+    PutField(page, pieces.text + pieces.start[i], pieces.length[i]);
+    any = true;
+  }
+}
+
+void PutRecord(uint32_t call, const WalkedItem& item, const SignallingFacts& facts) {
+  TextUnsigned(page, call);
+  TextPuts(page, item.direction == kDirectionReceived ? "\ti\t" : "\to\t");
+  TextHexLower(page, facts.messageType, 2);
+  TextChar(page, '\t');
+  uint64_t ms = (item.captureNanoseconds - traceStart) / 1000000u;
+  TextPrintf(page, "%llu\t", static_cast<unsigned long long>(ms));
+  bool sincePrevious = decodeSettings.time == kTimeDelta && previousSeen[call];
+  TextLine time;
+  PutCallTime(time, item.timeStamp, item.captureNanoseconds, sincePrevious ? previousCaptured[call] : traceStart);
+  PutField(page, time.buffer, time.length);
+  TextChar(page, '\t');
+  TextLine name;
+  PutMessageName(name, facts.messageType);
+  PutField(page, name.buffer, name.length);
+  TextChar(page, '\t');
+  TextChar(page, !facts.hasCause ? '-' : IsNormalClearing(facts.discriminator, facts.causeValue) ? 'c' : 'f');
+  FactPieces pieces;
+  MessageFactPieces(facts, &pieces);
+  TextChar(page, '\t');
+  PutPieces(pieces, false, false);
+  TextChar(page, '\t');
+  PutPieces(pieces, true, false);
+  TextChar(page, '\t');
+  PutPieces(pieces, false, true);
+  PutDecodedLines(entryText);
+  TextChar(page, '\n');
+  messagesWritten += 1;
+  Room();
+}
+
+// Entries whose decoding carries state to later entries: decoded whether shown or not.
+bool CarriesDecoderState(uint8_t type) {
+  return type == kRecordSignallingPart || type == kRecordEventPart || type == kRecordRegisterDump;
+}
+
+int ReportItem(const WalkedItem& item, void*) {
+  NoteRecordTime(item.captureNanoseconds);
+  SignallingFacts facts;
+  ByteView message;
+  uint32_t number = item.kind == kWalkedEntry ? 0 : ReplayCallOf(item, &facts, &message);
+  bool shown = number && CallChosen(FoundCalls().call[number - 1]);
+  uint8_t type = U8Or(item.entry, kEntryRecordType);
+  if (!shown) {
+    if (CarriesDecoderState(type)) {
+      TextClear(scratch);
+      PrintTimedEntry(scratch, item.controller, item.entry, item.captureNanoseconds);
+    }
+    return 0;
+  }
+  TextClear(entryText);
+  PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
+  uint32_t call = number - 1;
+  PutRecord(call, item, facts);
+  previousSeen[call] = true;
+  previousCaptured[call] = item.captureNanoseconds;
+  return 0;
+}
+
+void PutCallKey(TextBuilder& out, const CallRecord& call) {
+  TextUnsigned(out, call.controller);
+  TextChar(out, ':');
+  TextHexLower(out, call.callReference, call.callReferenceLength == 1 ? 2 : 4);
+  TextPuts(out, call.origin == kOriginLocal ? ":out" : call.origin == kOriginRemote ? ":in" : ":?");
+}
+
+void PutWallClock(uint64_t captured) {
+  TimeText t;
+  WallClockText(t, captured, decodeSettings.utc);
+  PutHtml(page, t.text, t.length);
+}
+
+struct ControllerCount {
+  uint32_t controller;
+  uint32_t calls;
+  uint32_t failed;
+};
+
+void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint32_t open) {
+  CallTable& calls = FoundCalls();
+  ControllerCount controllers[kControllersShown];
+  uint32_t controllerCount = 0;
+  bool moreControllers = false;
+  uint32_t causeCalls[kCauseValues] = {};
+  uint8_t causeDiscriminator[kCauseValues] = {};
+  for (uint32_t i = 0; i < calls.count; ++i) {
+    const CallRecord& call = calls.call[i];
+    if (!CallChosen(call)) continue;
+    uint32_t k = 0;
+    while (k < controllerCount && controllers[k].controller != call.controller) ++k;
+    if (k == controllerCount) {
+      if (controllerCount == kControllersShown) {
+        moreControllers = true;
+        k = kControllersShown;
+      } else {
+        controllers[controllerCount++] = ControllerCount{call.controller, 0, 0};
+      }
+    }
+    if (k < kControllersShown) {
+      controllers[k].calls += 1;
+      controllers[k].failed += ResultOf(call) == kCallFailed;
+    }
+    if (call.hasCause) {
+      uint8_t v = call.causeValue & 0x7F;
+      if (causeCalls[v]++ == 0) causeDiscriminator[v] = call.discriminator;
+    }
+  }
+  TextPuts(page, "<section id=\"summary\"><dl>\n<dt>Trace</dt><dd>");
+  if (counts.entries) {
+    PutWallClock(traceStart);
+    TextPuts(page, " to ");
+    PutWallClock(traceEnd);
+    TimeText span;
+    SecondsText(span, static_cast<int64_t>(traceEnd - traceStart));
+    TextPuts(page, " (");
+    PutHtml(page, span.text, span.length);
+    TextPuts(page, " s)");
+  }
+  TextPrintf(page, ", %llu entries, %llu signalling messages</dd>\n<dt>Controllers</dt><dd>",
+             static_cast<unsigned long long>(counts.entries), static_cast<unsigned long long>(counts.messages));
+  for (uint32_t k = 0; k < controllerCount; ++k)
+    TextPrintf(page, "%s%u: %u call%s, %u failed", k ? "; " : "", controllers[k].controller, controllers[k].calls,
+               controllers[k].calls == 1 ? "" : "s", controllers[k].failed);
+  if (moreControllers) TextPuts(page, "; and more");
+  if (controllerCount == 0) TextPuts(page, "none");
+  TextPrintf(page, "</dd>\n<dt>Calls</dt><dd id=\"call-counts\">%u calls, %u failed, %u open", shown, failed, open);
+  if (calls.dropped)
+    TextPrintf(page, " (more than %u: %llu not shown)", kCallsMax, static_cast<unsigned long long>(calls.dropped));
+  TextPuts(page, "</dd>\n<dt>Most frequent causes</dt><dd>");
+  bool taken[kCauseValues] = {};
+  uint32_t listed = 0;
+  for (; listed < kCausesShown; ++listed) {
+    uint32_t best = kCauseValues;
+    for (uint32_t v = 0; v < kCauseValues; ++v)
+      if (!taken[v] && causeCalls[v] && (best == kCauseValues || causeCalls[v] > causeCalls[best])) best = v;
+    if (best == kCauseValues) break;
+    taken[best] = true;
+    TextPrintf(page, "%s%u", listed ? "; " : "", best);
+    const char* text = CauseTextFor(causeDiscriminator[best], static_cast<uint8_t>(best));
+    if (text) {
+      TextChar(page, ' ');
+      PutHtml(page, text, static_cast<uint32_t>(std::strlen(text)));
+    }
+    TextPrintf(page, " (%u)", causeCalls[best]);
+  }
+  if (listed == 0) TextPuts(page, "none");
+  TextPuts(page, "</dd>\n</dl></section>\n");
+}
+
+void PutCallTable() {
+  TextPuts(page,
+           "<h2>Calls</h2>\n<div class=\"controls\"><label><input type=\"checkbox\" id=\"failed-only\"> failed calls "
+           "only</label> <span class=\"hint\">Choose a column to sort by it, a call to see its ladder.</span></div>\n"
+           "<div class=\"table-box\"><table id=\"calls\"><thead><tr>");
+  for (uint32_t c = 0; c < kCallTableColumns; ++c) {
+    const char* heading = CallTableHeading(c);
+    TextPuts(page, "<th>");
+    PutHtml(page, heading, static_cast<uint32_t>(std::strlen(heading)));
+    TextPuts(page, "</th>");
+  }
+  TextPuts(page, "</tr></thead>\n<tbody>\n");
+  CallTable& calls = FoundCalls();
+  CallRowContext row;
+  for (uint32_t i = 0; i < calls.count; ++i) {
+    const CallRecord& call = calls.call[i];
+    if (!CallChosen(call)) continue;
+    CallResult result = ResultOf(call);
+    TextPuts(page, "<tr data-call=\"");
+    PutCallKey(page, call);
+    TextPuts(page, "\" data-result=\"");
+    TextPuts(page, CallResultText(result));
+    TextPrintf(page, "\" data-i=\"%u\"%s>", i, result == kCallFailed ? " class=\"failed\"" : "");
+    for (uint32_t c = 0; c < kCallTableColumns; ++c) {
+      TextLine cell;
+      PutCallTableCell(cell, call, c, row);
+      TextPuts(page, "<td>");
+      if (cell.length)
+        PutHtml(page, cell.buffer, cell.length);
+      else
+        TextChar(page, '-');
+      TextPuts(page, "</td>");
+    }
+    TextPuts(page, "</tr>\n");
+    NextCallRow(row, call);
+    Room();
+  }
+  TextPuts(page, "</tbody></table></div>\n");
+}
+
+void PutHead() {
+  TextPuts(page,
+           "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+           "script-src 'unsafe-inline'\">\n<title>VORN call report</title>\n<style>");
+  TextPuts(page, kReportStyle);
+  TextPuts(page, "</style></head>\n<body>\n<h1>VORN call report</h1>\n");
+}
+
+}  // namespace
+
+int RunCallReport(const char* path, int argc, char** argv) {
+  WalkCounts counts;
+  if (FindCalls(argc, argv, &counts)) return 1;
+  traceStart = counts.firstCaptured;
+  traceEnd = traceStart;
+  SetCallTimesStart(traceStart);
+  FILE* file = fopen(path, "wb");
+  if (!file) {
+    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, strerror(errno));
+    return 1;
+  }
+  page.file = file;
+  TextClear(page);
+  entryText.file = nullptr;
+  scratch.file = nullptr;
+  CallTable& calls = FoundCalls();
+  uint32_t shown = 0;
+  uint32_t failed = 0;
+  uint32_t open = 0;
+  for (uint32_t i = 0; i < calls.count; ++i) {
+    if (!CallChosen(calls.call[i])) continue;
+    ++shown;
+    CallResult result = ResultOf(calls.call[i]);
+    failed += result == kCallFailed;
+    open += result == kCallOpen;
+    previousSeen[i] = false;
+  }
+
+  PutHead();
+  traceEnd = FoundTraceEnd();
+  PutSummary(counts, shown, failed, open);
+  PutCallTable();
+  TextPuts(page,
+           "<h2>Ladder</h2>\n<div id=\"ladder\"><p class=\"hint\">Choose a call in the table.</p></div>\n"
+           "<h2>Message</h2>\n<pre id=\"lines\"></pre>\n<script type=\"text/plain\" id=\"messages\">\n");
+  ResetDecoderState();
+  StartCallReplay();
+  int status = WalkCaptureFiles(argc, argv, ReportItem, nullptr, &counts, true);
+  TextPuts(page, "</script>\n<script type=\"text/plain\" id=\"lines-used\">");
+  for (uint32_t at = 0; at < usedLength;) {
+    uint32_t n = usedLength - at < 32768 ? usedLength - at : 32768;
+    TextPut(page, usedText + at, n);
+    at += n;
+    Room();
+  }
+  TextPuts(page, "</script>\n<script>");
+  TextPuts(page, kReportScript);
+  TextPuts(page, "</script>\n</body></html>\n");
+  int error = TextFlush(page);
+  if (fclose(file) != 0 && !error) error = errno ? errno : EIO;
+  if (status) return 1;
+  if (error) {
+    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", path, strerror(error));
+    return 1;
+  }
+  fprintf(stderr, "vorn-decode: %s: %u call%s, %llu messages\n", path, shown, shown == 1 ? "" : "s",
+          static_cast<unsigned long long>(messagesWritten));
+  return 0;
+}

@@ -1,0 +1,60 @@
+#include "call_text.h"
+
+#include "decode_options.h"
+#include "entry_time.h"
+
+void PutCallNumber(TextBuilder& out, const NumberFact& number) {
+  if (!number.present) return;
+  for (uint32_t i = 0; i < number.length; ++i) {
+    unsigned char c = static_cast<unsigned char>(number.digits[i]);
+    TextChar(out, c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  }
+}
+
+void PutCallChannel(TextBuilder& out, const ChannelField& channel) {
+  switch (channel.kind) {
+    case kChannelB:
+      TextChar(out, 'B');
+      TextUnsigned(out, channel.number);
+      break;
+    case kChannelD: TextChar(out, 'D'); break;
+    case kChannelAny: TextPuts(out, "any"); break;
+    case kChannelNoChannel: TextPuts(out, "none"); break;
+    case kChannelOther: TextChar(out, '?'); break;
+    case kChannelNone: break;
+  }
+}
+
+void PutCallOperation(TextBuilder& out, OperationCode code) {
+  char digits[8];
+  const char* name = OperationName(code, digits);
+  if (name)
+    TextPuts(out, name);
+  else
+    TextUnsigned(out, ValueOf(code));
+}
+
+const char* CallResultText(CallResult result) {
+  if (result == kCallFailed) return "FAILED";
+  if (result == kCallOpen) return "open";
+  return "ok";
+}
+
+void PutAdapterTime(TextBuilder& out, uint32_t t) {
+  TextUnsigned(out, t / 3600000u);
+  TextChar(out, ':');
+  TextUnsigned(out, (t / 1000u) % 3600u, 4);
+  TextChar(out, ':');
+  TextUnsigned(out, t % 1000u, 3);
+}
+
+void PutCallTime(TextBuilder& out, uint32_t timeStamp, uint64_t captured, uint64_t zero) {
+  TimeText t;
+  switch (decodeSettings.time) {
+    case kTimeAdapter: PutAdapterTime(out, timeStamp); return;
+    case kTimeAbsolute: WallClockText(t, captured, decodeSettings.utc); break;
+    case kTimeRelative:
+    case kTimeDelta: SecondsText(t, static_cast<int64_t>(captured - zero)); break;
+  }
+  TextPut(out, t.text, t.length);
+}

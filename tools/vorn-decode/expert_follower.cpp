@@ -1,0 +1,597 @@
+#include "expert_follower.h"
+
+#include "decode/lapd_frame.h"
+#include "q931/q931_codes.h"
+
+ExpertFollower expertFollower;
+
+namespace {
+
+constexpr FindingCodeRow kFindingCodeRows[kFindingCodes] = {
+    {"no-answer", kSeverityError},        {"overlap-stalled", kSeverityWarn},
+    {"proceeding-stalled", kSeverityWarn}, {"no-connect-ack", kSeverityWarn},
+    {"disconnect-stalled", kSeverityWarn}, {"release-stalled", kSeverityWarn},
+    {"missing-ie", kSeverityError},       {"ie-order", kSeverityWarn},
+    {"unexpected-message", kSeverityError}, {"peer-protocol-error", kSeverityError},
+    {"state-mismatch", kSeverityWarn},    {"restart", kSeverityWarn},
+    {"link-down", kSeverityError},        {"link-reset", kSeverityWarn},
+    {"call-failed", kSeverityNote},
+};
+
+constexpr FindingCodeRow kFindingCodeFallback = {"?", kSeverityNote};
+
+// LAPD U-frame commands and responses, P/F bit cleared.
+constexpr uint8_t kLapdSabme = 0x6F;
+constexpr uint8_t kLapdDisc = 0x43;
+constexpr uint8_t kLapdDm = 0x0F;
+constexpr uint8_t kLapdUa = 0x63;
+constexpr uint8_t kLapdPollFinal = 0x10;
+
+constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
+
+bool IsClearing(uint8_t type) {
+  return type == kMessageDisconnect || type == kMessageRelease || type == kMessageReleaseComplete;
+}
+
+bool IsFirstAnswer(uint8_t type) {
+  return type == kMessageCallProceeding || type == kMessageSetupAck || type == kMessageAlert ||
+         type == kMessageConnect;
+}
+
+CallRole Other(uint8_t role) { return role == kRoleUser ? kRoleNetwork : kRoleUser; }
+
+struct Context {
+  ExpertFollower* f;
+  FollowerStream* s;
+  CallTable* table;
+  const WalkedItem* item;
+};
+
+Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
+  FollowerStream& s = *x.s;
+  if (callPlusOne) s.call[callPlusOne - 1].codes |= 1u << code;
+  if (s.findingCount >= kFindingsMax) {
+    s.findingsDropped += 1;
+    return nullptr;
+  }
+  Finding& g = s.finding[s.findingCount++];
+  g = Finding{};
+  g.code = code;
+  g.controller = x.item->controller;
+  g.timeStamp = x.item->timeStamp;
+  g.captured = x.item->captureNanoseconds;
+  g.callPlusOne = callPlusOne;
+  return &g;
+}
+
+// --- timers ---
+
+FindingCode TimerFinding(uint8_t timer) {
+  switch (timer) {
+    case kTimerT302:
+    case kTimerT304: return kFindingOverlapStalled;
+    case kTimerT303: return kFindingNoAnswer;
+    case kTimerT305: return kFindingDisconnectStalled;
+    case kTimerT308: return kFindingReleaseStalled;
+    case kTimerT310: return kFindingProceedingStalled;
+    default: return kFindingNoConnectAck;
+  }
+}
+
+void StopTimer(FollowedCall& c) { c.timer = kNoTimer; }
+
+void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runner, uint8_t type) {
+  FollowedCall& c = x.s->call[callPlusOne - 1];
+  uint32_t ms = TimerMilliseconds(x.f->settings, timer, static_cast<CallRole>(runner));
+  if (ms == 0) {
+    StopTimer(c);
+    return;
+  }
+  c.timer = timer;
+  c.timerRunner = runner;
+  c.timerMessage = type;
+  c.timerStart = x.item->timeStamp;
+  c.deadline = x.item->captureNanoseconds + ms * kNanosecondsPerMillisecond;
+  FollowerStream& s = *x.s;
+  if (!c.timed) {
+    c.timed = true;
+    s.timed[s.timedCount++] = callPlusOne;
+  }
+  if (s.nextDeadline == 0 || c.deadline < s.nextDeadline) s.nextDeadline = c.deadline;
+}
+
+// Raises the findings of the timers that expired before this item, and
+// keeps the list to the calls whose timer still runs.
+void ExpireTimers(Context& x) {
+  FollowerStream& s = *x.s;
+  uint64_t now = x.item->captureNanoseconds;
+  if (s.nextDeadline == 0 || now <= s.nextDeadline) return;
+  uint32_t kept = 0;
+  uint64_t next = 0;
+  for (uint32_t i = 0; i < s.timedCount; ++i) {
+    uint32_t callPlusOne = s.timed[i];
+    FollowedCall& c = s.call[callPlusOne - 1];
+    if (c.timer != kNoTimer && now > c.deadline) {
+      FindingCode code = TimerFinding(c.timer);
+      if (!(c.codes & (1u << code))) {
+        Finding* g = Raise(x, code, callPlusOne);
+        if (g) {
+          g->a = c.timer;
+          g->messageType = c.timerMessage;
+          g->sender = c.timerRunner;
+          g->startStamp = c.timerStart;
+          c.timerFindingPlusOne = s.findingCount;
+        }
+      }
+      StopTimer(c);
+    }
+    if (c.timer == kNoTimer) {
+      c.timed = false;
+      continue;
+    }
+    s.timed[kept++] = callPlusOne;
+    if (next == 0 || c.deadline < next) next = c.deadline;
+  }
+  s.timedCount = kept;
+  s.nextDeadline = next;
+}
+
+// The timers a message stops and starts (Q.931 Tables 9-1 and 9-2).
+void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
+  FollowedCall& c = x.s->call[callPlusOne - 1];
+  bool clearing = IsClearing(type);
+  bool fromRunner = sender == c.timerRunner;
+  bool releaseOrComplete = type == kMessageRelease || type == kMessageReleaseComplete;
+  switch (c.timer) {
+    case kTimerT303:
+      if (!fromRunner || clearing) StopTimer(c);
+      break;
+    case kTimerT302:
+    case kTimerT304:
+      if (type != kMessageInformation) StopTimer(c);
+      break;
+    case kTimerT310:
+      if (type == kMessageAlert || type == kMessageConnect || type == kMessageProgress || clearing) StopTimer(c);
+      break;
+    case kTimerT313:
+      if (type == kMessageConnectAck || clearing) StopTimer(c);
+      break;
+    case kTimerT305:
+      if (fromRunner ? releaseOrComplete : clearing) StopTimer(c);
+      break;
+    case kTimerT308:
+      if (fromRunner ? type == kMessageReleaseComplete : releaseOrComplete) StopTimer(c);
+      break;
+    default: break;
+  }
+  uint8_t other = Other(sender);
+  switch (type) {
+    case kMessageSetup: StartTimer(x, callPlusOne, kTimerT303, sender, type); break;
+    case kMessageSetupAck: {
+      // The side that sent SETUP ACKNOWLEDGE waits for digits with T302, the
+      // other sends them under T304: the one that expires first counts.
+      uint32_t t302 = TimerMilliseconds(x.f->settings, kTimerT302, static_cast<CallRole>(sender));
+      uint32_t t304 = TimerMilliseconds(x.f->settings, kTimerT304, static_cast<CallRole>(other));
+      if (t302 && (t302 <= t304 || !t304))
+        StartTimer(x, callPlusOne, kTimerT302, sender, type);
+      else
+        StartTimer(x, callPlusOne, kTimerT304, other, type);
+      break;
+    }
+    case kMessageInformation:
+      if (c.timer == kTimerT302 || c.timer == kTimerT304)
+        StartTimer(x, callPlusOne, static_cast<CallTimer>(c.timer), c.timerRunner, type);
+      break;
+    case kMessageCallProceeding: StartTimer(x, callPlusOne, kTimerT310, other, type); break;
+    case kMessageConnect:
+      if (sender == kRoleUser) StartTimer(x, callPlusOne, kTimerT313, sender, type);
+      break;
+    case kMessageDisconnect: StartTimer(x, callPlusOne, kTimerT305, sender, type); break;
+    case kMessageRelease:
+      if (c.releaser == sender && c.timerFindingPlusOne) {
+        // RELEASE sent again once T308 ran out: the finding says so.
+        Finding& g = x.s->finding[c.timerFindingPlusOne - 1];
+        if (g.code == kFindingReleaseStalled) g.flags |= kFindingResent;
+      }
+      // The peer's RELEASE that crosses one's own is its answer.
+      if (c.releaser == kNoRole || c.releaser == sender) StartTimer(x, callPlusOne, kTimerT308, sender, type);
+      break;
+    default: break;
+  }
+}
+
+// --- element rules ---
+
+bool HasElement(const SignallingFacts& facts, uint8_t identifier) {
+  return FactsHaveElement(facts.elementsPresent, identifier);
+}
+
+void CheckElementOrder(Context& x, const SignallingFacts& facts, uint32_t callPlusOne, uint8_t sender) {
+  uint8_t repeated = 0;
+  for (uint8_t id = 1; id < 128 && !repeated; ++id)
+    if (FactsHaveElement(facts.elementsRepeated, id) && !ElementMayRepeat(id)) repeated = id;
+  if (!repeated && !facts.firstOutOfOrder) return;
+  Finding* g = Raise(x, kFindingElementOrder, callPlusOne);
+  if (!g) return;
+  g->messageType = facts.messageType;
+  g->sender = sender;
+  g->a = repeated ? repeated : facts.firstOutOfOrder;
+  if (repeated) g->flags |= kFindingRepeated;
+}
+
+void CheckMandatory(Context& x, const SignallingFacts& facts, uint32_t callPlusOne, const FollowedCall* c,
+                    uint8_t sender) {
+  const MessageRule& rule = MessageRuleOf(facts.messageType);
+  for (const MandatoryElement& m : rule.mandatory) {
+    if (m.identifier == 0) break;
+    bool applies = false;
+    switch (m.when) {
+      case kMandatoryAlways: applies = true; break;
+      case kMandatoryFromNetwork: applies = sender == kRoleNetwork; break;
+      case kMandatoryFirstAnswerFromNetwork:
+        applies = c && sender == kRoleNetwork && c->setupSender == kRoleUser && !c->answered;
+        break;
+      case kMandatoryFirstClearing: applies = c && c->firstClearer == kNoRole && c->state != kStateUnknown; break;
+    }
+    if (!applies || HasElement(facts, m.identifier)) continue;
+    Finding* g = Raise(x, kFindingMissingElement, callPlusOne);
+    if (!g) return;
+    g->messageType = facts.messageType;
+    g->sender = sender;
+    g->a = m.identifier;
+  }
+}
+
+// --- calls ---
+
+FollowedCall& CallState(Context& x, uint32_t callPlusOne, bool* isNew) {
+  FollowerStream& s = *x.s;
+  uint32_t i = callPlusOne - 1;
+  *isNew = i >= s.callsSeen;
+  if (*isNew) {
+    s.callsSeen = i + 1;
+    FollowedCall& c = s.call[i];
+    c = FollowedCall{};
+    c.state = kStateUnknown;
+    c.timer = kNoTimer;
+    c.setupSender = c.firstClearer = c.releaser = kNoRole;
+  }
+  return s.call[i];
+}
+
+// The sender of a message, from its direction or else from the call's
+// origin and the call-reference flag; kNoRole when neither tells.
+uint8_t SenderOf(const Context& x, const CallRecord& call, const SignallingFacts& facts) {
+  bool adapterSent;
+  if (x.item->direction == kDirectionSent) {
+    adapterSent = true;
+  } else if (x.item->direction == kDirectionReceived) {
+    adapterSent = false;
+  } else if (call.origin != kOriginUnknown) {
+    adapterSent = (call.origin == kOriginLocal) != facts.callReferenceFlag;
+  } else {
+    return kNoRole;
+  }
+  CallRole adapter = x.f->settings.adapterRole;
+  return adapterSent ? adapter : Other(adapter);
+}
+
+bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && c.state != kStateNull; }
+
+void CheckCallFailed(Context& x, uint32_t callPlusOne, const SignallingFacts& facts) {
+  FollowedCall& c = x.s->call[callPlusOne - 1];
+  const CallRecord& call = x.table->call[callPlusOne - 1];
+  if ((c.codes & (1u << kFindingCallFailed)) || ResultOf(call) != kCallFailed) return;
+  Finding* g = Raise(x, kFindingCallFailed, callPlusOne);
+  if (!g) return;
+  g->messageType = facts.messageType;
+  g->sender = c.firstClearer;
+  g->discriminator = call.discriminator;
+  if (call.hasCause) {
+    g->flags |= kFindingHasCause;
+    g->a = call.causeValue;
+  }
+  if (facts.hasCause && facts.discriminator == kDiscriminatorQ931 && call.causeValue == facts.causeValue) {
+    g->flags |= kFindingHasLocation;
+    g->b = facts.causeLocation;
+  }
+  if (call.hasConnect) g->flags |= kFindingConnected;
+}
+
+// A SETUP or another message that took the place of an earlier call with the
+// same call reference. Returns false when the message is not to be followed;
+// *again when it is the call's SETUP sent once more.
+bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_t type, uint8_t sender, bool ruled,
+              bool* again) {
+  FollowedCall& c = x.s->call[callPlusOne - 1];
+  FollowedCall& p = x.s->call[previousPlusOne - 1];
+  if (type == kMessageSetup) {
+    bool waiting = p.state == (sender == kRoleUser ? kStateCallInitiated : kStateCallPresent) && p.setupSender == sender;
+    if (waiting && !p.ended) {
+      // The SETUP sent again after T303: the same call goes on.
+      uint32_t codes = c.codes;
+      c = p;
+      c.codes |= codes;
+      c.timed = false;
+      if (p.timerFindingPlusOne && (p.codes & (1u << kFindingNoAnswer)))
+        x.s->finding[p.timerFindingPlusOne - 1].flags |= kFindingResent;
+      c.codes |= p.codes & (1u << kFindingNoAnswer);
+      StopTimer(p);
+      p.ended = true;
+      *again = true;
+      return true;
+    }
+    if (ruled && ActiveCall(p) && p.state != kStateUnknown) {
+      Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
+      if (g) {
+        g->messageType = type;
+        g->sender = sender;
+        g->a = p.state;
+        g->b = kUnexpectedCallInUse;
+      }
+    }
+    return true;
+  }
+  if (!p.ended && !p.stray) return true;
+  c.stray = true;
+  if (!ruled) return false;
+  Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
+  if (g) {
+    g->messageType = type;
+    g->sender = sender;
+    g->a = kStateNull;
+    g->b = kUnexpectedAfterEnd;
+  }
+  return false;
+}
+
+void FollowCallMessage(Context& x, const TrackedItem& t) {
+  const SignallingFacts& facts = t.facts;
+  uint32_t callPlusOne = t.callPlusOne;
+  bool isNew;
+  FollowedCall& c = CallState(x, callPlusOne, &isNew);
+  const CallRecord& call = x.table->call[callPlusOne - 1];
+  uint8_t sender = SenderOf(x, call, facts);
+  bool ruled = facts.discriminator == kDiscriminatorQ931;
+  if (isNew) c.ruled = ruled;
+  if (c.stray) return;
+  if (sender == kNoRole) {
+    // Neither the entry nor the call tells who sent it: the rules that hold
+    // for both directions alone.
+    if (!ruled) return;
+    CheckElementOrder(x, facts, callPlusOne, kNoRole);
+    CheckMandatory(x, facts, callPlusOne, nullptr, kNoRole);
+    return;
+  }
+  uint8_t type = facts.messageType;
+  bool again = false;
+  if (isNew && t.previousCallPlusOne && t.previousCallPlusOne != callPlusOne &&
+      !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled, &again))
+    return;
+  FollowedCall& cc = x.s->call[callPlusOne - 1];  // TakeOver may have replaced the state
+  ruled = ruled && cc.ruled;
+
+  const MessageRule& rule = MessageRuleOf(type);
+  bool allowed = true;
+  if (ruled) {
+    CheckElementOrder(x, facts, callPlusOne, sender);
+    if (!again && cc.state != kStateUnknown && !MessageAllowedInState(cc.state, type, static_cast<CallRole>(sender))) {
+      allowed = false;
+      Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
+      if (g) {
+        g->messageType = type;
+        g->sender = sender;
+        g->a = cc.state;
+        g->b = kUnexpectedInState;
+      }
+    }
+    CheckMandatory(x, facts, callPlusOne, &cc, sender);
+    if ((type == kMessageStatus || IsClearing(type)) && facts.hasCause && IsProtocolErrorCause(facts.causeValue)) {
+      Finding* g = Raise(x, kFindingPeerProtocolError, callPlusOne);
+      if (g) {
+        g->messageType = type;
+        g->sender = sender;
+        g->a = facts.causeValue;
+        g->b = cc.lastType[Other(sender)];
+      }
+    }
+    if (type == kMessageStatus && facts.hasCallState) {
+      if (cc.state != kStateUnknown && !ReportedStateAgrees(facts.callState, cc.state)) {
+        Finding* g = Raise(x, kFindingStateMismatch, callPlusOne);
+        if (g) {
+          g->messageType = type;
+          g->sender = sender;
+          g->a = facts.callState;
+          g->b = cc.state;
+        }
+      }
+      cc.state = facts.callState;  // the sender's word counts from here on
+      if (cc.state == kStateNull) cc.ended = true;
+    }
+  }
+
+  RunTimers(x, callPlusOne, type, sender);
+
+  if (allowed) {
+    uint8_t next = sender == kRoleUser ? rule.nextFromUser : rule.nextFromNetwork;
+    // RELEASE from both sides (clear collision): each takes the other's as
+    // the answer, and the call is over.
+    if (type == kMessageRelease && cc.state == kStateReleaseRequest && cc.releaser != sender) next = kStateNull;
+    if (next != kStateKept) cc.state = next;
+  }
+  if (type == kMessageSetup) {
+    cc.setupSender = sender;
+    cc.answered = false;
+  } else if (cc.setupSender != kNoRole && sender != cc.setupSender && (IsFirstAnswer(type) || IsClearing(type))) {
+    cc.answered = true;
+  }
+  if (type == kMessageRelease && cc.releaser == kNoRole) cc.releaser = sender;
+  if (IsClearing(type) && cc.firstClearer == kNoRole) cc.firstClearer = sender;
+  if (type == kMessageReleaseComplete || (type == kMessageRelease && cc.state == kStateNull)) {
+    cc.ended = true;
+    StopTimer(cc);
+  }
+  if (IsClearing(type)) CheckCallFailed(x, callPlusOne, facts);
+  cc.lastType[sender] = type;
+}
+
+FollowedLink* LinkOf(FollowerStream& s, uint32_t controller) {
+  for (FollowedLink& l : s.link) {
+    if (l.used && l.controller == controller) return &l;
+    if (!l.used) {
+      l = FollowedLink{};
+      l.used = true;
+      l.controller = controller;
+      return &l;
+    }
+  }
+  return nullptr;  // more controllers than followed: their links are not
+}
+
+// RESTART and RESTART ACKNOWLEDGE (the global call reference): the calls of
+// the controller, or of the channel indicated, are cleared.
+void FollowRestart(Context& x, const SignallingFacts& facts, uint8_t sender) {
+  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  if (facts.messageType == kMessageRestartAck && link && link->restartPending) {
+    link->restartPending = false;
+    return;
+  }
+  if (link && facts.messageType == kMessageRestart) link->restartPending = true;
+  Finding* g = Raise(x, kFindingRestart, 0);
+  if (!g) return;
+  g->messageType = facts.messageType;
+  g->sender = sender;
+  g->a = facts.hasRestartClass ? facts.restartClass : 0;
+  bool channel = g->a == 0 && facts.channel.kind == kChannelB;
+  g->b = channel ? static_cast<uint8_t>(facts.channel.number) : 0;
+  FollowerStream& s = *x.s;
+  for (uint32_t i = 0; i < s.callsSeen; ++i) {
+    FollowedCall& c = s.call[i];
+    const CallRecord& call = x.table->call[i];
+    if (call.controller != x.item->controller || !ActiveCall(c)) continue;
+    if (g->a == 0 && (call.channel.kind != kChannelB || call.channel.number != facts.channel.number)) continue;
+    if (g->cleared < kRestartCallsNamed) g->clearedCall[g->cleared] = i + 1;
+    g->cleared += 1;
+    c.state = kStateNull;
+    c.ended = true;
+    StopTimer(c);
+  }
+}
+
+void FollowGlobalMessage(Context& x, const SignallingFacts& facts) {
+  if (facts.discriminator != kDiscriminatorQ931) return;
+  uint8_t sender = kNoRole;
+  if (x.item->direction != kDirectionUnknown) {
+    CallRole adapter = x.f->settings.adapterRole;
+    sender = x.item->direction == kDirectionSent ? adapter : Other(adapter);
+  }
+  CheckElementOrder(x, facts, 0, sender);
+  CheckMandatory(x, facts, 0, nullptr, sender);
+  if (facts.messageType == kMessageRestart || facts.messageType == kMessageRestartAck)
+    FollowRestart(x, facts, sender);
+}
+
+// DISC, DM and SABME frames: the data link of the controller.
+void FollowLink(Context& x) {
+  ByteView frame = x.item->bytes;
+  uint8_t control;
+  if (!ReadU8(frame, 2, &control)) return;
+  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  if (!link) return;
+  if ((control & 0x01) == 0) {  // an I frame: the link carries messages
+    link->up = true;
+    link->downRaised = false;
+    return;
+  }
+  if ((control & 0x03) != 0x03) return;
+  uint8_t kind = control & static_cast<uint8_t>(~kLapdPollFinal);
+  LapdSender lapd = LapdSenderOf(frame);
+  uint8_t sender = lapd == kLapdSenderNetwork ? kRoleNetwork : kRoleUser;
+  if (kind == kLapdUa) {
+    if (!link->downRaised) link->up = true;
+    return;
+  }
+  if (kind == kLapdSabme) {
+    if (link->up) {
+      Finding* g = Raise(x, kFindingLinkReset, 0);
+      if (g) g->sender = sender;
+    }
+    link->downRaised = false;
+    return;
+  }
+  if (kind != kLapdDisc && kind != kLapdDm) return;
+  uint32_t active = 0;
+  FollowerStream& s = *x.s;
+  for (uint32_t i = 0; i < s.callsSeen; ++i)
+    if (x.table->call[i].controller == x.item->controller && ActiveCall(s.call[i])) ++active;
+  if (active && !link->downRaised) {
+    Finding* g = Raise(x, kFindingLinkDown, 0);
+    if (g) {
+      g->sender = sender;
+      g->a = kind;
+      g->cleared = active;
+    }
+    link->downRaised = true;
+  }
+  link->up = false;
+}
+
+void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const WalkedItem& item,
+                  const TrackedItem& t) {
+  Context x{&f, &s, &table, &item};
+  ExpireTimers(x);
+  if (item.kind == kWalkedFrame) FollowLink(x);
+  if (!t.isMessage || !t.facts.complete) return;
+  if (t.callPlusOne) {
+    FollowCallMessage(x, t);
+  } else if (t.facts.callReference == 0 &&
+             (t.facts.callReferenceLength == 1 || t.facts.callReferenceLength == 2)) {
+    FollowGlobalMessage(x, t.facts);
+  }
+}
+
+TrackedItem tracked;  // large: kept out of the stack
+
+}  // namespace
+
+const FindingCodeRow& FindingCodeOf(uint8_t code) {
+  return code < kFindingCodes ? kFindingCodeRows[code] : kFindingCodeFallback;
+}
+
+const char* SeverityName(FindingSeverity severity) {
+  return severity == kSeverityError ? "error" : severity == kSeverityWarn ? "warn" : "note";
+}
+
+uint32_t TimerMilliseconds(const ExpertSettings& settings, CallTimer timer, CallRole runner) {
+  const TimerRule& rule = TimerRuleOf(timer);
+  uint32_t value = runner == kRoleUser ? rule.userMilliseconds : rule.networkMilliseconds;
+  if (value && settings.timerMilliseconds[timer]) value = settings.timerMilliseconds[timer];
+  return value;
+}
+
+void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const ExpertSettings& settings) {
+  f.tracking = &tracking;
+  f.settings = settings;
+  FollowerStream* streams[] = {&f.messages, &f.frames};
+  for (FollowerStream* s : streams) {
+    s->callsSeen = 0;
+    s->findingCount = 0;
+    s->findingsDropped = 0;
+    s->timedCount = 0;
+    s->nextDeadline = 0;
+    for (FollowedLink& l : s->link) l = FollowedLink{};
+  }
+}
+
+void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
+  TrackWalkedItemFully(*f.tracking, item, &tracked);
+  if (item.kind == kWalkedMessage) {
+    FollowStream(f, f.messages, f.tracking->messages, item, tracked);
+  } else if (item.kind == kWalkedFrame) {
+    FollowStream(f, f.frames, f.tracking->frames, item, tracked);
+    Context x{&f, &f.messages, &f.tracking->messages, &item};  // the link goes with the messages' calls too
+    FollowLink(x);
+  }
+}
+
+FollowerStream& FollowedStream(ExpertFollower& f) { return CallsFromFrames(*f.tracking) ? f.frames : f.messages; }

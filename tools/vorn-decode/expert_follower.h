@@ -1,0 +1,143 @@
+// vorn-decode --expert: follows every call of a walked trace through the
+// Q.931 call states, runs the protocol timers on the trace's own clock and
+// checks each message against the rules of q931/call_rules.h, keeping what
+// it finds. One follower per table of calls (signalling messages, D-channel
+// frames), in fixed tables: nothing is allocated per entry.
+#pragma once
+
+#include <cstdint>
+
+#include "call_tracking.h"
+#include "q931/call_rules.h"
+
+enum FindingCode : uint8_t {
+  kFindingNoAnswer,
+  kFindingOverlapStalled,
+  kFindingProceedingStalled,
+  kFindingNoConnectAck,
+  kFindingDisconnectStalled,
+  kFindingReleaseStalled,
+  kFindingMissingElement,
+  kFindingElementOrder,
+  kFindingUnexpectedMessage,
+  kFindingPeerProtocolError,
+  kFindingStateMismatch,
+  kFindingRestart,
+  kFindingLinkDown,
+  kFindingLinkReset,
+  kFindingCallFailed,
+  kFindingCodes
+};
+
+enum FindingSeverity : uint8_t { kSeverityError, kSeverityWarn, kSeverityNote };
+
+struct FindingCodeRow {
+  const char* name;
+  FindingSeverity severity;
+};
+
+const FindingCodeRow& FindingCodeOf(uint8_t code);
+const char* SeverityName(FindingSeverity severity);
+
+// Why a message was unexpected.
+enum UnexpectedReason : uint8_t { kUnexpectedInState, kUnexpectedCallInUse, kUnexpectedAfterEnd };
+
+// Finding flags.
+constexpr uint8_t kFindingResent = 0x01;     // no-answer: SETUP sent again; release-stalled: RELEASE sent again
+constexpr uint8_t kFindingRepeated = 0x02;   // ie-order: an element repeated (else out of order)
+constexpr uint8_t kFindingHasCause = 0x04;   // call-failed
+constexpr uint8_t kFindingConnected = 0x08;  // call-failed
+constexpr uint8_t kFindingHasLocation = 0x10;
+
+constexpr uint32_t kRestartCallsNamed = 4;
+
+// One finding; its text is composed when it is printed.
+struct Finding {
+  uint8_t code = 0;
+  uint8_t messageType = 0;  // the message it is raised at, or that started the timer
+  uint8_t sender = 0;       // CallRole of that message's sender
+  uint8_t flags = 0;
+  uint8_t discriminator = 0;
+  uint8_t a = 0;  // per code: element, state reported, cause, timer, restart class, frame
+  uint8_t b = 0;  // per code: reason, state followed, message answered, location, channel
+  uint8_t pad = 0;
+  uint32_t controller = 0;
+  uint32_t timeStamp = 0;     // of the entry it is raised at (the line prefix)
+  uint32_t startStamp = 0;    // timers: the time stamp of the message that started it
+  uint32_t callPlusOne = 0;   // in the follower's table of calls; 0: none
+  uint64_t captured = 0;      // capture time of the entry
+  uint32_t cleared = 0;       // restart: calls cleared; link-down: calls active
+  uint32_t clearedCall[kRestartCallsNamed] = {};  // restart: the first of them (number + 1)
+};
+
+constexpr uint32_t kFindingsMax = 65536;
+constexpr uint32_t kLinksFollowed = 64;
+constexpr uint8_t kNoTimer = 0xFF;
+constexpr uint8_t kNoRole = 0xFF;
+
+// The follower's state of one call, set when the call is first seen (every
+// default is zero, so that the tables stay out of the program file).
+struct FollowedCall {
+  uint8_t state = 0;
+  uint8_t timer = 0;
+  uint8_t timerMessage = 0;        // the message that started the timer
+  uint8_t timerRunner = 0;         // the role that runs it
+  uint8_t setupSender = 0;
+  uint8_t firstClearer = 0;
+  uint8_t releaser = 0;
+  uint8_t lastType[2] = {};        // the last message from the user and from the network
+  bool ruled = false;              // Q.931: the state and element rules apply
+  bool answered = false;           // the SETUP had its first answer
+  bool ended = false;
+  bool stray = false;              // a message for a call already over
+  bool timed = false;              // in the list of calls with a timer
+  uint32_t codes = 0;              // bit per finding code raised for the call
+  uint32_t timerStart = 0;         // time stamp of the message that started the timer
+  uint64_t deadline = 0;           // capture time of its expiry
+  uint32_t timerFindingPlusOne = 0;  // the last timer finding (its text may still change)
+};
+
+struct FollowedLink {
+  uint32_t controller = 0;
+  bool used = false;
+  bool up = false;
+  bool downRaised = false;
+  bool restartPending = false;
+};
+
+struct FollowerStream {
+  uint32_t callsSeen = 0;  // calls of the table given a state so far
+  FollowedCall call[kCallsMax];
+  uint32_t findingCount = 0;
+  uint64_t findingsDropped = 0;
+  Finding finding[kFindingsMax];
+  uint32_t timedCount = 0;
+  uint32_t timed[kCallsMax];
+  uint64_t nextDeadline = 0;  // the earliest expiry of the timers listed (0: none listed)
+  FollowedLink link[kLinksFollowed];
+};
+
+struct ExpertSettings {
+  CallRole adapterRole = kRoleUser;  // --side
+  uint32_t timerMilliseconds[kTimers] = {};  // --timer NAME=SECONDS; 0: the default
+};
+
+struct ExpertFollower {
+  CallTracking* tracking = nullptr;
+  ExpertSettings settings;
+  FollowerStream messages;
+  FollowerStream frames;
+};
+
+extern ExpertFollower expertFollower;  // large: kept out of the stack
+
+void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const ExpertSettings& settings);
+
+// Tracks the item in f.tracking and follows it.
+void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item);
+
+// The stream that goes with the table CallsOf(tracking) stands for.
+FollowerStream& FollowedStream(ExpertFollower& f);
+
+// The timer's value for the side that runs it, with --timer applied.
+uint32_t TimerMilliseconds(const ExpertSettings& settings, CallTimer timer, CallRole runner);

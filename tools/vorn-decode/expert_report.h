@@ -1,0 +1,20 @@
+// vorn-decode --expert FILE...: the findings of the call follower, one line
+// each in trace order (the line prefix of the entry it is raised at, the
+// severity, the code, the call as CTRL:CR:DIR, a short text), then one line
+// per code with its count; with --json one JSON object per finding.
+#pragma once
+
+#include <cstdint>
+
+#include "call_table.h"
+#include "common/text_out.h"
+#include "expert_follower.h"
+
+// Prints the findings of the files named in argv. Returns the exit code.
+int RunExpert(int argc, char** argv);
+
+// The codes raised for the call number i of the table that stands for the
+// calls, joined by ';', into text (at most capacity - 1 characters and a
+// terminating zero; nothing when there are none). Returns the length.
+// --calls --expert shows them.
+uint32_t CallFindingCodes(uint32_t i, char* text, uint32_t capacity);
