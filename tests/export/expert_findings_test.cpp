@@ -301,3 +301,16 @@ TEST(ExpertFindings, FiltersColumnJsonAndTimers) {
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_NE(bad.err.find("--timer T999=3"), std::string::npos) << bad.err;
 }
+
+// The example of the README: SETUP sent again after T303, and the network's
+// first answer without the channel.
+TEST(ExpertFindings, ReadmeExample) {
+  ProcessResult r = RunExpert(Build({{1000, 's', kSetupOut}, {5100, 's', kSetupOut}, {5200, 'r', "08 01 81 02"}}), {});
+  EXPECT_EQ(r.out,
+            "[Ctrl 1] 0:0005:100 - error no-answer 1:01:out SETUP at 0:0001:000 had no answer within T303 (4 s); SETUP "
+            "sent again\n"
+            "[Ctrl 1] 0:0005:200 - error missing-ie 1:01:out CALL_PROC from the network without Channel Id\n"
+            "no-answer: 1\n"
+            "missing-ie: 1\n"
+            "2 findings: 2 errors, 0 warnings, 0 notes\n");
+}

@@ -69,7 +69,7 @@ TEST(LogFile, FullStandardOutputEndsTheProgram) {
   ProcessOptions options = sim.VornOptions("");
   ProcessResult r = RunProcess({"/bin/sh", "-c", "exec \"$0\" -v >/dev/full", BinaryPath("vorn")}, options);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("E: can't write stdout. ERRNO=28\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("E: can't write stdout. ERRNO=28"), std::string::npos) << r.err;
 }
 
 TEST(LogFile, LogThatCannotBeOpened) {
