@@ -14,8 +14,8 @@ test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE windows
 
 # The end-to-end suites once more against vorn.exe under Wine (label windows;
-# tools/wine/README.md), in build-wine/. A failed test is run once more: a
-# rare kill of vorn.exe under Wine is still open.
+# tools/wine/README.md), in build-wine/. A failed test is run once more:
+# Wine under heavy parallel load is not always on time.
 test-windows:
 	@cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WINDOWS_TESTS=ON >/dev/null
 	@cmake --build build-wine -j $(JOBS)

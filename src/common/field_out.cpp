@@ -2,9 +2,15 @@
 
 #include <cstring>
 
+#include "common/hex_dump.h"
+
 JsonFields entryFields;
 
 namespace {
+
+// Blanks for an indent copied in one fixed-size move (no call for it).
+constexpr uint32_t kIndentMax = 64;
+constexpr char kBlanks[kIndentMax + 1] = "                                                                ";
 
 // The value as its form shows it: hex forms as Wireshark's lines show them.
 void PutValue(TextBuilder& text, FieldForm form, uint32_t value) {
@@ -110,8 +116,8 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
   // The whole line composed in one piece: this runs for most fields.
   size_t textLength = text ? __builtin_strlen(text) : 0;
   char apart[320];
-  uint32_t most = 1 + out.indent + static_cast<uint32_t>(name.label.size() + textLength) + 2 + 2 + 12 + 1;
-  if (most > sizeof apart) {
+  uint32_t most = 1 + kIndentMax + static_cast<uint32_t>(name.label.size() + textLength) + 2 + 2 + 12 + 1;
+  if (most > sizeof apart || out.indent > kIndentMax) {
     StartLine(out, name.label);
     if (text) {
       TextPut(*out.text, text, textLength);
@@ -124,7 +130,7 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
   char* p = TextSpace(*out.text, most, apart);
   uint32_t n = 0;
   p[n++] = '\n';
-  std::memset(p + n, ' ', out.indent);
+  std::memcpy(p + n, kBlanks, kIndentMax);
   n += out.indent;
   std::memcpy(p + n, name.label.data(), name.label.size());
   n += static_cast<uint32_t>(name.label.size());
@@ -136,12 +142,11 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
     p[n++] = ' ';
     p[n++] = '(';
   }
-  static constexpr char kHexDigits[] = "0123456789abcdef";
   uint32_t digits = name.form == kFormHex8 ? 2 : name.form == kFormHex16 ? 4 : name.form == kFormHex32 ? 8 : 0;
   if (digits) {
     p[n++] = '0';
     p[n++] = 'x';
-    for (uint32_t i = digits; i-- > 0;) p[n++] = kHexDigits[(value >> (4 * i)) & 0x0F];
+    n += FormatHex(p + n, value, digits, HexCase::kLower);
   } else {
     n += FormatUnsigned(p + n, value, 1);
   }
@@ -202,8 +207,12 @@ void FieldTruncated(const FieldOut& out) {
 }
 
 void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
+  uint32_t plain = 0;  // start of the run of characters that stand as they are
   for (uint32_t i = 0; i < length; ++i) {
     uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
+    if (i > plain) TextPut(out, text + plain, i - plain);
+    plain = i + 1;
     if (c == '"' || c == '\\') {
       TextChar(out, '\\');
       TextChar(out, static_cast<char>(c));
@@ -214,35 +223,64 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
     } else if (c < 0x20 || c == 0x7F) {
       TextPut(out, "\\u00", 4);
       TextHexLower(out, c, 2);
-    } else if (c >= 0x80) {
+    } else {
       TextChar(out, static_cast<char>(0xC0 | c >> 6));
       TextChar(out, static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      TextChar(out, static_cast<char>(c));
     }
   }
+  if (length > plain) TextPut(out, text + plain, length - plain);
 }
 
+namespace {
+
+// The fields grouped by key in one pass: a small open-addressing table from
+// the key's text to its group, each group a chain of its fields in order.
+constexpr uint32_t kKeySlots = 2 * kJsonFieldsMax;
+constexpr uint16_t kNoField = 0xFFFF;
+
+uint32_t KeyHash(const char* key) {
+  uint32_t h = 2166136261u;
+  for (; *key; ++key) h = (h ^ static_cast<uint8_t>(*key)) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
 void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
+  uint16_t slotFirst[kKeySlots];  // the first field of the key in the slot
+  uint16_t last[kJsonFieldsMax];  // per first field: the last field of its group
+  uint16_t next[kJsonFieldsMax];  // the next field with the same key
+  uint16_t count[kJsonFieldsMax];
+  bool first[kJsonFieldsMax];
+  std::memset(slotFirst, 0xFF, sizeof slotFirst);
   for (uint32_t i = 0; i < fields.count; ++i) {
     const char* key = fields.field[i].key;
-    bool seenBefore = false;
-    for (uint32_t j = 0; j < i && !seenBefore; ++j) seenBefore = SameKey(fields.field[j].key, key);
-    if (seenBefore) continue;
-    uint32_t same = 0;
-    for (uint32_t j = i; j < fields.count; ++j) same += SameKey(fields.field[j].key, key);
+    uint32_t slot = KeyHash(key) % kKeySlots;
+    while (slotFirst[slot] != kNoField && !SameKey(fields.field[slotFirst[slot]].key, key)) slot = (slot + 1) % kKeySlots;
+    next[i] = kNoField;
+    uint16_t head = slotFirst[slot];
+    first[i] = head == kNoField;
+    if (first[i]) {
+      slotFirst[slot] = static_cast<uint16_t>(i);
+      last[i] = static_cast<uint16_t>(i);
+      count[i] = 1;
+    } else {
+      next[last[head]] = static_cast<uint16_t>(i);
+      last[head] = static_cast<uint16_t>(i);
+      ++count[head];
+    }
+  }
+  for (uint32_t i = 0; i < fields.count; ++i) {
+    if (!first[i]) continue;
     TextPut(out, ",\"", 2);
-    TextPuts(out, key);
+    TextPuts(out, fields.field[i].key);
     TextPut(out, "\":", 2);
-    if (same > 1) TextChar(out, '[');
-    bool first = true;
-    for (uint32_t j = i; j < fields.count; ++j) {
-      if (!SameKey(fields.field[j].key, key)) continue;
-      if (!first) TextChar(out, ',');
-      first = false;
+    if (count[i] > 1) TextChar(out, '[');
+    for (uint32_t j = i; j != kNoField; j = next[j]) {
+      if (j != i) TextChar(out, ',');
       TextPut(out, fields.value + fields.field[j].start, fields.field[j].length);
     }
-    if (same > 1) TextChar(out, ']');
+    if (count[i] > 1) TextChar(out, ']');
   }
   if (fields.dropped) TextPuts(out, ",\"vorn.fields_dropped\":true");
 }

@@ -17,6 +17,7 @@ void ResetTraceSettings() {
   s.bChannelTrace = s.dChannelEvents = s.stringTrace = s.debugTrace = s.traceAll = true;
   s.facilityTrace = false;
   s.fieldDecode = kFieldsOff;
+  s.frameMessages = true;
   s.bChannelMask = 0xFFFFFFFFu;
   s.bChannelMaskSet = false;
   s.audioMask = 0;

@@ -32,6 +32,9 @@ struct TraceSettings {
   bool facilityTrace = false;
   // vorn-decode -V and --json: the named fields of elements and records.
   FieldMode fieldDecode = kFieldsOff;
+  // With the field decode: the layer-3 messages of D-channel frames are
+  // decoded too (not for captures that hold them as entries of their own).
+  bool frameMessages = true;
   uint32_t bChannelMask = 0xFFFFFFFFu;
   bool bChannelMaskSet = false;
   uint32_t audioMask = 0;

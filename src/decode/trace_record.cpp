@@ -137,7 +137,7 @@ void DecodeTraceRecord(TextOut& out, ByteView entry) {
     case kRecordDChannelSent:
     case kRecordDChannelReceived:
       PrintFrame(out, entry, type == kRecordDChannelSent ? "D-X" : "D-R");
-      if (traceSettings.fieldDecode != kFieldsOff) DecodeFrameMessage(out, entry);
+      if (traceSettings.fieldDecode != kFieldsOff && traceSettings.frameMessages) DecodeFrameMessage(out, entry);
       break;
     case kRecordSigEvent: {
       uint16_t n = Word2(entry);

@@ -585,6 +585,7 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
 
 void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
   TrackWalkedItemFully(*f.tracking, item, &tracked);
+  f.lastCallPlusOne = tracked.callPlusOne;
   if (item.kind == kWalkedMessage) {
     FollowStream(f, f.messages, f.tracking->messages, item, tracked);
   } else if (item.kind == kWalkedFrame) {
@@ -593,5 +594,7 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
     FollowLink(x);
   }
 }
+
+uint32_t LastFollowedCall(const ExpertFollower& f) { return f.lastCallPlusOne; }
 
 FollowerStream& FollowedStream(ExpertFollower& f) { return CallsFromFrames(*f.tracking) ? f.frames : f.messages; }

@@ -127,6 +127,7 @@ struct ExpertFollower {
   ExpertSettings settings;
   FollowerStream messages;
   FollowerStream frames;
+  uint32_t lastCallPlusOne = 0;
 };
 
 extern ExpertFollower expertFollower;  // large: kept out of the stack
@@ -135,6 +136,9 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
 
 // Tracks the item in f.tracking and follows it.
 void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item);
+
+// The call (number + 1 in its table; 0: none) of the item followed last.
+uint32_t LastFollowedCall(const ExpertFollower& f);
 
 // The stream that goes with the table CallsOf(tracking) stands for.
 FollowerStream& FollowedStream(ExpertFollower& f);
