@@ -327,3 +327,20 @@ TEST(ExpertFindings, ReadmeExample) {
             "missing-ie: 1\n"
             "2 findings: 2 errors, 0 warnings, 0 notes\n");
 }
+
+// --ladder --expert: each finding marked under the arrow it is raised at.
+TEST(ExpertFindings, LadderMarks) {
+  ProcessResult r = RunExpert(Build({{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 02"}, {1200, 'r', kConnectIn},
+                                     {1210, 's', kConnectAckOut}, {2000, 'r', "08 01 81 01"}}),
+                              {"--ladder"});
+  EXPECT_NE(r.out.find("|<-------- CALL_PROC --|\n"
+                       "              |                      | ! error missing-ie: CALL_PROC from the\n"
+                       "              |                      |   network without Channel Id\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("|<------------ ALERT --|\n"
+                       "              |                      | ! error unexpected-message: ALERT from\n"
+                       "              |                      |   the network in state U10 Active\n"),
+            std::string::npos)
+      << r.out;
+}
