@@ -2,9 +2,15 @@
 
 #include <cstring>
 
+#include "common/hex_dump.h"
+
 JsonFields entryFields;
 
 namespace {
+
+// Blanks for an indent copied in one fixed-size move (no call for it).
+constexpr uint32_t kIndentMax = 64;
+constexpr char kBlanks[kIndentMax + 1] = "                                                                ";
 
 // The value as its form shows it: hex forms as Wireshark's lines show them.
 void PutValue(TextBuilder& text, FieldForm form, uint32_t value) {
@@ -110,8 +116,8 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
   // The whole line composed in one piece: this runs for most fields.
   size_t textLength = text ? __builtin_strlen(text) : 0;
   char apart[320];
-  uint32_t most = 1 + out.indent + static_cast<uint32_t>(name.label.size() + textLength) + 2 + 2 + 12 + 1;
-  if (most > sizeof apart) {
+  uint32_t most = 1 + kIndentMax + static_cast<uint32_t>(name.label.size() + textLength) + 2 + 2 + 12 + 1;
+  if (most > sizeof apart || out.indent > kIndentMax) {
     StartLine(out, name.label);
     if (text) {
       TextPut(*out.text, text, textLength);
@@ -124,7 +130,7 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
   char* p = TextSpace(*out.text, most, apart);
   uint32_t n = 0;
   p[n++] = '\n';
-  std::memset(p + n, ' ', out.indent);
+  std::memcpy(p + n, kBlanks, kIndentMax);
   n += out.indent;
   std::memcpy(p + n, name.label.data(), name.label.size());
   n += static_cast<uint32_t>(name.label.size());
@@ -136,12 +142,11 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
     p[n++] = ' ';
     p[n++] = '(';
   }
-  static constexpr char kHexDigits[] = "0123456789abcdef";
   uint32_t digits = name.form == kFormHex8 ? 2 : name.form == kFormHex16 ? 4 : name.form == kFormHex32 ? 8 : 0;
   if (digits) {
     p[n++] = '0';
     p[n++] = 'x';
-    for (uint32_t i = digits; i-- > 0;) p[n++] = kHexDigits[(value >> (4 * i)) & 0x0F];
+    n += FormatHex(p + n, value, digits, HexCase::kLower);
   } else {
     n += FormatUnsigned(p + n, value, 1);
   }

@@ -52,8 +52,9 @@ struct DriverTransport {
   // Waits for the read of the slot; 0 when it completed, nonzero when it failed
   // or the device was closed.
   int (*waitRead)(uint32_t slot, uint32_t* byteCount);
-  // Whether the read of the slot has completed, without waiting; may be null
-  // (nothing is known then).
+  // Whether the read of the slot has completed (and was not queued again
+  // since, even once waited for), without waiting; may be null (nothing is
+  // known then).
   bool (*readCompleted)(uint32_t slot);
 };
 

@@ -17,6 +17,14 @@ constexpr FieldName kFieldLinkedId = {"Linked identifier", "q932.ros.present", k
 constexpr FieldName kFieldLocalValue = {"Operation value", "q932.ros.local", kFormDecimal};
 constexpr FieldName kFieldGlobalValue = {"Operation value", "q932.ros.global", kFormText};
 constexpr FieldName kFieldErrorValue = {"Error value", "q932.ros.local", kFormDecimal};
+constexpr FieldName kFieldProblem = {"Problem", "q932.ros.problem", kFormDecimal};
+// The problem's value, by the kind of problem (the tag's number).
+constexpr FieldName kFieldProblemValues[] = {
+    {"General problem", "q932.ros.general", kFormDecimal},
+    {"Invoke problem", "q932.ros.invoke", kFormDecimal},
+    {"Return result problem", "q932.ros.returnResult", kFormDecimal},
+    {"Return error problem", "q932.ros.returnError", kFormDecimal},
+};
 
 const char* ComponentText(uint8_t tag) {
   switch (tag) {
@@ -59,6 +67,15 @@ void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) 
   if (tag == kTagReturnError && result == kOperationFollowed && CursorTag(c) == kTagInteger) {
     ByteView value = CursorContent(c);
     FieldCode(out, kFieldErrorValue, static_cast<uint32_t>(ReadBerInteger(value, 0, value.size)), nullptr);
+  }
+  // A Reject's problem follows its invoke identifier: the kind by its tag, then the value.
+  uint8_t problemTag = tag == kTagReject && result == kOperationFollowed ? CursorTag(c) : 0;
+  if (problemTag >= kTagGeneralProblem && problemTag <= kTagReturnErrorProblem) {
+    static constexpr const char* kKinds[] = {"general", "invoke", "returnResult", "returnError"};
+    uint32_t kind = problemTag & 0x1F;
+    FieldCode(out, kFieldProblem, kind, kKinds[kind]);
+    ByteView value = CursorContent(c);
+    FieldCode(out, kFieldProblemValues[kind], static_cast<uint32_t>(ReadBerInteger(value, 0, value.size)), nullptr);
   }
 }
 

@@ -286,11 +286,24 @@ TEST(ExpertFindings, FiltersColumnJsonAndTimers) {
             std::string::npos)
       << csv.out;
 
-  ProcessResult json = RunExpert(records, {"--json", "--ctrl", "1", "--call", "1:01:out"});
-  EXPECT_EQ(json.out,
-            "{\"controller\":1,\"time_stamp\":1500,\"severity\":\"note\",\"code\":\"call-failed\",\"call\":\"1:01:out\","
-            "\"text\":\"cleared first by the network before it was connected; cause 17 User busy (Normal event; "
-            "User (U))\"}\n");
+  // The NDJSON trace: each message with the state it leaves its call in, the
+  // finding after the entry it is raised at.
+  ProcessResult json = RunExpert(records, {"--json"});
+  std::string busy = "[Ctrl 1] 0:0001:500 - SIG-R(008) 08 01 81 45 08 02 80 91";
+  size_t entry = json.out.find(busy);
+  ASSERT_NE(entry, std::string::npos) << json.out;
+  size_t state = json.out.find("\"vorn.call_state\":\"U12\"}\n", entry);
+  EXPECT_NE(state, std::string::npos) << json.out;
+  EXPECT_EQ(json.out.find("{\"controller\":1,\"time_stamp\":1500,\"severity\":\"note\",\"code\":\"call-failed\","
+                          "\"call\":\"1:01:out\",\"text\":\"cleared first by the network before it was connected; "
+                          "cause 17 User busy (Normal event; User (U))\"}\n"),
+            json.out.find('\n', state) + 1)
+      << json.out;
+  ProcessResult fields = RunExpert(records, {"-V", "--side=network"});
+  EXPECT_NE(fields.out.find("Call state after the message: N11 Disconnect request\n"
+                            "[Ctrl 1] 0:0001:500 - note call-failed 1:01:out"),
+            std::string::npos)
+      << fields.out;
 
   std::vector<Step> slow = {{1000, 's', kSetupOut}, {3000, 'r', kProceedingIn}};
   EXPECT_EQ(ErrorsAndWarnings(RunExpert(Build(slow), {}).out), 0u);
@@ -313,4 +326,21 @@ TEST(ExpertFindings, ReadmeExample) {
             "no-answer: 1\n"
             "missing-ie: 1\n"
             "2 findings: 2 errors, 0 warnings, 0 notes\n");
+}
+
+// --ladder --expert: each finding marked under the arrow it is raised at.
+TEST(ExpertFindings, LadderMarks) {
+  ProcessResult r = RunExpert(Build({{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 02"}, {1200, 'r', kConnectIn},
+                                     {1210, 's', kConnectAckOut}, {2000, 'r', "08 01 81 01"}}),
+                              {"--ladder"});
+  EXPECT_NE(r.out.find("|<-------- CALL_PROC --|\n"
+                       "              |                      | ! error missing-ie: CALL_PROC from the\n"
+                       "              |                      |   network without Channel Id\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("|<------------ ALERT --|\n"
+                       "              |                      | ! error unexpected-message: ALERT from\n"
+                       "              |                      |   the network in state U10 Active\n"),
+            std::string::npos)
+      << r.out;
 }

@@ -103,10 +103,16 @@ class LiveSession {
     keys_ = -1;
   }
 
-  // Waits for vorn to end (killed after the timeout) and collects it.
+  // Ends the keys, waits for vorn to end (killed after the timeout) and
+  // collects it.
   ProcessResult Wait(int timeoutSeconds = 20) {
-    ProcessResult r;
     CloseKeys();
+    return WaitWithKeysOpen(timeoutSeconds);
+  }
+
+  // The same while vorn may still read keys: it must end on its own.
+  ProcessResult WaitWithKeysOpen(int timeoutSeconds = 20) {
+    ProcessResult r;
     int status = 0;
     bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeoutSeconds);
     if (!ended) {

@@ -360,12 +360,13 @@ TEST(LogFile, EntriesDeliveredBeforeTheQuitAreKept) {
   s.StartVorn({"-i5"});
   ASSERT_TRUE(s.WaitFor("1 MAN_READ Trace", 3));
   s.Keys("l");
-  ProcessResult r = s.Wait();
+  // The keys stay open: the prompt ends by the quit, not by their end.
+  ProcessResult r = s.WaitWithKeysOpen();
   EXPECT_EQ(r.exitCode, 0) << r.out;
   std::string log = s.File("vorn1.txt");
   for (int i = 1; i <= 3; ++i)
     EXPECT_NE(log.find("[Ctrl 1] 0:000" + std::to_string(i) + ":000 - late " + std::to_string(i) + "\n"), std::string::npos)
-        << log;
+        << log << "\nscreen:\n" << r.out << "\nrequests:\n" << s.sim.LogWithoutReads();
 }
 
 }  // namespace

@@ -11,14 +11,27 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "support/child_progress.h"
+
 namespace {
 
-// No request from vorn for this long while a test waits on it: it has stopped
-// answering (the whole suite runs in a few seconds).
-constexpr long long kQuietMs = 3000;
+// Sanitized programs run several times slower, and slower still on a loaded
+// machine.
+#ifdef VORN_SANITIZED_BUILD
+constexpr long long kSlowdown = 3;
+#else
+constexpr long long kSlowdown = 1;
+#endif
+// No request from vorn, and no work by vorn or idisim, for this long while a
+// test waits on it: it has stopped answering.
+constexpr long long kQuietMs = 3000 * kSlowdown;
 // idisim has ended (its client disconnected or the scenario closed the
-// device) and vorn is still being waited for after this long.
-constexpr long long kAfterEndMs = 2000;
+// device) and vorn, still being waited for, has done no work for this long.
+constexpr long long kAfterEndMs = 2000 * kSlowdown;
+// How often the children's processor use is looked at, and how much of it in
+// one look counts as work rather than a sanitizer's or timer's idle wake-ups.
+constexpr long long kProgressSampleMs = 250;
+constexpr long long kBusyTicks = 2;
 constexpr int kReportedLines = 12;
 // The helpers check every few milliseconds while they wait.
 constexpr long long kNewWaitMs = 500;
@@ -102,6 +115,7 @@ bool IdisimRun::Start(const std::string& scenario) {
     logSize_ = 0;
     logChangedMs_ = NowMs();
     endedMs_ = -1;
+    progressSampleMs_ = 0;
     reported_ = false;
     if (std::find(activeRuns.begin(), activeRuns.end(), this) == activeRuns.end()) activeRuns.push_back(this);
     SetStallCheck(ActiveRunsStallReport);
@@ -122,6 +136,10 @@ std::string IdisimRun::StallReport() {
     reported_ = true;
     return "vorn stopped answering in an earlier run of this test: not waiting for it again";
   }
+  if (ChildrenWorking(now)) {
+    logChangedMs_ = now;
+    if (endedMs_ >= 0) endedMs_ = now;
+  }
   siginfo_t info = {};
   bool ended = waitid(P_PID, static_cast<id_t>(process_.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid != 0;
@@ -132,7 +150,7 @@ std::string IdisimRun::StallReport() {
       why = "idisim failed (" + std::string(info.si_code == CLD_EXITED ? "exit code " : "signal ") +
             std::to_string(info.si_status) + "): " + ReadFileText(process_.errPath);
     else if (now - endedMs_ >= kAfterEndMs)
-      why = "idisim ended " + std::to_string(now - endedMs_) + " ms ago and vorn has not\n";
+      why = "idisim has ended and vorn has not, doing no work for " + std::to_string(now - endedMs_) + " ms\n";
   } else if (!ended) {
     struct stat file;
     size_t size = stat(log_.c_str(), &file) == 0 ? static_cast<size_t>(file.st_size) : 0;
@@ -140,13 +158,23 @@ std::string IdisimRun::StallReport() {
       logSize_ = size;
       logChangedMs_ = now;
     } else if (now - logChangedMs_ >= kQuietMs && !silenceExpected_) {
-      why = "no request reached idisim for " + std::to_string(now - logChangedMs_) + " ms\n";
+      why = "no request reached idisim, and neither vorn nor idisim did any work, for " +
+            std::to_string(now - logChangedMs_) + " ms\n";
     }
   }
   if (why.empty()) return "";
   reported_ = true;
   stalledTest = CurrentTest();
   return "vorn stopped answering: " + why + "last lines of the request log:\n" + LastLines(Log(), kReportedLines);
+}
+
+bool IdisimRun::ChildrenWorking(long long now) {
+  if (now - progressSampleMs_ < kProgressSampleMs) return false;
+  ChildProgress sample = SampleChildProgress();
+  bool busy = progressSampleMs_ != 0 && sample.cpuTicks - childTicks_ >= kBusyTicks;
+  progressSampleMs_ = now;
+  childTicks_ = sample.cpuTicks;
+  return busy || sample.runnable;
 }
 
 ProcessResult IdisimRun::Finish(int timeoutSeconds) {

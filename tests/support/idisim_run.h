@@ -32,7 +32,8 @@ class IdisimRun {
   int LogCount(const std::string& line) const;
 
   // Why vorn seems to have stopped answering, with the last lines of the
-  // request log; empty while idisim runs and requests keep coming. Every wait
+  // request log; empty while idisim runs and requests keep coming, or vorn
+  // or idisim keep working (a slow sanitized run). Every wait
   // of the test helpers asks this while the run is on (see SetStallCheck).
   std::string StallReport();
   // For a test whose driver hangs on purpose: no request for a while is then
@@ -53,4 +54,8 @@ class IdisimRun {
   long long logChangedMs_ = 0, endedMs_ = -1, lastCheckMs_ = 0;
   bool reported_ = false, finishing_ = false;
   bool silenceExpected_ = false;
+  // The children's processor use at the last look, and when that was.
+  long long childTicks_ = 0, progressSampleMs_ = 0;
+  // True when a look finds vorn or idisim at work since the previous one.
+  bool ChildrenWorking(long long now);
 };

@@ -46,7 +46,7 @@ def generated():
     # numbers: calling with presentation and screening, called, connected, redirecting with reason
     m.append(msg(0x01, 0x05, ie(0x6C, "21a3353537"), ie(0x70, "c1343536"), ie(0x70, "8139393939")))
     m.append(msg(0x01, 0x05, ie(0x6C, "0180343930"), ie(0x6C, "41833035"), ie(0x70, "a13035")))
-    m.append(msg(0x81, 0x07, ie(0x4C, "01803132"), ie(0x4C, "2181343536")))
+    m.append(msg(0x81, 0x07, ie(0x4C, "01803132"), ie(0x4C, "2181343536"), ie(0x4D, "a0503132")))
     m.append(msg(0x01, 0x05, ie(0x74, "11238f3636"), ie(0x74, "01813737")))
     # subaddresses
     m.append(msg(0x01, 0x05, ie(0x6D, "80503132"), ie(0x71, "a8503132"), ie(0x71, "a00102")))

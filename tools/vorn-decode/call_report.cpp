@@ -311,7 +311,9 @@ void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint3
 void PutCallTable() {
   TextPuts(page,
            "<h2>Calls</h2>\n<div class=\"controls\"><label><input type=\"checkbox\" id=\"failed-only\"> failed calls "
-           "only</label> <span class=\"hint\">Choose a column to sort by it, a call to see its ladder.</span></div>\n"
+           "only</label> <span class=\"pager\"><button id=\"previous\">&lsaquo; previous</button> <span id=\"page\"></span> "
+           "<button id=\"next\">next &rsaquo;</button></span> <span class=\"hint\">Choose a column to sort by it, "
+           "a call to see its ladder.</span></div>\n"
            "<div class=\"table-box\"><table id=\"calls\"><thead><tr>");
   for (uint32_t c = 0; c < kCallTableColumns; ++c) {
     const char* heading = CallTableHeading(c);

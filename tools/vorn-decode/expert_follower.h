@@ -61,6 +61,8 @@ struct Finding {
   uint8_t a = 0;  // per code: element, state reported, cause, timer, restart class, frame
   uint8_t b = 0;  // per code: reason, state followed, message answered, location, channel
   uint8_t pad = 0;
+  uint32_t ordinal = 0;       // --ladder: the messages of its call up to where it is raised
+  uint32_t nextOfCallPlusOne = 0;  // the call's next finding
   uint32_t controller = 0;
   uint32_t timeStamp = 0;     // of the entry it is raised at (the line prefix)
   uint32_t startStamp = 0;    // timers: the time stamp of the message that started it
@@ -95,6 +97,8 @@ struct FollowedCall {
   uint32_t timerStart = 0;         // time stamp of the message that started the timer
   uint64_t deadline = 0;           // capture time of its expiry
   uint32_t timerFindingPlusOne = 0;  // the last timer finding (its text may still change)
+  uint32_t firstFindingPlusOne = 0;  // the call's findings, in order, linked by nextOfCallPlusOne
+  uint32_t lastFindingPlusOne = 0;
 };
 
 struct FollowedLink {
@@ -127,6 +131,7 @@ struct ExpertFollower {
   ExpertSettings settings;
   FollowerStream messages;
   FollowerStream frames;
+  uint32_t lastCallPlusOne = 0;
 };
 
 extern ExpertFollower expertFollower;  // large: kept out of the stack
@@ -135,6 +140,9 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
 
 // Tracks the item in f.tracking and follows it.
 void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item);
+
+// The call (number + 1 in its table; 0: none) of the item followed last.
+uint32_t LastFollowedCall(const ExpertFollower& f);
 
 // The stream that goes with the table CallsOf(tracking) stands for.
 FollowerStream& FollowedStream(ExpertFollower& f);

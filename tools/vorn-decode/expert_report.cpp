@@ -16,7 +16,10 @@
 
 namespace {
 
-TextOut out;
+TextOut ownOut;
+FollowerStream* traceStream = &expertFollower.messages;
+CallTable* traceTable = &firstPassCalls.messages;
+TextBuilder* out = &ownOut;  // the findings list, or the trace they are put into
 CallTable* calls = nullptr;
 CallRole adapterRole = kRoleUser;
 
@@ -33,172 +36,172 @@ char RoleLetter(uint8_t role) { return role == kRoleNetwork ? 'N' : 'U'; }
 void PutMessage(uint8_t type) {
   const char* name = Q931MessageTypeName(type);
   if (name)
-    TextPuts(out, name);
+    TextPuts(*out, name);
   else
-    TextPrintf(out, "message %02x", type);
+    TextPrintf(*out, "message %02x", type);
 }
 
 void PutElement(uint8_t identifier) {
   const ElementRow* row = FindElementRow(ElementKey(0, identifier));
   if (row)
-    TextPut(out, row->name.data(), static_cast<uint32_t>(row->name.size()));
+    TextPut(*out, row->name.data(), static_cast<uint32_t>(row->name.size()));
   else
-    TextPrintf(out, "element %02x", identifier);
+    TextPrintf(*out, "element %02x", identifier);
 }
 
 void PutState(char letter, uint8_t state) {
-  TextPrintf(out, "%c%u %s", letter, state, CallStateName(state));
+  TextPrintf(*out, "%c%u %s", letter, state, CallStateName(state));
 }
 
 // The adapter time stamp as the line prefix writes it.
-void PutStamp(uint32_t t) { TextPrintf(out, "%u:%04u:%03u", t / 3600000u, t / 1000u % 3600u, t % 1000u); }
+void PutStamp(uint32_t t) { TextPrintf(*out, "%u:%04u:%03u", t / 3600000u, t / 1000u % 3600u, t % 1000u); }
 
 void PutSeconds(uint32_t ms) {
   if (ms % 1000)
-    TextPrintf(out, "%u.%03u s", ms / 1000, ms % 1000);
+    TextPrintf(*out, "%u.%03u s", ms / 1000, ms % 1000);
   else
-    TextPrintf(out, "%u s", ms / 1000);
+    TextPrintf(*out, "%u s", ms / 1000);
 }
 
 void PutCall(uint32_t callPlusOne, uint32_t controller) {
   if (!callPlusOne) {
-    TextPrintf(out, "%u:-:-", controller);
+    TextPrintf(*out, "%u:-:-", controller);
     return;
   }
   const CallRecord& call = calls->call[callPlusOne - 1];
-  TextPrintf(out, call.callReferenceLength == 1 ? "%u:%02x:%s" : "%u:%04x:%s", call.controller, call.callReference,
+  TextPrintf(*out, call.callReferenceLength == 1 ? "%u:%02x:%s" : "%u:%04x:%s", call.controller, call.callReference,
              call.origin == kOriginLocal ? "out" : call.origin == kOriginRemote ? "in" : "?");
 }
 
 void PutTimer(const Finding& g) {
   CallTimer timer = static_cast<CallTimer>(g.a);
-  TextPrintf(out, "%s (", TimerRuleOf(timer).name);
+  TextPrintf(*out, "%s (", TimerRuleOf(timer).name);
   PutSeconds(TimerMilliseconds(expertFollower.settings, timer, static_cast<CallRole>(g.sender)));
-  TextPuts(out, ")");
+  TextPuts(*out, ")");
 }
 
 void PutTimerStart(const Finding& g) {
   PutMessage(g.messageType);
-  TextPuts(out, " at ");
+  TextPuts(*out, " at ");
   PutStamp(g.startStamp);
 }
 
 void PutCause(uint8_t discriminator, uint8_t value) {
-  TextPrintf(out, "cause %u", value);
+  TextPrintf(*out, "cause %u", value);
   const char* text = CauseTextFor(discriminator, value);
-  if (text) TextPrintf(out, " %s", text);
+  if (text) TextPrintf(*out, " %s", text);
 }
 
 void PutText(const Finding& g) {
   switch (g.code) {
     case kFindingNoAnswer:
       PutTimerStart(g);
-      TextPuts(out, " had no answer within ");
+      TextPuts(*out, " had no answer within ");
       PutTimer(g);
-      TextPuts(out, g.flags & kFindingResent ? "; SETUP sent again" : "; not sent again");
+      TextPuts(*out, g.flags & kFindingResent ? "; SETUP sent again" : "; not sent again");
       break;
     case kFindingOverlapStalled:
-      TextPuts(out, "after ");
+      TextPuts(*out, "after ");
       PutTimerStart(g);
-      TextPuts(out, " no INFO and no next call message within ");
+      TextPuts(*out, " no INFO and no next call message within ");
       PutTimer(g);
       break;
     case kFindingProceedingStalled:
       PutTimerStart(g);
-      TextPuts(out, ", then no ALERT, CONN or clearing within ");
+      TextPuts(*out, ", then no ALERT, CONN or clearing within ");
       PutTimer(g);
       break;
     case kFindingNoConnectAck:
       PutTimerStart(g);
-      TextPuts(out, " had no CONN_ACK within ");
+      TextPuts(*out, " had no CONN_ACK within ");
       PutTimer(g);
       break;
     case kFindingDisconnectStalled:
       PutTimerStart(g);
-      TextPuts(out, " had no REL or DISC within ");
+      TextPuts(*out, " had no REL or DISC within ");
       PutTimer(g);
       break;
     case kFindingReleaseStalled:
       PutTimerStart(g);
-      TextPuts(out, " had no REL_COM within ");
+      TextPuts(*out, " had no REL_COM within ");
       PutTimer(g);
-      if (g.flags & kFindingResent) TextPuts(out, "; REL sent again");
+      if (g.flags & kFindingResent) TextPuts(*out, "; REL sent again");
       break;
     case kFindingMissingElement:
       PutMessage(g.messageType);
-      TextPrintf(out, " from %s without ", RoleName(g.sender));
+      TextPrintf(*out, " from %s without ", RoleName(g.sender));
       PutElement(g.a);
       break;
     case kFindingElementOrder:
       PutMessage(g.messageType);
-      TextPrintf(out, " from %s: ", RoleName(g.sender));
+      TextPrintf(*out, " from %s: ", RoleName(g.sender));
       PutElement(g.a);
-      TextPuts(out, g.flags & kFindingRepeated ? " repeated" : " out of ascending order");
+      TextPuts(*out, g.flags & kFindingRepeated ? " repeated" : " out of ascending order");
       break;
     case kFindingUnexpectedMessage:
       PutMessage(g.messageType);
-      TextPrintf(out, " from %s ", RoleName(g.sender));
+      TextPrintf(*out, " from %s ", RoleName(g.sender));
       if (g.b == kUnexpectedAfterEnd) {
-        TextPuts(out, "after REL_COM");
+        TextPuts(*out, "after REL_COM");
       } else {
-        TextPuts(out, g.b == kUnexpectedCallInUse ? "for a call reference in use, in state " : "in state ");
+        TextPuts(*out, g.b == kUnexpectedCallInUse ? "for a call reference in use, in state " : "in state ");
         PutState(RoleLetter(adapterRole), g.a);
       }
       break;
     case kFindingPeerProtocolError:
       PutMessage(g.messageType);
-      TextPrintf(out, " from %s with ", RoleName(g.sender));
+      TextPrintf(*out, " from %s with ", RoleName(g.sender));
       PutCause(kDiscriminatorQ931, g.a);
       if (g.b) {
-        TextPuts(out, "; answers ");
+        TextPuts(*out, "; answers ");
         PutMessage(g.b);
-        TextPrintf(out, " from %s", RoleName(g.sender == kRoleUser ? kRoleNetwork : kRoleUser));
+        TextPrintf(*out, " from %s", RoleName(g.sender == kRoleUser ? kRoleNetwork : kRoleUser));
       }
       break;
     case kFindingStateMismatch:
-      TextPrintf(out, "STATUS from %s reports ", RoleName(g.sender));
+      TextPrintf(*out, "STATUS from %s reports ", RoleName(g.sender));
       PutState(RoleLetter(g.sender), g.a);
-      TextPuts(out, ", followed ");
+      TextPuts(*out, ", followed ");
       PutState(RoleLetter(g.sender), g.b);
       break;
     case kFindingRestart:
       PutMessage(g.messageType);
-      TextPrintf(out, " from %s (%s", RoleName(g.sender),
+      TextPrintf(*out, " from %s (%s", RoleName(g.sender),
                  g.a == 7 ? "all interfaces" : g.a == 6 ? "single interface" : "indicated channels");
-      if (g.b) TextPrintf(out, ", B%u", g.b);
-      TextPrintf(out, "): %u call%s cleared", g.cleared, g.cleared == 1 ? "" : "s");
+      if (g.b) TextPrintf(*out, ", B%u", g.b);
+      TextPrintf(*out, "): %u call%s cleared", g.cleared, g.cleared == 1 ? "" : "s");
       for (uint32_t i = 0; i < g.cleared && i < kRestartCallsNamed; ++i) {
-        TextPuts(out, i ? ", " : " ");
+        TextPuts(*out, i ? ", " : " ");
         PutCall(g.clearedCall[i], g.controller);
         const ChannelField& channel = calls->call[g.clearedCall[i] - 1].channel;
-        if (channel.kind == kChannelB) TextPrintf(out, " B%u", channel.number);
+        if (channel.kind == kChannelB) TextPrintf(*out, " B%u", channel.number);
       }
-      if (g.cleared > kRestartCallsNamed) TextPuts(out, ", ...");
+      if (g.cleared > kRestartCallsNamed) TextPuts(*out, ", ...");
       break;
     case kFindingLinkDown:
-      TextPrintf(out, "%s from %s released the data link with %u call%s active", g.a == 0x0F ? "DM" : "DISC",
+      TextPrintf(*out, "%s from %s released the data link with %u call%s active", g.a == 0x0F ? "DM" : "DISC",
                  RoleName(g.sender), g.cleared, g.cleared == 1 ? "" : "s");
       break;
-    case kFindingLinkReset: TextPrintf(out, "SABME from %s on an established data link", RoleName(g.sender)); break;
+    case kFindingLinkReset: TextPrintf(*out, "SABME from %s on an established data link", RoleName(g.sender)); break;
     case kFindingCallFailed:
       if (g.sender == kNoRole)
-        TextPuts(out, "cleared");
+        TextPuts(*out, "cleared");
       else
-        TextPrintf(out, "cleared first by %s", RoleName(g.sender));
-      if (!(g.flags & kFindingConnected)) TextPuts(out, " before it was connected");
+        TextPrintf(*out, "cleared first by %s", RoleName(g.sender));
+      if (!(g.flags & kFindingConnected)) TextPuts(*out, " before it was connected");
       if (!(g.flags & kFindingHasCause)) {
-        TextPuts(out, ", without cause");
+        TextPuts(*out, ", without cause");
         break;
       }
-      TextPuts(out, "; ");
+      TextPuts(*out, "; ");
       PutCause(g.discriminator, g.a);
       if (g.discriminator == kDiscriminatorQ931) {
-        TextPrintf(out, " (%s", CauseClassText(g.a));
+        TextPrintf(*out, " (%s", CauseClassText(g.a));
         if (g.flags & kFindingHasLocation) {
           const char* location = LocationText(g.b);
-          if (location) TextPrintf(out, "; %s", location);
+          if (location) TextPrintf(*out, "; %s", location);
         }
-        TextPuts(out, ")");
+        TextPuts(*out, ")");
       }
       break;
     default: break;
@@ -222,7 +225,7 @@ uint64_t previousShown = 0;
 void PutPrefix(const Finding& g) {
   TimeMode mode = decodeSettings.time;
   if (mode == kTimeAdapter) {
-    PrintTraceEntryPrefix(out, g.controller, g.timeStamp);
+    PrintTraceEntryPrefix(*out, g.controller, g.timeStamp);
     return;
   }
   TimeText t;
@@ -230,20 +233,20 @@ void PutPrefix(const Finding& g) {
     WallClockText(t, g.captured, decodeSettings.utc);
   else
     SecondsText(t, static_cast<int64_t>(g.captured - (mode == kTimeRelative ? traceStart : previousShown)));
-  PrintTraceEntryPrefix(out, g.controller, g.timeStamp, t.text, t.length);
+  PrintTraceEntryPrefix(*out, g.controller, g.timeStamp, t.text, t.length);
 }
 
 void PutJsonText(const char* text, uint32_t length) {
-  TextChar(out, '"');
+  TextChar(*out, '"');
   for (uint32_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') TextChar(out, '\\');
+    if (c == '"' || c == '\\') TextChar(*out, '\\');
     if (c < 0x20)
-      TextPrintf(out, "\\u%04x", c);
+      TextPrintf(*out, "\\u%04x", c);
     else
-      TextChar(out, static_cast<char>(c));
+      TextChar(*out, static_cast<char>(c));
   }
-  TextChar(out, '"');
+  TextChar(*out, '"');
 }
 
 // The text of the finding's prefix, call and text, each taken back out of
@@ -253,40 +256,71 @@ void PrintJsonFinding(const Finding& g) {
   char piece[512];
   uint32_t start;
   auto take = [&](uint32_t from) {
-    uint32_t n = out.length - from;
+    uint32_t n = out->length - from;
     if (n >= sizeof piece) n = sizeof piece - 1;
-    for (uint32_t i = 0; i < n; ++i) piece[i] = out.buffer[from + i];
-    out.length = from;
+    for (uint32_t i = 0; i < n; ++i) piece[i] = out->buffer[from + i];
+    out->length = from;
     return n;
   };
-  TextPrintf(out, "{\"controller\":%u,\"time_stamp\":%u,\"severity\":\"%s\",\"code\":\"%s\",\"call\":", g.controller,
+  TextPrintf(*out, "{\"controller\":%u,\"time_stamp\":%u,\"severity\":\"%s\",\"code\":\"%s\",\"call\":", g.controller,
              g.timeStamp, SeverityName(row.severity), row.name);
-  start = out.length;
+  start = out->length;
   PutCall(g.callPlusOne, g.controller);
   uint32_t n = take(start);
   if (g.callPlusOne)
     PutJsonText(piece, n);
   else
-    TextPuts(out, "null");
-  TextPuts(out, ",\"text\":");
-  start = out.length;
+    TextPuts(*out, "null");
+  TextPuts(*out, ",\"text\":");
+  start = out->length;
   PutText(g);
   n = take(start);
   PutJsonText(piece, n);
-  TextPuts(out, "}\n");
+  TextPuts(*out, "}\n");
 }
 
 void PrintFinding(const Finding& g) {
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
-  TextPrintf(out, "%s %s ", SeverityName(row.severity), row.name);
+  TextPrintf(*out, "%s %s ", SeverityName(row.severity), row.name);
   PutCall(g.callPlusOne, g.controller);
-  TextChar(out, ' ');
+  TextChar(*out, ' ');
   PutText(g);
-  TextChar(out, '\n');
+  TextChar(*out, '\n');
 }
 
 }  // namespace
+
+void PutFindingsOfEntry(TextOut& text, bool json, uint32_t from) {
+  FollowerStream& s = *traceStream;
+  calls = traceTable;
+  adapterRole = decodeSettings.expertSettings.adapterRole;
+  out = &text;
+  for (uint32_t i = from; i < s.findingCount; ++i) {
+    if (json)
+      PrintJsonFinding(s.finding[i]);
+    else
+      PrintFinding(s.finding[i]);
+  }
+  out = &ownOut;
+}
+
+void PutFindingMark(TextBuilder& text, const Finding& g) {
+  calls = &CallsOf(firstPassCalls);
+  adapterRole = decodeSettings.expertSettings.adapterRole;
+  out = &text;
+  const FindingCodeRow& row = FindingCodeOf(g.code);
+  TextPrintf(*out, "%s %s: ", SeverityName(row.severity), row.name);
+  PutText(g);
+  out = &ownOut;
+}
+
+void ChooseTraceFindings(bool frames) {
+  traceStream = frames ? &expertFollower.frames : &expertFollower.messages;
+  traceTable = frames ? &firstPassCalls.frames : &firstPassCalls.messages;
+}
+
+uint32_t TraceFindingCount() { return traceStream->findingCount; }
 
 uint32_t CallFindingCodes(uint32_t i, char* text, uint32_t capacity) {
   FollowerStream& s = FollowedStream(expertFollower);
@@ -307,8 +341,9 @@ int RunExpert(int argc, char** argv) {
   ResetCallTracking(firstPassCalls, false);
   ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
   adapterRole = decodeSettings.expertSettings.adapterRole;
-  out.file = stdout;
-  TextClear(out);
+  ownOut.file = stdout;
+  out = &ownOut;
+  TextClear(*out);
   WalkCounts counts;
   if (WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts)) return 1;
   traceStart = previousShown = counts.firstCaptured;
@@ -319,24 +354,19 @@ int RunExpert(int argc, char** argv) {
   for (uint32_t i = 0; i < s.findingCount; ++i) {
     const Finding& g = s.finding[i];
     if (!Shown(g)) continue;
-    if (decodeSettings.json)
-      PrintJsonFinding(g);
-    else
-      PrintFinding(g);
+    PrintFinding(g);
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
     perSeverity[FindingCodeOf(g.code).severity] += 1;
-    if (TextRoom(out) < 4096) TextFlush(out);
+    if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
-  if (!decodeSettings.json) {
-    for (uint32_t code = 0; code < kFindingCodes; ++code)
-      if (perCode[code]) TextPrintf(out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
-    uint32_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
-    TextPrintf(out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s",
-               perSeverity[0], perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s",
-               perSeverity[2], perSeverity[2] == 1 ? "" : "s");
-  }
-  int error = TextFlush(out);
+  for (uint32_t code = 0; code < kFindingCodes; ++code)
+    if (perCode[code]) TextPrintf(*out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
+  uint32_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
+  TextPrintf(*out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s", perSeverity[0],
+             perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s", perSeverity[2],
+             perSeverity[2] == 1 ? "" : "s");
+  int error = TextFlush(ownOut);
   if (s.findingsDropped)
     fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(s.findingsDropped));

@@ -13,6 +13,19 @@
 // Prints the findings of the files named in argv. Returns the exit code.
 int RunExpert(int argc, char** argv);
 
+// -V --expert and --json --expert: the findings go into the trace, after the
+// entry they are raised at. ChooseTraceFindings picks the follower's table
+// (the frames' for a capture of D-channel frames); TraceFindingCount is the
+// count before the entry is followed, PutFindingsOfEntry writes those raised
+// since: each as the line of --expert, or with json as its JSON object.
+void ChooseTraceFindings(bool frames);
+uint32_t TraceFindingCount();
+void PutFindingsOfEntry(TextOut& text, bool json, uint32_t from);
+
+// --ladder --expert: "error missing-ie: <text>" of a finding of the table
+// that stands for the calls, into text.
+void PutFindingMark(TextBuilder& text, const Finding& g);
+
 // The codes raised for the call number i of the table that stands for the
 // calls, joined by ';', into text (at most capacity - 1 characters and a
 // terminating zero; nothing when there are none). Returns the length.

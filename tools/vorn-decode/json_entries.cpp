@@ -63,7 +63,7 @@ void PutKey(TextBuilder& out, const char* key) {
 
 }  // namespace
 
-void PrintJsonEntry(TextOut& out, const CaptureRecord& record) {
+void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState) {
   ByteView entry = record.entry;
   ClearJsonFields(entryFields);
   TextClear(entryText);
@@ -108,5 +108,11 @@ void PrintJsonEntry(TextOut& out, const CaptureRecord& record) {
   JsonEscaped(out, entryText.buffer, length);
   TextChar(out, '"');
   WriteJsonFields(out, entryFields);
+  if (callState) {
+    PutKey(out, "vorn.call_state");
+    TextChar(out, '"');
+    TextPuts(out, callState);
+    TextChar(out, '"');
+  }
   TextPut(out, "}\n", 2);
 }

@@ -9,5 +9,6 @@
 #include "output/capture_reader.h"
 
 // Composes the entry's object and its newline into out. The decoder state
-// runs on as for the text trace.
-void PrintJsonEntry(TextOut& out, const CaptureRecord& record);
+// runs on as for the text trace. callState: the state the message leaves its
+// call in ("U10"), shown as vorn.call_state, or null.
+void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState = nullptr);

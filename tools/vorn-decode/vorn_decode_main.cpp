@@ -20,6 +20,7 @@
 #include "output/capture_reader.h"
 #include "pcapng_export.h"
 #include "timed_entry.h"
+#include "trace_call_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -47,7 +48,9 @@ const char kUsage[] =
     "                 as one JSON object a line\n"
     "  --expert       print what the calls did wrong: the findings of following each call\n"
     "                 through the Q.931 call states, timers and message rules, then their\n"
-    "                 counts (with --calls: a findings column; with --json: one object each)\n"
+    "                 counts; with --calls a findings column; with -V or --json the trace,\n"
+    "                 each message with the call state it leaves, each finding after its entry;\n"
+    "                 with --ladder a mark under each finding's arrow\n"
     "  --side=SIDE    with --expert: the adapter plays the user side (the default) or the network\n"
     "  --timer NAME=SECONDS  with --expert: another value for timer NAME (T302 T303 T304 T305\n"
     "                 T308 T310 T313)\n"
@@ -87,6 +90,10 @@ void WriteFailed(int errorNumber) {
 // pipe), what was decoded is written out.
 void WriteWhileWaiting() { TraceTextFlush(); }
 
+// -V --expert and --json --expert: the trace with the state each message
+// leaves its call in, and the findings after the entries they are raised at.
+bool followStates = false;
+
 // Prints every entry of one file. Returns 0, or 1 after reporting a fault.
 int DecodeFile(const char* path) {
   CaptureFault fault;
@@ -103,10 +110,21 @@ int DecodeFile(const char* path) {
     NoteRecordTime(record.nanoseconds);
     // LAPD captures give each frame's message as an entry of its own.
     traceSettings.frameMessages = record.linkType == kLinkTypeTraceEntries;
-    if (decodeSettings.json)
-      PrintJsonEntry(text, record);
-    else
+    char state[4];
+    const char* stateName = nullptr;
+    uint32_t findingsBefore = 0;
+    if (followStates) {
+      ChooseTraceFindings(record.linkType != kLinkTypeTraceEntries);
+      findingsBefore = TraceFindingCount();
+    }
+    bool stated = followStates && FollowRecordCallState(record, state, &stateName);
+    if (decodeSettings.json) {
+      PrintJsonEntry(text, record, stated ? state : nullptr);
+    } else {
       PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
+      if (stated) PutCallStateLine(text, state, stateName);
+    }
+    if (followStates) PutFindingsOfEntry(text, decodeSettings.json, findingsBefore);
     if (text.length >= kWriteThreshold) TraceTextFlush();
   }
   TraceTextFlush();
@@ -162,10 +180,10 @@ int main(int argc, char** argv) {
   }
   bool picture = settings.ladder || settings.reportOut;
   if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
-                  settings.expert || (settings.ladder && settings.reportOut))) {
+                  (settings.expert && settings.reportOut) || (settings.ladder && settings.reportOut))) {
     fprintf(stderr,
             "vorn-decode: --ladder and --report go alone, with the call filters and --time, not with --pcapng, "
-            "--calls, --context, --json or --expert\n%s",
+            "--calls, --context or --json (--report not with --expert)\n%s",
             kUsage);
     return 1;
   }
@@ -173,7 +191,12 @@ int main(int argc, char** argv) {
     if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
     return settings.ladder ? RunCallLadder(argc, argv) : RunCallReport(settings.reportOut, argc, argv);
   }
-  bool expertList = settings.expert && settings.calls < 0;
+  bool expertTrace = settings.expert && settings.calls < 0 && (settings.json || traceSettings.fieldDecode == kFieldsLines);
+  if (expertTrace && (settings.filter.any || settings.pcapngOut)) {
+    fprintf(stderr, "vorn-decode: --expert with -V or --json goes without the call filters and --pcapng\n%s", kUsage);
+    return 1;
+  }
+  bool expertList = settings.expert && settings.calls < 0 && !expertTrace;
   bool callTrace = settings.filter.any && settings.calls < 0 && !expertList;
   // Standard input is read once; a run that reads its inputs twice keeps it.
   bool twice = (settings.pcapngOut && (settings.calls >= 0 || expertList)) || callTrace;
@@ -186,6 +209,8 @@ int main(int argc, char** argv) {
   if (expertList) return RunExpert(argc, argv);
   if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
+  followStates = settings.expert;
+  if (followStates) ResetTraceCallStates();
   bool optionsEnded = false;
   int i = 0;
   while (NextFileArgument(argc, argv, &i, &optionsEnded))

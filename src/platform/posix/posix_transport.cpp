@@ -391,11 +391,14 @@ int SocketWaitRead(uint32_t slotNumber, uint32_t* byteCount) {
 }
 
 // Every completion the driver sent before the reply to a request has been
-// read by the time that reply was taken: the socket keeps the order.
+// read by the time that reply was taken: the socket keeps the order. As an
+// overlapped read, a slot counts as completed until it is queued again: the
+// MessageThread may have taken it from its wait without having said so yet.
 bool SocketReadCompleted(uint32_t slotNumber) {
   if (slotNumber >= kIndicationSlots) return false;
   std::lock_guard<std::mutex> hold(stateMutex);
-  return slots[slotNumber].state == kSlotDone;
+  SlotState state = slots[slotNumber].state;
+  return state != kSlotStarting && state != kSlotPending;
 }
 
 const DriverTransport socketTransport = {SocketOpen,      SocketClose,    SocketExchange,
