@@ -294,11 +294,10 @@ void AdditionalInfoStruct(const FieldOut& out, ByteView contents) {
 
 // The contents of a Q.931 element as the element's own field printer reads them.
 void ElementStruct(const FieldOut& out, ByteView contents, uint16_t key) {
-  const ElementRow* row = FindElementRow(key);
   ElementContents element;
   element.discriminator = kDiscriminatorQ931;
   element.contents = contents;
-  if (row && row->fields && contents.size) row->fields(out, element);
+  if (ElementFieldPrinter fields = FindElementFields(key); fields && contents.size) fields(out, element);
 }
 
 void AddressFields(const FieldOut& out, uint32_t address) {

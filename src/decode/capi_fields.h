@@ -1,6 +1,6 @@
 // The parameters of CAPI 2.0 messages by name (vorn-decode -V and --json):
 // one table row per command and subcommand with its parameters in order,
-// as the CAPI 2.0 specification lays them out.
+// as CAPI 2.0 defines them.
 #pragma once
 
 #include "common/byte_view.h"

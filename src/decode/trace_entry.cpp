@@ -40,7 +40,7 @@ uint32_t FormatControllerTag(char* prefix, uint32_t controller) {
 
 }  // namespace
 
-void PrintTraceEntryPrefix(TextOut& out, uint32_t controller, uint32_t t, const char* time, uint32_t timeLength) {
+void PrintTraceEntryPrefix(TextBuilder& out, uint32_t controller, uint32_t t, const char* time, uint32_t timeLength) {
   if (time) {
     char tag[kControllerTagMax];
     TextPut(out, tag, FormatControllerTag(tag, controller));

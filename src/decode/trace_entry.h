@@ -21,7 +21,7 @@ void PrintTraceEntryAs(TextOut& out, uint32_t controller, ByteView entry);
 
 // The line prefix alone ("[Ctrl 1] 0:0006:158 - "), with the adapter's time
 // stamp or, where time is not null, another time.
-void PrintTraceEntryPrefix(TextOut& out, uint32_t controller, uint32_t timeStamp, const char* time = nullptr,
+void PrintTraceEntryPrefix(TextBuilder& out, uint32_t controller, uint32_t timeStamp, const char* time = nullptr,
                            uint32_t timeLength = 0);
 
 // The same with another time in the prefix in place of the entry's own.

@@ -111,14 +111,19 @@ void OpenTraceLog() {
       std::fflush(stdout);
       ExitAfterOutputFailure();
     }
+    // The main thread's shutdown flush reads the stream under the history lock.
+    HistoryLockTake();
     traceStream = file;
+    HistoryLockRelease();
   } else {
     std::printf("  --------     RING BUFFER mode is active     --------\n");
     std::printf("  ring buffer segments: vorn.0->vorn.1->vorn.2->vorn.3\n");
     std::printf("  segment size: %d KBytes\n", static_cast<int>(static_cast<uint64_t>(t.ringSegmentBytes) * 4 / 1024));
     std::fflush(stdout);
     // Five turns push every segment of an earlier run out of the ring.
+    HistoryLockTake();
     for (int i = 0; i < 5; ++i) RotateRingSegments();
+    HistoryLockRelease();
   }
   TextOut& out = TraceText();
   TextPuts(out, "ISDN Management Console Log\n===========================\n");

@@ -49,6 +49,7 @@ constexpr ElementRow kElementRows[] = {
     {kElementSpid, "SPID", PrintHex, nullptr},
     {kElementEndpointId, "Endpoint Id", PrintHex, nullptr},
     {kElementConnectedNumber, "Connected Number", PrintHex, ConnectedNumberFields},
+    {kElementConnectedSubaddress, "", PrintHex, SubaddressFields},  // no name: shown as 0/4d
     {kElementCallingNumber, "Calling Party Number", PrintNumber, CallingNumberFields},
     {kElementCallingSubaddress, "Calling Party Subaddress", PrintNumber, SubaddressFields},
     {kElementCalledNumber, "Called Party Number", PrintNumber, CalledNumberFields},
@@ -69,7 +70,7 @@ constexpr ElementRow kElementRows[] = {
     {kElementCalledPartyState, "Called Party State", PrintHex, CalledPartyStateFields},
 };
 constexpr uint32_t kElementRowCount = sizeof kElementRows / sizeof kElementRows[0];
-static_assert(kElementRowCount == 41);
+static_assert(kElementRowCount == 42);  // 41 named
 
 // Row numbers by key, so that the lookup for every element is one read.
 constexpr uint32_t kCodesets = 8;
@@ -99,7 +100,13 @@ static_assert(KeysUnique(), "one row per key, codesets 0 to 7");
 const ElementRow* FindElementRow(uint16_t key) {
   if (key >= kCodesets * 256) return nullptr;
   uint8_t row = kElementIndex.row[key];
-  return row == kNoRow ? nullptr : &kElementRows[row];
+  return row == kNoRow || kElementRows[row].name.empty() ? nullptr : &kElementRows[row];
+}
+
+ElementFieldPrinter FindElementFields(uint16_t key) {
+  if (key >= kCodesets * 256) return nullptr;
+  uint8_t row = kElementIndex.row[key];
+  return row == kNoRow ? nullptr : kElementRows[row].fields;
 }
 
 void PrintElementHex(TextOut& out, const ElementContents& element) { PrintHex(out, element); }

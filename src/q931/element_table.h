@@ -31,8 +31,13 @@ struct ElementRow {
 };
 
 // The row of the key, or nullptr: the element is then shown as
-// "<codeset>/<identifier> " and its contents in hex.
+// "<codeset>/<identifier> " and its contents in hex. Rows without a name
+// (elements the trace line shows in that form, whose fields are decoded)
+// count as missing here.
 const ElementRow* FindElementRow(uint16_t key);
+
+// The field printer of the key's row, named or not; nullptr without one.
+ElementFieldPrinter FindElementFields(uint16_t key);
 
 // The contents in hex: the printer of elements without a row of their own.
 void PrintElementHex(TextOut& out, const ElementContents& element);

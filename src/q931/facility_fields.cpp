@@ -1,5 +1,6 @@
 // Facility: per remote-operations component its kind, invoke identifier and
 // operation or error value, read with the headers of the printed decode.
+#include "common/trace_settings.h"
 #include "facility/ber_element.h"
 #include "facility/facility_decoder.h"
 #include "facility/operation_catalogue.h"
@@ -17,6 +18,14 @@ constexpr FieldName kFieldLinkedId = {"Linked identifier", "q932.ros.present", k
 constexpr FieldName kFieldLocalValue = {"Operation value", "q932.ros.local", kFormDecimal};
 constexpr FieldName kFieldGlobalValue = {"Operation value", "q932.ros.global", kFormText};
 constexpr FieldName kFieldErrorValue = {"Error value", "q932.ros.local", kFormDecimal};
+constexpr FieldName kFieldProblem = {"Problem", "q932.ros.problem", kFormDecimal};
+// The problem's value, by the kind of problem (the tag's number).
+constexpr FieldName kFieldProblemValues[] = {
+    {"General problem", "q932.ros.general", kFormDecimal},
+    {"Invoke problem", "q932.ros.invoke", kFormDecimal},
+    {"Return result problem", "q932.ros.returnResult", kFormDecimal},
+    {"Return error problem", "q932.ros.returnError", kFormDecimal},
+};
 
 const char* ComponentText(uint8_t tag) {
   switch (tag) {
@@ -60,6 +69,15 @@ void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) 
     ByteView value = CursorContent(c);
     FieldCode(out, kFieldErrorValue, static_cast<uint32_t>(ReadBerInteger(value, 0, value.size)), nullptr);
   }
+  // A Reject's problem follows its invoke identifier: the kind by its tag, then the value.
+  uint8_t problemTag = tag == kTagReject && result == kOperationFollowed ? CursorTag(c) : 0;
+  if (problemTag >= kTagGeneralProblem && problemTag <= kTagReturnErrorProblem) {
+    static constexpr const char* kKinds[] = {"general", "invoke", "returnResult", "returnError"};
+    uint32_t kind = problemTag & 0x1F;
+    FieldCode(out, kFieldProblem, kind, kKinds[kind]);
+    ByteView value = CursorContent(c);
+    FieldCode(out, kFieldProblemValues[kind], static_cast<uint32_t>(ReadBerInteger(value, 0, value.size)), nullptr);
+  }
 }
 
 }  // namespace
@@ -72,11 +90,18 @@ void FacilityFields(const FieldOut& out, const ElementContents& e) {
   }
   FieldCode(out, kFieldProfile, profile & 0x1F, nullptr);
   if (!IsDecodedProfile(profile)) return;
-  static BerElementTable table;  // large: kept out of the stack
-  int status = ParseBerElements(SubView(e.contents, 1, e.contents.size - 1), table, kBerTableCapacity,
-                                kFacilityMaxDepth);
-  if (status == kBerParseFull || status == kBerParseFailed || !table.entry[0].present) return;
-  BerCursor component{&table, 0};
+  ByteView data = SubView(e.contents, 1, e.contents.size - 1);
+  // With -q the element's printer has just parsed these very octets; without
+  // it an earlier entry's table may sit at the same address, so parse anew.
+  const BerElementTable* parsed = traceSettings.facilityTrace ? ParsedFacilityTable(data) : nullptr;
+  if (!parsed) {
+    static BerElementTable table;  // large: kept out of the stack
+    int status = ParseBerElements(data, table, kBerTableCapacity, kFacilityMaxDepth);
+    if (status == kBerParseFull || status == kBerParseFailed) return;
+    parsed = &table;
+  }
+  if (!parsed->entry[0].present) return;
+  BerCursor component{parsed, 0};
   do {
     ComponentFields(out, component, profile);
   } while (NextSibling(component) == 0);

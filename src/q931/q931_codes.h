@@ -88,6 +88,7 @@ constexpr uint16_t kElementSignal = ElementKey(0, 0x34);
 constexpr uint16_t kElementSpid = ElementKey(0, 0x3A);
 constexpr uint16_t kElementEndpointId = ElementKey(0, 0x3B);
 constexpr uint16_t kElementConnectedNumber = ElementKey(0, 0x4C);
+constexpr uint16_t kElementConnectedSubaddress = ElementKey(0, 0x4D);
 constexpr uint16_t kElementCallingNumber = ElementKey(0, 0x6C);
 constexpr uint16_t kElementCallingSubaddress = ElementKey(0, 0x6D);
 constexpr uint16_t kElementCalledNumber = ElementKey(0, 0x70);

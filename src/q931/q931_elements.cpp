@@ -61,6 +61,8 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
     contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
     contents.octet = e.octet;
     if (e.element.size) (row ? row->print : PrintElementHex)(out, contents);
-    if (traceSettings.fieldDecode != kFieldsOff && row && row->fields) row->fields(ElementFieldOut(out), contents);
+    if (traceSettings.fieldDecode != kFieldsOff)
+      if (ElementFieldPrinter fields = row ? row->fields : FindElementFields(ElementKey(e.codeset, e.identifier)))
+        fields(ElementFieldOut(out), contents);
   }
 }

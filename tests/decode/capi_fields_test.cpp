@@ -1,5 +1,5 @@
 // vorn-decode -V on CAPI 2.0 records: one or two messages of every family,
-// laid out as the CAPI 2.0 specification lays them out, each with the
+// laid out as CAPI 2.0 defines them, each with the
 // parameter lines it must give (nested structs, a struct with the three-byte
 // length, Info and Reason texts with the network's cause, a message cut
 // short, an unknown command).

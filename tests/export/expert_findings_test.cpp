@@ -327,3 +327,38 @@ TEST(ExpertFindings, ReadmeExample) {
             "missing-ie: 1\n"
             "2 findings: 2 errors, 0 warnings, 0 notes\n");
 }
+
+// --ladder --expert: each finding marked under the arrow it is raised at.
+TEST(ExpertFindings, LadderMarks) {
+  ProcessResult r = RunExpert(Build({{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 02"}, {1200, 'r', kConnectIn},
+                                     {1210, 's', kConnectAckOut}, {2000, 'r', "08 01 81 01"}}),
+                              {"--ladder"});
+  EXPECT_NE(r.out.find("|<-------- CALL_PROC --|\n"
+                       "              |                      | ! error missing-ie: CALL_PROC from the\n"
+                       "              |                      |   network without Channel Id\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("|<------------ ALERT --|\n"
+                       "              |                      | ! error unexpected-message: ALERT from\n"
+                       "              |                      |   the network in state U10 Active\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// --report --expert: each finding among the decoded lines of the message it
+// is raised at, shown when its arrow is chosen.
+TEST(ExpertFindings, ReportLines) {
+  std::string dir = MakeTempDirectory();
+  std::string page = dir + "/report.html";
+  RunExpert(Build({{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 02"}}), {"--report", page});
+  std::FILE* f = std::fopen(page.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string html;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) html.append(buffer, n);
+  std::fclose(f);
+  std::remove(page.c_str());
+  std::remove(dir.c_str());
+  EXPECT_NE(html.find("\n! error missing-ie: CALL_PROC from the network without Channel Id"), std::string::npos)
+      << html;
+}

@@ -5,7 +5,7 @@ protocol (on a pipe, no socket) and checks it as a user would use it.
     report_check.py REPORT.html EXPECT.json SCREENSHOT.png
 
 EXPECT.json: {"calls": [{"key": "1:01:out", "result": "ok",
-              "messages": [["05", "out"], ...]}, ...],
+              "messages": [["05", "out"], ...] or null for any}, ...],
               "check_ladders": N (how many calls to draw, all when absent),
               "decoded": {"key": CALL, "index": I, "text": TEXT} (optional),
               "screenshot_call": CALL, "screenshot_message": I}
@@ -153,7 +153,10 @@ def main():
         for c in checked:
             got = browser.eval("(() => { document.querySelector('#calls tr[data-call=\"%s\"]').click(); return %s; })()"
                                % (c["key"], MSGS))
-            if got != c["messages"]:
+            if c["messages"] is None:  # a large trace: a ladder is drawn
+                if not got:
+                    faults.append("ladder of %s is empty" % c["key"])
+            elif got != c["messages"]:
                 faults.append("ladder of %s: %s, expected %s" % (c["key"], got, c["messages"]))
         if checked:
             figures["first_ladders_ms"] = round((time.monotonic() - started) * 1000)
@@ -172,12 +175,14 @@ def main():
                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
         browser.click_at(box[0], box[1])
         visible = browser.eval(ROWS + ".filter(r => getComputedStyle(r).display !== 'none').map(r => r.dataset.call)")
-        failed = [c["key"] for c in expect["calls"] if c["result"] == "FAILED"]
+        # The table shows a page of 500 rows at a time.
+        failed = [c["key"] for c in expect["calls"] if c["result"] == "FAILED"][:500]
         if visible != failed:
             faults.append("failed switch shows %s, expected %s" % (json.dumps(visible)[:300], failed))
         browser.click_at(box[0], box[1])
-        if browser.eval(ROWS + ".filter(r => getComputedStyle(r).display === 'none').length") != 0:
-            faults.append("rows stay hidden after the failed switch is off")
+        hidden = browser.eval(ROWS + ".filter(r => getComputedStyle(r).display === 'none').length")
+        if hidden != max(0, len(expect["calls"]) - 500):
+            faults.append("%d rows hidden after the failed switch is off" % hidden)
 
         # Sorting by the result column and back by the setup time.
         order = browser.eval("(() => { const h = document.querySelectorAll('#calls th'); h[0].click();"

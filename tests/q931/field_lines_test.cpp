@@ -79,9 +79,11 @@ const FieldCase kCases[] = {
      "|Presentation indicator: Presentation restricted (0x01)|Screening indicator: Network provided (0x03)"
      "|Reason for redirection: Call forwarding unconditional (0x0f)|Digits: 6|Called Party Number 01 ''"
      "|Type of number: Unknown (0x00)|Numbering plan: E.164 ISDN/telephony numbering (0x01)|[truncated]|"},
-    {"subaddress", "08 01 81 05 71 04 a8 50 31 32",
+    {"subaddresses, the connected one shown without a name", "08 01 81 05 71 04 a8 50 31 32 4d 02 80 50",
      "Called Party Subaddress a8 'P12'|Type of subaddress: User specified (0x02)"
-     "|Odd/even indicator: Odd number of address signals (0x01)|Subaddress: 50 31 32|"},
+     "|Odd/even indicator: Odd number of address signals (0x01)|Subaddress: 50 31 32|0/4d  80 50"
+     "|Type of subaddress: NSAP (X.213/ISO 8348 AD2) (0x00)|Odd/even indicator: Even number of address signals (0x00)"
+     "|Subaddress: 50|"},
     {"single-octet and state elements", "08 01 81 7d b0 14 01 19 79 01 87 34 01 3f 27 01 f1",
      "Congestion level|Congestion level: Receiver ready (0x00)|Call State 19"
      "|Coding standard: ITU-T standardized coding (0x00)|Call state: Overlap receiving (0x19)|Restart Indicator 87"
@@ -94,6 +96,10 @@ const FieldCase kCases[] = {
      "Facility 91 a1 0a 02 01 05 02 01 21 30 02 81 00|91 Protocol Profile |A1 Invoke(010):|InvokeID 0x5"
      "|Protocol Type ETSI Suppl. Services|OP ETSIaOCDCurrency (33)|30 Sequence(002):|81 Context specific(000):"
      "|Protocol profile: 0x11|Component: invoke (1)|Invoke identifier: 5|Operation value: ETSIaOCDCurrency (33)|"},
+    {"facility reject", "08 01 81 62 1c 09 91 a4 06 02 01 0a 81 01 04",
+     "Facility 91 a4 06 02 01 0a 81 01 04|91 Protocol Profile |A4 Reject APDU(006):|InvokeID 0xa"
+     "|81 InvokeProblem initiatorReleasing|Protocol profile: 0x11|Component: reject (4)|Invoke identifier: 10"
+     "|Problem: invoke (1)|Invoke problem: 4|"},
 };
 
 }  // namespace

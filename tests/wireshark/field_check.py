@@ -46,7 +46,7 @@ def generated():
     # numbers: calling with presentation and screening, called, connected, redirecting with reason
     m.append(msg(0x01, 0x05, ie(0x6C, "21a3353537"), ie(0x70, "c1343536"), ie(0x70, "8139393939")))
     m.append(msg(0x01, 0x05, ie(0x6C, "0180343930"), ie(0x6C, "41833035"), ie(0x70, "a13035")))
-    m.append(msg(0x81, 0x07, ie(0x4C, "01803132"), ie(0x4C, "2181343536")))
+    m.append(msg(0x81, 0x07, ie(0x4C, "01803132"), ie(0x4C, "2181343536"), ie(0x4D, "a0503132")))
     m.append(msg(0x01, 0x05, ie(0x74, "11238f3636"), ie(0x74, "01813737")))
     # subaddresses
     m.append(msg(0x01, 0x05, ie(0x6D, "80503132"), ie(0x71, "a8503132"), ie(0x71, "a00102")))
@@ -162,10 +162,16 @@ def main():
         vorn = [json.loads(line) for line in
                 subprocess.run([vorn_decode, "--json", vorn_pcap], check=True, capture_output=True,
                                text=True).stdout.splitlines()]
-        shark = [dict(json.loads(line, object_pairs_hook=Pairs))["layers"] for line in
-                 subprocess.run([tshark, "-r", raw_pcap, "-o", DLT, "-o",
-                                 "q932.facility_encoding:Facility as ETSI", "-T", "ek"],
-                                check=True, capture_output=True, text=True).stdout.splitlines()
+        # A configuration folder of its own, so that tshark runs of other tests
+        # at the same time share no files with this one.
+        env = dict(os.environ, WIRESHARK_CONFIG_DIR=os.path.join(work, "wireshark"))
+        os.mkdir(env["WIRESHARK_CONFIG_DIR"])
+        run = subprocess.run([tshark, "-r", raw_pcap, "-o", DLT, "-o", "q932.facility_encoding:Facility as ETSI",
+                              "-T", "ek"], capture_output=True, text=True, env=env)
+        if run.returncode != 0:
+            print(f"tshark failed ({run.returncode}): {run.stderr}")
+            return 1
+        shark = [dict(json.loads(line, object_pairs_hook=Pairs))["layers"] for line in run.stdout.splitlines()
                  if line.startswith('{"timestamp"')]
     finally:
         shutil.rmtree(work)

@@ -8,6 +8,7 @@
 #include "common/text_out.h"
 #include "decode_options.h"
 #include "entry_time.h"
+#include "expert_report.h"
 #include "message_facts_text.h"
 
 namespace {
@@ -243,17 +244,54 @@ void PutHeader(const CallRecord& call) {
   TextPuts(out, "network\n");
 }
 
+// --expert: a finding under the arrow it is raised at, between the lanes'
+// bars, its words wrapped to the ladder's width.
+void PutMark(const Finding& g) {
+  char storage[1024];
+  TextBuilder mark(storage, sizeof storage);
+  TextPuts(mark, "! ");
+  PutFindingMark(mark, g);
+  char lead[64];
+  uint32_t leadLength = EmptyLanes(lead, TimeWidth());
+  uint32_t width = kWidth > leadLength + 24 ? kWidth - leadLength - 1 : 24;
+  uint32_t at = 0;
+  bool first = true;
+  while (at < mark.length) {
+    uint32_t end = at + (first ? width : width - 2);
+    if (end >= mark.length) {
+      end = mark.length;
+    } else {
+      uint32_t space = end;
+      while (space > at && mark.buffer[space] != ' ') --space;
+      if (space > at) end = space;
+    }
+    TextPut(out, lead, leadLength);
+    TextPuts(out, first ? " " : "   ");
+    TextPut(out, mark.buffer + at, end - at);
+    TextChar(out, '\n');
+    at = end;
+    while (at < mark.length && mark.buffer[at] == ' ') ++at;
+    first = false;
+  }
+}
+
 void PrintBatch() {
   CallTable& calls = FoundCalls();
   for (uint32_t i = batchFirst; i < batchEnd; ++i) {
     const CallRecord& call = calls.call[i];
     if (!CallChosen(call)) continue;
     PutHeader(call);
+    const FollowerStream* followed = decodeSettings.expert ? &FollowedStream(expertFollower) : nullptr;
+    uint32_t finding = followed && i < followed->callsSeen ? followed->call[i].firstFindingPlusOne : 0;
     for (uint32_t m = 0; m < filled[i]; ++m) {
       const MessageText& t = messageText[firstSlot[i] + m];
       TextPut(out, arena + t.offset, t.length);
+      for (; finding && followed->finding[finding - 1].ordinal <= m + 1;
+           finding = followed->finding[finding - 1].nextOfCallPlusOne)
+        PutMark(followed->finding[finding - 1]);
       if (TextRoom(out) < 4 * kMessageTextMax) TextFlush(out);
     }
+    for (; finding; finding = followed->finding[finding - 1].nextOfCallPlusOne) PutMark(followed->finding[finding - 1]);
     TextChar(out, '\n');
   }
 }

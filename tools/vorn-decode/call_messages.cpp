@@ -3,6 +3,7 @@
 #include "call_tracking.h"
 #include "decode/lapd_frame.h"
 #include "decode_options.h"
+#include "expert_follower.h"
 
 namespace {
 
@@ -17,8 +18,22 @@ int CountItem(const WalkedItem& item, void*) {
   if (item.captureNanoseconds > traceEnd) traceEnd = item.captureNanoseconds;
   if (item.kind == kWalkedEntry) return 0;
   bool fromFrame;
-  uint32_t number = TrackWalkedItem(firstPassCalls, item, &fromFrame);
-  if (number) (fromFrame ? frameCount : messageCount)[number - 1] += 1;
+  if (!decodeSettings.expert) {
+    uint32_t number = TrackWalkedItem(firstPassCalls, item, &fromFrame);
+    if (number) (fromFrame ? frameCount : messageCount)[number - 1] += 1;
+    return 0;
+  }
+  // --ladder --expert: the calls followed as well; each finding keeps how
+  // many of its call's messages came before it, for its mark.
+  fromFrame = item.kind == kWalkedFrame;
+  FollowerStream& s = fromFrame ? expertFollower.frames : expertFollower.messages;
+  uint32_t before = s.findingCount;
+  FollowWalkedItem(expertFollower, item);
+  uint32_t number = LastFollowedCall(expertFollower);
+  uint32_t* count = fromFrame ? frameCount : messageCount;
+  if (number) count[number - 1] += 1;
+  for (uint32_t i = before; i < s.findingCount; ++i)
+    if (s.finding[i].callPlusOne) s.finding[i].ordinal = count[s.finding[i].callPlusOne - 1];
   return 0;
 }
 
@@ -26,6 +41,7 @@ int CountItem(const WalkedItem& item, void*) {
 
 int FindCalls(int argc, char** argv, WalkCounts* counts) {
   ResetCallTracking(firstPassCalls);
+  if (decodeSettings.expert) ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
   for (uint32_t i = 0; i < kCallsMax; ++i) messageCount[i] = frameCount[i] = 0;
   traceEnd = 0;
   int status = WalkCaptureFiles(argc, argv, CountItem, nullptr, counts, true);

@@ -54,6 +54,14 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
     s.findingsDropped += 1;
     return nullptr;
   }
+  if (callPlusOne) {
+    FollowedCall& c = s.call[callPlusOne - 1];
+    if (c.lastFindingPlusOne)
+      s.finding[c.lastFindingPlusOne - 1].nextOfCallPlusOne = s.findingCount + 1;
+    else
+      c.firstFindingPlusOne = s.findingCount + 1;
+    c.lastFindingPlusOne = s.findingCount + 1;
+  }
   Finding& g = s.finding[s.findingCount++];
   g = Finding{};
   g.code = code;
@@ -313,6 +321,7 @@ bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_
       c = p;
       c.codes |= codes;
       c.timed = false;
+      c.firstFindingPlusOne = c.lastFindingPlusOne = 0;  // the findings of a call stay with its own row
       if (p.timerFindingPlusOne && (p.codes & (1u << kFindingNoAnswer)))
         x.s->finding[p.timerFindingPlusOne - 1].flags |= kFindingResent;
       c.codes |= p.codes & (1u << kFindingNoAnswer);

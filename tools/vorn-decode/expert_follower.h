@@ -61,6 +61,8 @@ struct Finding {
   uint8_t a = 0;  // per code: element, state reported, cause, timer, restart class, frame
   uint8_t b = 0;  // per code: reason, state followed, message answered, location, channel
   uint8_t pad = 0;
+  uint32_t ordinal = 0;       // --ladder: the messages of its call up to where it is raised
+  uint32_t nextOfCallPlusOne = 0;  // the call's next finding
   uint32_t controller = 0;
   uint32_t timeStamp = 0;     // of the entry it is raised at (the line prefix)
   uint32_t startStamp = 0;    // timers: the time stamp of the message that started it
@@ -95,6 +97,8 @@ struct FollowedCall {
   uint32_t timerStart = 0;         // time stamp of the message that started the timer
   uint64_t deadline = 0;           // capture time of its expiry
   uint32_t timerFindingPlusOne = 0;  // the last timer finding (its text may still change)
+  uint32_t firstFindingPlusOne = 0;  // the call's findings, in order, linked by nextOfCallPlusOne
+  uint32_t lastFindingPlusOne = 0;
 };
 
 struct FollowedLink {

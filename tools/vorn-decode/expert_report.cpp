@@ -19,7 +19,7 @@ namespace {
 TextOut ownOut;
 FollowerStream* traceStream = &expertFollower.messages;
 CallTable* traceTable = &firstPassCalls.messages;
-TextOut* out = &ownOut;  // the findings list, or the trace they are put into
+TextBuilder* out = &ownOut;  // the findings list, or the trace they are put into
 CallTable* calls = nullptr;
 CallRole adapterRole = kRoleUser;
 
@@ -305,6 +305,16 @@ void PutFindingsOfEntry(TextOut& text, bool json, uint32_t from) {
   out = &ownOut;
 }
 
+void PutFindingMark(TextBuilder& text, const Finding& g) {
+  calls = &CallsOf(firstPassCalls);
+  adapterRole = decodeSettings.expertSettings.adapterRole;
+  out = &text;
+  const FindingCodeRow& row = FindingCodeOf(g.code);
+  TextPrintf(*out, "%s %s: ", SeverityName(row.severity), row.name);
+  PutText(g);
+  out = &ownOut;
+}
+
 void ChooseTraceFindings(bool frames) {
   traceStream = frames ? &expertFollower.frames : &expertFollower.messages;
   traceTable = frames ? &firstPassCalls.frames : &firstPassCalls.messages;
@@ -348,7 +358,7 @@ int RunExpert(int argc, char** argv) {
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
     perSeverity[FindingCodeOf(g.code).severity] += 1;
-    if (TextRoom(*out) < 4096) TextFlush(*out);
+    if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
   for (uint32_t code = 0; code < kFindingCodes; ++code)
     if (perCode[code]) TextPrintf(*out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
@@ -356,7 +366,7 @@ int RunExpert(int argc, char** argv) {
   TextPrintf(*out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s", perSeverity[0],
              perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s", perSeverity[2],
              perSeverity[2] == 1 ? "" : "s");
-  int error = TextFlush(*out);
+  int error = TextFlush(ownOut);
   if (s.findingsDropped)
     fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(s.findingsDropped));

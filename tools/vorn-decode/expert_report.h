@@ -22,6 +22,10 @@ void ChooseTraceFindings(bool frames);
 uint32_t TraceFindingCount();
 void PutFindingsOfEntry(TextOut& text, bool json, uint32_t from);
 
+// --ladder --expert: "error missing-ie: <text>" of a finding of the table
+// that stands for the calls, into text.
+void PutFindingMark(TextBuilder& text, const Finding& g);
+
 // The codes raised for the call number i of the table that stands for the
 // calls, joined by ';', into text (at most capacity - 1 characters and a
 // terminating zero; nothing when there are none). Returns the length.

@@ -20,7 +20,9 @@ h2 { font-size: 16px; margin: 16px 0 6px; }
 #calls tr.failed td:first-child { color: #cf222e; font-weight: bold; }
 #calls tr.failed { background: #fff5f5; }
 #calls tr.selected, #calls tr.selected:hover { background: #ddf4ff; }
-#calls.only-failed tbody tr:not(.failed) { display: none; }
+#calls tbody tr { display: none; }
+#calls tbody tr.shown { display: table-row; }
+.pager button { font: inherit; }
 #ladder { margin-top: 8px; }
 #ladder svg { font: 12px ui-monospace, monospace; }
 #ladder .lane { stroke: #57606a; stroke-width: 2; }
@@ -51,6 +53,28 @@ const char kReportScript[] = R"js(
   var ladder = document.getElementById('ladder');
   var shown = document.getElementById('lines');
   var records = null, used = null, byCall = null, chosen = null, selected = null;
+
+  // The rows are all in the table, in their order, and a page of them is
+  // shown at a time: a browser lays out a few hundred rows quickly, tens of
+  // thousands slowly.
+  var pageSize = 500, page = 0, onlyFailed = false, listed = [], showing = [];
+  var pageText = document.getElementById('page');
+  function paginate() {
+    var all = body.rows;
+    listed = [];
+    for (var i = 0; i < all.length; i++) if (!onlyFailed || all[i].classList.contains('failed')) listed.push(all[i]);
+    var pages = Math.max(1, Math.ceil(listed.length / pageSize));
+    if (page >= pages) page = pages - 1;
+    for (var k = 0; k < showing.length; k++) showing[k].classList.remove('shown');
+    showing = listed.slice(page * pageSize, (page + 1) * pageSize);
+    for (var m = 0; m < showing.length; m++) showing[m].classList.add('shown');
+    pageText.textContent = listed.length ? 'rows ' + (page * pageSize + 1) + '\u2013' + (page * pageSize + showing.length) +
+      ' of ' + listed.length : 'no rows';
+    document.getElementById('previous').disabled = page === 0;
+    document.getElementById('next').disabled = page + 1 >= pages;
+  }
+  document.getElementById('previous').addEventListener('click', function () { page -= 1; paginate(); });
+  document.getElementById('next').addEventListener('click', function () { page += 1; paginate(); });
 
   function unescape(s) { return s.indexOf('&') < 0 ? s : s.replace(/&lt;/g, '<').replace(/&amp;/g, '&'); }
 
@@ -148,7 +172,9 @@ const char kReportScript[] = R"js(
     if (g) open(g);
   });
   document.getElementById('failed-only').addEventListener('change', function () {
-    table.classList.toggle('only-failed', this.checked);
+    onlyFailed = this.checked;
+    page = 0;
+    paginate();
   });
 
   var collator = new Intl.Collator(undefined, { numeric: true });
@@ -167,6 +193,9 @@ const char kReportScript[] = R"js(
     var fragment = document.createDocumentFragment();
     for (var i = 0; i < order.length; i++) fragment.appendChild(rows[order[i]]);
     body.appendChild(fragment);
+    page = 0;
+    paginate();
   });
+  paginate();
 })();
 )js";

@@ -49,7 +49,9 @@ const char kUsage[] =
     "  --expert       print what the calls did wrong: the findings of following each call\n"
     "                 through the Q.931 call states, timers and message rules, then their\n"
     "                 counts; with --calls a findings column; with -V or --json the trace,\n"
-    "                 each message with the call state it leaves, each finding after its entry\n"
+    "                 each message with the call state it leaves, each finding after its entry;\n"
+    "                 with --ladder a mark under each finding's arrow, with --report\n"
+    "                 the findings among the decoded lines of their messages\n"
     "  --side=SIDE    with --expert: the adapter plays the user side (the default) or the network\n"
     "  --timer NAME=SECONDS  with --expert: another value for timer NAME (T302 T303 T304 T305\n"
     "                 T308 T310 T313)\n"
@@ -179,10 +181,10 @@ int main(int argc, char** argv) {
   }
   bool picture = settings.ladder || settings.reportOut;
   if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
-                  settings.expert || (settings.ladder && settings.reportOut))) {
+                  (settings.ladder && settings.reportOut))) {
     fprintf(stderr,
             "vorn-decode: --ladder and --report go alone, with the call filters and --time, not with --pcapng, "
-            "--calls, --context, --json or --expert\n%s",
+            "--calls, --context or --json\n%s",
             kUsage);
     return 1;
   }
