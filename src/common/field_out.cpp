@@ -104,6 +104,54 @@ constexpr FieldName kTruncated = {"", "vorn.truncated", kFormBoolean};
 
 bool SameKey(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
 
+// One line composed in one piece: "\n", the indent, "label: ", the text and,
+// with showValue, " (value)" after a text or the value alone without one.
+// This runs for nearly every field.
+void PutLine(const FieldOut& out, std::string_view label, const char* text, size_t textLength, bool showValue,
+             FieldForm form, uint32_t value) {
+  char apart[320];
+  uint32_t most = 1 + kIndentMax + static_cast<uint32_t>(label.size() + textLength) + 2 + 2 + 12 + 1;
+  if (most > sizeof apart || out.indent > kIndentMax) {
+    StartLine(out, label);
+    if (textLength) TextPut(*out.text, text, textLength);
+    if (!showValue) return;
+    if (textLength) TextPut(*out.text, " (", 2);
+    PutValue(*out.text, form, value);
+    if (textLength) TextChar(*out.text, ')');
+    return;
+  }
+  char* p = TextSpace(*out.text, most, apart);
+  uint32_t n = 0;
+  p[n++] = '\n';
+  std::memcpy(p + n, kBlanks, kIndentMax);
+  n += out.indent;
+  std::memcpy(p + n, label.data(), label.size());
+  n += static_cast<uint32_t>(label.size());
+  p[n++] = ':';
+  p[n++] = ' ';
+  if (textLength) {
+    std::memcpy(p + n, text, textLength);
+    n += static_cast<uint32_t>(textLength);
+  }
+  if (showValue) {
+    if (textLength) {
+      p[n++] = ' ';
+      p[n++] = '(';
+    }
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    uint32_t digits = form == kFormHex8 ? 2 : form == kFormHex16 ? 4 : form == kFormHex32 ? 8 : 0;
+    if (digits) {
+      p[n++] = '0';
+      p[n++] = 'x';
+      for (uint32_t i = digits; i-- > 0;) p[n++] = kHexDigits[(value >> (4 * i)) & 0x0F];
+    } else {
+      n += FormatUnsigned(p + n, value, 1);
+    }
+    if (textLength) p[n++] = ')';
+  }
+  TextCommit(*out.text, p, n);
+}
+
 }  // namespace
 
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text) {
@@ -113,45 +161,7 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
     return;
   }
   if (out.mode != kFieldsLines) return;
-  // The whole line composed in one piece: this runs for most fields.
-  size_t textLength = text ? __builtin_strlen(text) : 0;
-  char apart[320];
-  uint32_t most = 1 + kIndentMax + static_cast<uint32_t>(name.label.size() + textLength) + 2 + 2 + 12 + 1;
-  if (most > sizeof apart || out.indent > kIndentMax) {
-    StartLine(out, name.label);
-    if (text) {
-      TextPut(*out.text, text, textLength);
-      TextPut(*out.text, " (", 2);
-    }
-    PutValue(*out.text, name.form, value);
-    if (text) TextChar(*out.text, ')');
-    return;
-  }
-  char* p = TextSpace(*out.text, most, apart);
-  uint32_t n = 0;
-  p[n++] = '\n';
-  std::memcpy(p + n, kBlanks, kIndentMax);
-  n += out.indent;
-  std::memcpy(p + n, name.label.data(), name.label.size());
-  n += static_cast<uint32_t>(name.label.size());
-  p[n++] = ':';
-  p[n++] = ' ';
-  if (text) {
-    std::memcpy(p + n, text, textLength);
-    n += static_cast<uint32_t>(textLength);
-    p[n++] = ' ';
-    p[n++] = '(';
-  }
-  uint32_t digits = name.form == kFormHex8 ? 2 : name.form == kFormHex16 ? 4 : name.form == kFormHex32 ? 8 : 0;
-  if (digits) {
-    p[n++] = '0';
-    p[n++] = 'x';
-    n += FormatHex(p + n, value, digits, HexCase::kLower);
-  } else {
-    n += FormatUnsigned(p + n, value, 1);
-  }
-  if (text) p[n++] = ')';
-  TextCommit(*out.text, p, n);
+  PutLine(out, name.label, text, text ? __builtin_strlen(text) : 0, true, name.form, value);
 }
 
 void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear) {
@@ -161,8 +171,8 @@ void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char*
     return;
   }
   if (out.mode != kFieldsLines) return;
-  StartLine(out, name.label);
-  TextPuts(*out.text, set ? textSet : textClear);
+  const char* text = set ? textSet : textClear;
+  PutLine(out, name.label, text, __builtin_strlen(text), false, name.form, 0);
 }
 
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) {
@@ -171,11 +181,10 @@ void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) 
     return;
   }
   if (out.mode != kFieldsLines) return;
-  StartLine(out, name.label);
   if (characters.size)
-    TextPut(*out.text, reinterpret_cast<const char*>(characters.data), characters.size);
+    PutLine(out, name.label, reinterpret_cast<const char*>(characters.data), characters.size, false, name.form, 0);
   else
-    TextPuts(*out.text, "(empty)");
+    PutLine(out, name.label, "(empty)", 7, false, name.form, 0);
 }
 
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {

@@ -9,7 +9,10 @@
 
 #include "common/text_out.h"
 
-const char* Layer2PrimitiveName(uint32_t code);   // 1 to 13 (7 and 11 are empty texts)
+const char* Layer2PrimitiveName(uint32_t code);
+// Codes of that table that the call follower reads.
+constexpr uint32_t kLayer2Establish = 2;
+constexpr uint32_t kLayer2Release = 3;   // 1 to 13 (7 and 11 are empty texts)
 const char* NetworkLayerName(uint32_t code);      // low byte; bits 4 to 7 are ignored
 const char* Layer1StateName(uint32_t state);      // 0 to 10
 const char* EntityIdName(uint32_t id);            // exact Id byte

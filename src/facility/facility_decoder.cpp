@@ -11,6 +11,11 @@
 #include "facility/rose_components.h"
 
 namespace {
+BerElementTable facilityTable;  // large, and cleared by the parse only as far as it was used
+int facilityTableStatus = kBerParseFailed;
+}  // namespace
+
+namespace {
 
 constexpr const char* kEntityNames[2] = {"endPINX", "anyTypeOfPINX"};
 constexpr const char* kInterpretationNames[3] = {"discardAnyUnrecognisedPdu", "clearCallIfAnyInvokePduNotRecognised",
@@ -156,6 +161,12 @@ void DecodeNfeComponent(TextOut& out, const BerCursor& k) {
 
 }  // namespace
 
+const BerElementTable* ParsedFacilityTable(ByteView data) {
+  const BerElementTable& table = facilityTable;
+  bool usable = facilityTableStatus == kBerParseComplete || facilityTableStatus == kBerParseSyntaxError;
+  return usable && table.data.data == data.data && table.data.size == data.size ? &table : nullptr;
+}
+
 void DecodeFacility(TextOut& out, ByteView element) {
   uint8_t length;
   uint8_t profile;
@@ -168,8 +179,9 @@ void DecodeFacility(TextOut& out, ByteView element) {
     return;
   }
 
-  static BerElementTable table;  // large, and cleared by the parse only as far as it was used
+  BerElementTable& table = facilityTable;
   int status = ParseBerElements(SubView(element, 2, length - 1u), table, kBerTableCapacity, kFacilityMaxDepth);
+  facilityTableStatus = status;
   if (status == kBerParseSyntaxError) {
     TextPrintf(out, "%.*s!!!!!Syntaxerror detected!!!!!", topSize, top.data());
   } else if (status != kBerParseComplete) {

@@ -11,3 +11,10 @@ constexpr uint32_t kFacilityMaxDepth = 10;
 // ends where the message ends: the decoder finds the element's end from the
 // length octet and reads nothing past the view. An empty view prints nothing.
 void DecodeFacility(TextOut& out, ByteView element);
+
+// The element table of the contents DecodeFacility parsed last, when those
+// were exactly `data` (the octets after the profile) and the parse kept at
+// least the first component; otherwise nullptr. Spares the field decode a
+// second parse of the element just printed.
+struct BerElementTable;
+const BerElementTable* ParsedFacilityTable(ByteView data);

@@ -1,5 +1,6 @@
 // Facility: per remote-operations component its kind, invoke identifier and
 // operation or error value, read with the headers of the printed decode.
+#include "common/trace_settings.h"
 #include "facility/ber_element.h"
 #include "facility/facility_decoder.h"
 #include "facility/operation_catalogue.h"
@@ -89,11 +90,18 @@ void FacilityFields(const FieldOut& out, const ElementContents& e) {
   }
   FieldCode(out, kFieldProfile, profile & 0x1F, nullptr);
   if (!IsDecodedProfile(profile)) return;
-  static BerElementTable table;  // large: kept out of the stack
-  int status = ParseBerElements(SubView(e.contents, 1, e.contents.size - 1), table, kBerTableCapacity,
-                                kFacilityMaxDepth);
-  if (status == kBerParseFull || status == kBerParseFailed || !table.entry[0].present) return;
-  BerCursor component{&table, 0};
+  ByteView data = SubView(e.contents, 1, e.contents.size - 1);
+  // With -q the element's printer has just parsed these very octets; without
+  // it an earlier entry's table may sit at the same address, so parse anew.
+  const BerElementTable* parsed = traceSettings.facilityTrace ? ParsedFacilityTable(data) : nullptr;
+  if (!parsed) {
+    static BerElementTable table;  // large: kept out of the stack
+    int status = ParseBerElements(data, table, kBerTableCapacity, kFacilityMaxDepth);
+    if (status == kBerParseFull || status == kBerParseFailed) return;
+    parsed = &table;
+  }
+  if (!parsed->entry[0].present) return;
+  BerCursor component{parsed, 0};
   do {
     ComponentFields(out, component, profile);
   } while (NextSibling(component) == 0);

@@ -13,7 +13,8 @@ namespace {
 
 struct Step {
   uint32_t ms;
-  char kind;  // 's' sent, 'r' received, 'S'/'R' a D-channel frame alone (hex from the address on)
+  char kind;  // 's' sent, 'r' received, 'S'/'R' a D-channel frame alone (hex from the address on), 'L'
+              // a layer-2 indication
   const char* hex;
 };
 
@@ -23,6 +24,11 @@ constexpr Step Later(uint32_t ms) { return {ms, 'f', "08 01 7f 7b"}; }
 std::vector<Record> Build(const std::vector<Step>& steps) {
   Trace t;
   for (const Step& s : steps) {
+    if (s.kind == 'L') {  // the adapter's layer-2 indication: hex is its body from word 1 on
+      t.records.push_back({t.controller, t.baseSeconds + s.ms / 1000, (s.ms % 1000) * 1000,
+                           UnpaddedEntry(6, 0, Hex(s.hex), s.ms)});
+      continue;
+    }
     if (s.kind == 'S' || s.kind == 'R') {
       t.records.push_back({t.controller, t.baseSeconds + s.ms / 1000, (s.ms % 1000) * 1000,
                            Frame(s.ms, s.kind == 'S', Hex(s.hex))});
@@ -176,6 +182,9 @@ const std::vector<FindingCase>& Cases() {
        "DISC from the network released the data link with 1 call active"},
       {"the adapter releases the data link", "link-down", Then(kConnectedOut, {{2000, 'S', "00 81 53"}}),
        "DISC from the user released"},
+      {"the adapter's layer 2 reports the link released", "link-down",
+       Then(kConnectedOut, {{2000, 'L', "03 00"}, {2100, 'L', "03 00"}}),
+       "LL_RELEASE IND: the adapter's data link was released with 1 call active"},
       {"the network resets the data link", "link-reset", Then(kConnectedOut, {{2000, 'R', "02 81 7f"}}),
        "SABME from the network on an established data link"},
       {"the adapter resets the data link", "link-reset", Then(kConnectedOut, {{2000, 'S', "00 81 7f"}}),
@@ -343,4 +352,22 @@ TEST(ExpertFindings, LadderMarks) {
                        "              |                      |   the network in state U10 Active\n"),
             std::string::npos)
       << r.out;
+}
+
+// --report --expert: each finding among the decoded lines of the message it
+// is raised at, shown when its arrow is chosen.
+TEST(ExpertFindings, ReportLines) {
+  std::string dir = MakeTempDirectory();
+  std::string page = dir + "/report.html";
+  RunExpert(Build({{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 02"}}), {"--report", page});
+  std::FILE* f = std::fopen(page.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string html;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) html.append(buffer, n);
+  std::fclose(f);
+  std::remove(page.c_str());
+  std::remove(dir.c_str());
+  EXPECT_NE(html.find("\n! error missing-ie: CALL_PROC from the network without Channel Id"), std::string::npos)
+      << html;
 }

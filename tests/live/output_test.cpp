@@ -159,6 +159,34 @@ TEST(RingSegments, ExtractionFailures) {
   EXPECT_TRUE(Exists("/dev/full"));
 }
 
+// A segment turns over once it holds its size: one that reaches exactly
+// 32768 bytes (-w128) is closed before the next entry, one a byte short of it
+// takes that entry too and is closed after it.
+TEST(RingSegments, TurnOverAtExactlyTheSegmentSize) {
+  const size_t kSegment = 32768, kLine = std::string("[Ctrl 1] 0:0001:000 - \n").size();
+  for (size_t filled : {kSegment, kSegment - 1}) {
+    std::string scenario = kAdapter + "await delivery 1\n";
+    size_t size = kHeader.size() + kCard.size();
+    for (int n = 0; n < 250; ++n, size += kLine + 100) scenario += "trace 1 1000 24 0 s:" + std::string(100, 'a') + "\n";
+    scenario += "trace 1 1000 24 0 s:" + std::string(filled - size - kLine, 'b') + "\n";
+    scenario += "trace 1 1000 24 0 s:after\n";
+    IdisimRun sim;
+    ASSERT_TRUE(sim.Start(scenario + kEnd));
+    ProcessResult r = sim.RunVorn({"-w128"});
+    EXPECT_EQ(r.exitCode, 0) << filled;
+    std::string newest = ReadFileText(sim.Directory() + "/vorn.0"), older = ReadFileText(sim.Directory() + "/vorn.1");
+    const std::string after = "[Ctrl 1] 0:0001:000 - after\n";
+    if (filled == kSegment) {
+      EXPECT_EQ(older.size(), kSegment);
+      EXPECT_EQ(newest, kCard + after);
+    } else {
+      EXPECT_EQ(older.size(), filled + after.size());
+      EXPECT_EQ(older.substr(older.size() - after.size()), after);
+      EXPECT_EQ(newest, kCard);
+    }
+  }
+}
+
 TEST(RingSegments, WithStandardOutputNoSegmentIsWritten) {
   IdisimRun sim;
   ASSERT_TRUE(sim.Start(kAdapter + kEntries + kEnd));

@@ -162,10 +162,16 @@ def main():
         vorn = [json.loads(line) for line in
                 subprocess.run([vorn_decode, "--json", vorn_pcap], check=True, capture_output=True,
                                text=True).stdout.splitlines()]
-        shark = [dict(json.loads(line, object_pairs_hook=Pairs))["layers"] for line in
-                 subprocess.run([tshark, "-r", raw_pcap, "-o", DLT, "-o",
-                                 "q932.facility_encoding:Facility as ETSI", "-T", "ek"],
-                                check=True, capture_output=True, text=True).stdout.splitlines()
+        # A configuration folder of its own, so that tshark runs of other tests
+        # at the same time share no files with this one.
+        env = dict(os.environ, WIRESHARK_CONFIG_DIR=os.path.join(work, "wireshark"))
+        os.mkdir(env["WIRESHARK_CONFIG_DIR"])
+        run = subprocess.run([tshark, "-r", raw_pcap, "-o", DLT, "-o", "q932.facility_encoding:Facility as ETSI",
+                              "-T", "ek"], capture_output=True, text=True, env=env)
+        if run.returncode != 0:
+            print(f"tshark failed ({run.returncode}): {run.stderr}")
+            return 1
+        shark = [dict(json.loads(line, object_pairs_hook=Pairs))["layers"] for line in run.stdout.splitlines()
                  if line.startswith('{"timestamp"')]
     finally:
         shutil.rmtree(work)

@@ -16,7 +16,7 @@ uint64_t traceEnd = 0;
 
 int CountItem(const WalkedItem& item, void*) {
   if (item.captureNanoseconds > traceEnd) traceEnd = item.captureNanoseconds;
-  if (item.kind == kWalkedEntry) return 0;
+  if (item.kind == kWalkedEntry && !decodeSettings.expert) return 0;
   bool fromFrame;
   if (!decodeSettings.expert) {
     uint32_t number = TrackWalkedItem(firstPassCalls, item, &fromFrame);

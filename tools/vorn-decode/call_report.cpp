@@ -11,6 +11,7 @@
 #include "decode/trace_entry.h"
 #include "decode_options.h"
 #include "entry_time.h"
+#include "expert_report.h"
 #include "message_facts_text.h"
 #include "report_page.h"
 #include "timed_entry.h"
@@ -47,6 +48,25 @@ uint64_t traceEnd = 0;  // the latest record's capture time
 uint64_t messagesWritten = 0;
 bool previousSeen[kCallsMax];
 uint64_t previousCaptured[kCallsMax];
+// --expert: the messages of each call written so far, and its next finding.
+uint32_t messagesOfCall[kCallsMax];
+uint32_t nextFinding[kCallsMax];
+
+// --expert: the call's findings raised at or after this message (and before
+// its next) as more lines of the message's decoded text, "! error missing-ie: ...".
+void PutFindingLines(uint32_t call) {
+  if (!decodeSettings.expert) return;
+  const FollowerStream& s = FollowedStream(expertFollower);
+  uint32_t ordinal = ++messagesOfCall[call];
+  while (nextFinding[call] && s.finding[nextFinding[call] - 1].ordinal <= ordinal) {
+    const Finding& g = s.finding[nextFinding[call] - 1];
+    while (entryText.length && entryText.buffer[entryText.length - 1] == '\n') --entryText.length;
+    TextPuts(entryText, "\n! ");
+    PutFindingMark(entryText, g);
+    TextChar(entryText, '\n');
+    nextFinding[call] = g.nextOfCallPlusOne;
+  }
+}
 
 void Room() {
   if (TextRoom(page) < kPageFlushRoom) TextFlush(page);
@@ -212,6 +232,7 @@ int ReportItem(const WalkedItem& item, void*) {
   TextClear(entryText);
   PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
   uint32_t call = number - 1;
+  PutFindingLines(call);
   PutRecord(call, item, facts);
   previousSeen[call] = true;
   previousCaptured[call] = item.captureNanoseconds;
@@ -387,6 +408,11 @@ int RunCallReport(const char* path, int argc, char** argv) {
     failed += result == kCallFailed;
     open += result == kCallOpen;
     previousSeen[i] = false;
+    messagesOfCall[i] = 0;
+    nextFinding[i] = 0;
+    if (!decodeSettings.expert) continue;
+    const FollowerStream& followed = FollowedStream(expertFollower);
+    if (i < followed.callsSeen) nextFinding[i] = followed.call[i].firstFindingPlusOne;
   }
 
   PutHead();

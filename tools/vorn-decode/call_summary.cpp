@@ -403,7 +403,8 @@ int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
   WalkCounts counts;
   columnCount = decodeSettings.expert ? kColumns : kColumnFindings;
   if (decodeSettings.expert) ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
-  int status = WalkCaptureFiles(argc, argv, decodeSettings.expert ? FollowItem : TrackItem, nullptr, &counts);
+  int status = WalkCaptureFiles(argc, argv, decodeSettings.expert ? FollowItem : TrackItem, nullptr, &counts,
+                                decodeSettings.expert);  // --expert: the layer-2 events too
   if (status) return 1;
   traceStart = counts.firstCaptured;
   calls = &CallsOf(firstPassCalls);

@@ -1,5 +1,7 @@
 #include "expert_follower.h"
 
+#include "common/record_types.h"
+#include "decode/interface_names.h"
 #include "decode/lapd_frame.h"
 #include "q931/q931_codes.h"
 
@@ -484,6 +486,7 @@ void FollowRestart(Context& x, const SignallingFacts& facts, uint8_t sender) {
     c.state = kStateNull;
     c.ended = true;
     StopTimer(c);
+    if (link && link->activeCalls) link->activeCalls -= 1;
   }
 }
 
@@ -498,6 +501,22 @@ void FollowGlobalMessage(Context& x, const SignallingFacts& facts) {
   CheckMandatory(x, facts, 0, nullptr, sender);
   if (facts.messageType == kMessageRestart || facts.messageType == kMessageRestartAck)
     FollowRestart(x, facts, sender);
+}
+
+// The data link of the controller went down: link-down once while calls
+// are active, until it is up again.
+void LinkReleased(Context& x, FollowedLink& link, uint8_t sender, uint8_t kind) {
+  uint32_t active = link.activeCalls;
+  if (active && !link.downRaised) {
+    Finding* g = Raise(x, kFindingLinkDown, 0);
+    if (g) {
+      g->sender = sender;
+      g->a = kind;
+      g->cleared = active;
+    }
+    link.downRaised = true;
+  }
+  link.up = false;
 }
 
 // DISC, DM and SABME frames: the data link of the controller.
@@ -529,20 +548,21 @@ void FollowLink(Context& x) {
     return;
   }
   if (kind != kLapdDisc && kind != kLapdDm) return;
-  uint32_t active = 0;
-  FollowerStream& s = *x.s;
-  for (uint32_t i = 0; i < s.callsSeen; ++i)
-    if (x.table->call[i].controller == x.item->controller && ActiveCall(s.call[i])) ++active;
-  if (active && !link->downRaised) {
-    Finding* g = Raise(x, kFindingLinkDown, 0);
-    if (g) {
-      g->sender = sender;
-      g->a = kind;
-      g->cleared = active;
-    }
-    link->downRaised = true;
+  LinkReleased(x, *link, sender, kind);
+}
+
+// The adapter's own layer-2 indications: LL_ESTABLISH and LL_RELEASE.
+void FollowLayer2Event(Context& x) {
+  if (U8Or(x.item->entry, kEntryRecordType) != kRecordLayer2Indication) return;
+  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  if (!link) return;
+  uint16_t primitive = U16LEOr(x.item->entry, kEntryWord1);
+  if (primitive == kLayer2Establish) {
+    link->up = true;
+    link->downRaised = false;
+  } else if (primitive == kLayer2Release) {
+    LinkReleased(x, *link, x.f->settings.adapterRole, kLinkDownByEvent);
   }
-  link->up = false;
 }
 
 void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const WalkedItem& item,
@@ -552,7 +572,19 @@ void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const 
   if (item.kind == kWalkedFrame) FollowLink(x);
   if (!t.isMessage || !t.facts.complete) return;
   if (t.callPlusOne) {
+    // The count of active calls of the controller's link follows the call
+    // and the one it may have taken the place of.
+    uint32_t calls[2] = {t.callPlusOne, t.previousCallPlusOne != t.callPlusOne ? t.previousCallPlusOne : 0};
+    bool before[2];
+    for (uint32_t k = 0; k < 2; ++k)
+      before[k] = calls[k] && calls[k] - 1 < s.callsSeen && ActiveCall(s.call[calls[k] - 1]);
     FollowCallMessage(x, t);
+    FollowedLink* link = LinkOf(s, item.controller);
+    for (uint32_t k = 0; k < 2 && link; ++k) {
+      bool after = calls[k] && calls[k] - 1 < s.callsSeen && ActiveCall(s.call[calls[k] - 1]);
+      if (after && !before[k]) link->activeCalls += 1;
+      if (before[k] && !after && link->activeCalls) link->activeCalls -= 1;
+    }
   } else if (t.facts.callReference == 0 &&
              (t.facts.callReferenceLength == 1 || t.facts.callReferenceLength == 2)) {
     FollowGlobalMessage(x, t.facts);
@@ -601,6 +633,11 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
     FollowStream(f, f.frames, f.tracking->frames, item, tracked);
     Context x{&f, &f.messages, &f.tracking->messages, &item};  // the link goes with the messages' calls too
     FollowLink(x);
+  } else {
+    Context m{&f, &f.messages, &f.tracking->messages, &item};
+    Context d{&f, &f.frames, &f.tracking->frames, &item};
+    FollowLayer2Event(m);
+    FollowLayer2Event(d);
   }
 }
 

@@ -50,6 +50,8 @@ constexpr uint8_t kFindingConnected = 0x08;  // call-failed
 constexpr uint8_t kFindingHasLocation = 0x10;
 
 constexpr uint32_t kRestartCallsNamed = 4;
+// link-down: Finding.a holds the frame (DISC 0x43, DM 0x0F) or this for the adapter's LL_RELEASE.
+constexpr uint8_t kLinkDownByEvent = 0x03;
 
 // One finding; its text is composed when it is printed.
 struct Finding {
@@ -107,6 +109,7 @@ struct FollowedLink {
   bool up = false;
   bool downRaised = false;
   bool restartPending = false;
+  uint32_t activeCalls = 0;  // calls of the controller not cleared (ActiveCall), kept as they change
 };
 
 struct FollowerStream {

@@ -179,8 +179,12 @@ void PutText(const Finding& g) {
       if (g.cleared > kRestartCallsNamed) TextPuts(*out, ", ...");
       break;
     case kFindingLinkDown:
-      TextPrintf(*out, "%s from %s released the data link with %u call%s active", g.a == 0x0F ? "DM" : "DISC",
-                 RoleName(g.sender), g.cleared, g.cleared == 1 ? "" : "s");
+      if (g.a == kLinkDownByEvent)
+        TextPrintf(*out, "LL_RELEASE IND: the adapter's data link was released with %u call%s active", g.cleared,
+                   g.cleared == 1 ? "" : "s");
+      else
+        TextPrintf(*out, "%s from %s released the data link with %u call%s active", g.a == 0x0F ? "DM" : "DISC",
+                   RoleName(g.sender), g.cleared, g.cleared == 1 ? "" : "s");
       break;
     case kFindingLinkReset: TextPrintf(*out, "SABME from %s on an established data link", RoleName(g.sender)); break;
     case kFindingCallFailed:
@@ -345,7 +349,7 @@ int RunExpert(int argc, char** argv) {
   out = &ownOut;
   TextClear(*out);
   WalkCounts counts;
-  if (WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts)) return 1;
+  if (WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts, true)) return 1;
   traceStart = previousShown = counts.firstCaptured;
   calls = &CallsOf(firstPassCalls);
   FollowerStream& s = FollowedStream(expertFollower);

@@ -24,8 +24,8 @@ bool FollowRecordCallState(const CaptureRecord& record, char (&text)[4], const c
   item.controller = record.controller;
   item.captureNanoseconds = record.nanoseconds;
   TraceItemOfEntry(items, record.entry, item, counts);
-  if (item.kind == kWalkedEntry) return false;
   FollowWalkedItem(expertFollower, item);
+  if (item.kind == kWalkedEntry) return false;
   FollowerStream& s = item.kind == kWalkedMessage ? expertFollower.messages : expertFollower.frames;
   uint32_t i = LastFollowedCall(expertFollower);
   if (i == 0 || i > s.callsSeen) return false;

@@ -50,7 +50,8 @@ const char kUsage[] =
     "                 through the Q.931 call states, timers and message rules, then their\n"
     "                 counts; with --calls a findings column; with -V or --json the trace,\n"
     "                 each message with the call state it leaves, each finding after its entry;\n"
-    "                 with --ladder a mark under each finding's arrow\n"
+    "                 with --ladder a mark under each finding's arrow, with --report\n"
+    "                 the findings among the decoded lines of their messages\n"
     "  --side=SIDE    with --expert: the adapter plays the user side (the default) or the network\n"
     "  --timer NAME=SECONDS  with --expert: another value for timer NAME (T302 T303 T304 T305\n"
     "                 T308 T310 T313)\n"
@@ -180,10 +181,10 @@ int main(int argc, char** argv) {
   }
   bool picture = settings.ladder || settings.reportOut;
   if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
-                  (settings.expert && settings.reportOut) || (settings.ladder && settings.reportOut))) {
+                  (settings.ladder && settings.reportOut))) {
     fprintf(stderr,
             "vorn-decode: --ladder and --report go alone, with the call filters and --time, not with --pcapng, "
-            "--calls, --context or --json (--report not with --expert)\n%s",
+            "--calls, --context or --json\n%s",
             kUsage);
     return 1;
   }
