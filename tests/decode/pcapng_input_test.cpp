@@ -147,11 +147,22 @@ TEST(PcapngInput, TruncationAtEveryByteNamesTheBlock) {
   }
   std::vector<std::string> lines = SplitRecords(PlainText());
   std::string dir = MakeTempDirectory();
-  std::string path = dir + "/cut.pcapng";
+  // A run per cut, a batch of them side by side (sanitized builds start slowly).
+  constexpr size_t kBatch = 8;
+  std::vector<ProcessResult> results(file.size());
+  for (size_t first = 0; first < file.size(); first += kBatch) {
+    std::vector<StartedProcess> batch;
+    for (size_t cut = first; cut < file.size() && cut < first + kBatch; ++cut) {
+      std::string cutPath = dir + "/cut" + std::to_string(cut) + ".pcapng";
+      WriteFileText(cutPath, file.substr(0, cut));
+      batch.push_back(StartProcess({BinaryPath("vorn-decode"), cutPath}));
+    }
+    for (size_t i = 0; i < batch.size(); ++i) results[first + i] = WaitProcess(batch[i]);
+  }
   for (size_t cut = 0; cut < file.size(); ++cut) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
-    WriteFileText(path, file.substr(0, cut));
-    ProcessResult r = RunProcess({BinaryPath("vorn-decode"), path});
+    std::string path = dir + "/cut" + std::to_string(cut) + ".pcapng";
+    const ProcessResult& r = results[cut];
     size_t complete = 0;  // blocks wholly inside the cut
     while (complete < blockEnd.size() && blockEnd[complete] <= cut) ++complete;
     size_t entries = complete > 2 ? complete - 2 : 0;
@@ -169,6 +180,8 @@ TEST(PcapngInput, TruncationAtEveryByteNamesTheBlock) {
     EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
     EXPECT_NE(r.err.find("ends inside"), std::string::npos) << r.err;
   }
+  for (size_t cut = 0; cut < file.size(); ++cut) unlink((dir + "/cut" + std::to_string(cut) + ".pcapng").c_str());
+  rmdir(dir.c_str());
 }
 
 TEST(PcapngInput, BlockLengthsThatDoNotFit) {

@@ -65,15 +65,41 @@ ChildProgress SampleChildProgress() {
   ChildProgress progress;
   DIR* proc = opendir("/proc");
   if (!proc) return progress;
-  const long long self = getpid();
+  // One pass over the processes; then the descendants of this one, found
+  // parent by parent (vorn.exe under Wine runs below a shell and a loader).
+  struct Seen {
+    long long pid, parent, ticks;
+    bool zombie;
+  };
+  constexpr int kMaxSeen = 8192;
+  static Seen seen[kMaxSeen];
+  int count = 0;
   while (dirent* entry = readdir(proc)) {
-    if (!IsNumber(entry->d_name)) continue;
-    std::string directory = std::string("/proc/") + entry->d_name;
+    if (!IsNumber(entry->d_name) || count == kMaxSeen) continue;
     StatFields fields;
-    if (!ReadStat(directory + "/stat", &fields) || fields.parent != self) continue;
-    progress.cpuTicks += fields.ticks;
-    if (!progress.runnable && fields.state != 'Z' && AnyThreadRunnable(directory)) progress.runnable = true;
+    if (!ReadStat(std::string("/proc/") + entry->d_name + "/stat", &fields)) continue;
+    seen[count++] = {std::atoll(entry->d_name), fields.parent, fields.ticks, fields.state == 'Z'};
   }
   closedir(proc);
+  static bool descendant[kMaxSeen];
+  for (int i = 0; i < count; ++i) descendant[i] = seen[i].parent == getpid();
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int i = 0; i < count; ++i) {
+      if (descendant[i]) continue;
+      for (int j = 0; j < count; ++j) {
+        if (descendant[j] && seen[j].pid == seen[i].parent) {
+          descendant[i] = grew = true;
+          break;
+        }
+      }
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!descendant[i]) continue;
+    progress.cpuTicks += seen[i].ticks;
+    if (!progress.runnable && !seen[i].zombie && AnyThreadRunnable("/proc/" + std::to_string(seen[i].pid)))
+      progress.runnable = true;
+  }
   return progress;
 }

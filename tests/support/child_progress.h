@@ -3,9 +3,9 @@
 #pragma once
 
 struct ChildProgress {
-  long long cpuTicks = 0;  // user and system time of all children, in clock ticks
-  bool runnable = false;   // a thread of a child is running or waiting for a processor
+  long long cpuTicks = 0;  // user and system time of all of them, in clock ticks
+  bool runnable = false;   // one of their threads is running or waiting for a processor
 };
 
-// Looks at every process whose parent is this test process.
+// Looks at every process below this test process: its children, theirs, ...
 ChildProgress SampleChildProgress();

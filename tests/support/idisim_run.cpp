@@ -15,22 +15,24 @@
 
 namespace {
 
-// Sanitized programs run several times slower, and slower still on a loaded
-// machine.
+// Sanitized programs, and vorn.exe under Wine, run several times slower, and
+// slower still on a loaded machine.
 #ifdef VORN_SANITIZED_BUILD
-constexpr long long kSlowdown = 3;
+constexpr bool kSanitized = true;
 #else
-constexpr long long kSlowdown = 1;
+constexpr bool kSanitized = false;
 #endif
+long long Slowdown() { return kSanitized || WindowsRun() ? 3 : 1; }
 // No request from vorn, and no work by vorn or idisim, for this long while a
 // test waits on it: it has stopped answering.
-constexpr long long kQuietMs = 3000 * kSlowdown;
+constexpr long long kQuietMs = 3000;
 // idisim has ended (its client disconnected or the scenario closed the
 // device) and vorn, still being waited for, has done no work for this long.
-constexpr long long kAfterEndMs = 2000 * kSlowdown;
+constexpr long long kAfterEndMs = 2000;
 // How often the children's processor use is looked at, and how much of it in
 // one look counts as work rather than a sanitizer's or timer's idle wake-ups.
 constexpr long long kProgressSampleMs = 250;
+constexpr long long kSampleAfterQuietMs = 1000;
 constexpr long long kBusyTicks = 2;
 constexpr int kReportedLines = 12;
 // The helpers check every few milliseconds while they wait.
@@ -136,7 +138,9 @@ std::string IdisimRun::StallReport() {
     reported_ = true;
     return "vorn stopped answering in an earlier run of this test: not waiting for it again";
   }
-  if (ChildrenWorking(now)) {
+  // The processes are looked at only once the requests have paused a while.
+  bool quiet = now - logChangedMs_ >= kSampleAfterQuietMs || endedMs_ >= 0;
+  if (quiet && ChildrenWorking(now)) {
     logChangedMs_ = now;
     if (endedMs_ >= 0) endedMs_ = now;
   }
@@ -149,7 +153,7 @@ std::string IdisimRun::StallReport() {
     if (failed)
       why = "idisim failed (" + std::string(info.si_code == CLD_EXITED ? "exit code " : "signal ") +
             std::to_string(info.si_status) + "): " + ReadFileText(process_.errPath);
-    else if (now - endedMs_ >= kAfterEndMs)
+    else if (now - endedMs_ >= kAfterEndMs * Slowdown())
       why = "idisim has ended and vorn has not, doing no work for " + std::to_string(now - endedMs_) + " ms\n";
   } else if (!ended) {
     struct stat file;
@@ -157,7 +161,7 @@ std::string IdisimRun::StallReport() {
     if (size != logSize_) {
       logSize_ = size;
       logChangedMs_ = now;
-    } else if (now - logChangedMs_ >= kQuietMs && !silenceExpected_) {
+    } else if (now - logChangedMs_ >= kQuietMs * Slowdown() && !silenceExpected_) {
       why = "no request reached idisim, and neither vorn nor idisim did any work, for " +
             std::to_string(now - logChangedMs_) + " ms\n";
     }
@@ -171,7 +175,9 @@ std::string IdisimRun::StallReport() {
 bool IdisimRun::ChildrenWorking(long long now) {
   if (now - progressSampleMs_ < kProgressSampleMs) return false;
   ChildProgress sample = SampleChildProgress();
-  bool busy = progressSampleMs_ != 0 && sample.cpuTicks - childTicks_ >= kBusyTicks;
+  // Processor time counts only against a look just before this one.
+  bool recent = progressSampleMs_ != 0 && now - progressSampleMs_ < 2 * kProgressSampleMs;
+  bool busy = recent && sample.cpuTicks - childTicks_ >= kBusyTicks;
   progressSampleMs_ = now;
   childTicks_ = sample.cpuTicks;
   return busy || sample.runnable;
