@@ -26,7 +26,7 @@ namespace {
 const std::string kListing = std::string(VORN_TESTDATA_DIR) + "/name_tables.txt";
 
 std::string CodeHex(uint32_t code) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02x", code);
   return text;
 }

@@ -35,7 +35,7 @@ TEST(CallFacts, CalledNumberAt32DigitsAndOnePast) {
   for (size_t i = 0; i < 32; ++i) kept += static_cast<char>('0' + i % 10);
   for (size_t digits : {32u, 33u}) {
     Trace t;
-    char length[8];
+    char length[24];
     std::snprintf(length, sizeof length, " %02zx", digits + 1);
     t.Message(1000, true, "08 01 01 05 04 03 80 90 a3 70" + std::string(length) + " 81" + Digits(digits));
     std::string out = SummaryCsv(t);

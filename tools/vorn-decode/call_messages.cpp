@@ -64,9 +64,12 @@ bool CallChosen(const CallRecord& call) {
 void StartCallReplay() { ResetCallTracking(secondPassCalls); }
 
 uint32_t ReplayCallOf(const WalkedItem& item, SignallingFacts* facts, ByteView* message) {
-  bool fromFrame;
-  uint32_t number = TrackWalkedItem(secondPassCalls, item, &fromFrame, facts);
+  TrackedItem tracked;
+  TrackWalkedItemFully(secondPassCalls, item, &tracked);
+  uint32_t number = tracked.callPlusOne;
+  bool fromFrame = tracked.fromFrame;
   if (number == 0 || fromFrame != CallsFromFrames(firstPassCalls)) return 0;
+  *facts = tracked.facts;
   if (!fromFrame) {
     *message = item.bytes;
   } else if (!LapdFrameMessage(item.bytes, message)) {

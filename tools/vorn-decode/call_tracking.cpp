@@ -13,9 +13,8 @@ void ResetCallTracking(CallTracking& t, bool withFacility) {
   t.messagesSeen = 0;
 }
 
-uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame, SignallingFacts* factsOut) {
-  SignallingFacts own;
-  SignallingFacts& facts = factsOut ? *factsOut : own;
+uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame) {
+  SignallingFacts facts;
   *fromFrame = item.kind == kWalkedFrame;
   if (item.kind == kWalkedMessage) {
     t.messagesSeen += 1;

@@ -23,9 +23,8 @@ extern CallTracking secondPassCalls;
 void ResetCallTracking(CallTracking& t, bool withFacility = true);
 
 // Tracks a walked frame or message. Returns the number + 1 of its call in
-// its table (0: it belongs to no call); *fromFrame tells the table. With
-// factsOut, the message's facts are left there.
-uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame, SignallingFacts* factsOut = nullptr);
+// its table (0: it belongs to no call); *fromFrame tells the table.
+uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFrame);
 
 // What tracking learnt of one item, for a follower of the calls.
 struct TrackedItem {

@@ -118,9 +118,9 @@ const char kReportScript[] = R"js(
       var f = records[list[j]].split('\t');
       var ms = +f[3];
       if (prev >= 0 && ms - prev > 5000) {
-        parts.push('<g class="gap"><rect x="' + (A - 30) + '" y="' + (y - 22) + '" width="' + (N - A + 60) +
-          '" height="22"/>' + text('', (A + N) / 2, y - 7, '\u2026 ' + ((ms - prev) / 1000).toFixed(1) + ' s \u2026') + '</g>');
-        y += 14;
+        parts.push('<g class="gap"><rect x="' + (A - 30) + '" y="' + (y - 26) + '" width="' + (N - A + 60) +
+          '" height="20"/>' + text('', (A + N) / 2, y - 12, '\u2026 ' + ((ms - prev) / 1000).toFixed(1) + ' s \u2026') + '</g>');
+        y += 28;
       }
       prev = ms;
       var out = f[1] === 'o';
