@@ -1,9 +1,8 @@
-// vorn-decode --ladder on six calls of two controllers (and the report file
-// without a browser): one block per call
-// in the order of --calls with its result in the header, one arrow per
-// message pointing away from its sender, the facts beside it, a break for a
-// long pause, nothing past 80 columns, and the call filters and --time
-// choosing the calls and the times.
+// vorn-decode --ladder on six calls of two controllers: one block per call in
+// the order of --calls with its result in the header, one arrow per message
+// pointing away from its sender, the facts beside it, a break for a long
+// pause, nothing past 80 columns, and the call filters and --time choosing
+// the calls and the times. Also the report's file without a browser.
 #include <gtest/gtest.h>
 
 #include <sstream>
