@@ -1,8 +1,8 @@
-// vorn-decode --ladder on six calls of two controllers: one block per call
-// in the order of --calls with its result in the header, one arrow per
-// message pointing away from its sender, the facts beside it, a break for a
-// long pause, nothing past 80 columns, and the call filters and --time
-// choosing the calls and the times.
+// vorn-decode --ladder on six calls of two controllers: one block per call in
+// the order of --calls with its result in the header, one arrow per message
+// pointing away from its sender, the facts beside it, a break for a long
+// pause, nothing past 80 columns, and the call filters and --time choosing
+// the calls and the times. Also the report's file without a browser.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -149,6 +149,37 @@ TEST(CallLadder, FiltersChooseTheCallsAndTimeTheTimes) {
   ProcessResult wrong = run.Run({"--calls"});
   EXPECT_EQ(wrong.exitCode, 1);
   EXPECT_NE(wrong.err.find("--ladder and --report go alone"), std::string::npos) << wrong.err;
+}
+
+}  // namespace
+
+namespace {
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The report without a browser: the filters choose its rows and records,
+// standard input serves as the file, and a file that cannot be made fails.
+TEST(CallReportFile, FiltersStandardInputAndFaults) {
+  LadderRun run;
+  std::string out = run.dir + "/failed.html";
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--report", out, "--failed", "-"},
+                               ProcessOptions{ReadFileText(run.path)});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "vorn-decode: " + out + ": 2 calls, 9 messages\n");
+  std::string page = ReadFileText(out);
+  EXPECT_EQ(Count(page, "<tr data-call="), 2);
+  EXPECT_NE(page.find("<tr data-call=\"1:02:out\" data-result=\"FAILED\""), std::string::npos);
+  EXPECT_NE(page.find("<tr data-call=\"1:03:in\" data-result=\"FAILED\""), std::string::npos);
+  EXPECT_EQ(page.find("http:"), std::string::npos);  // nothing to fetch
+  EXPECT_EQ(page.find("https:"), std::string::npos);
+
+  ProcessResult bad = RunProcess({BinaryPath("vorn-decode"), "--report", run.dir + "/no/such/dir.html", run.path});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("cannot create"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ const char kReportScript[] = R"js(
       y = Math.max(y + 36, fy + 14);
     }
     var height = y;
-    ladder.innerHTML = '<svg xmlns="http://www.w3.org/2000/svg" width="900" height="' + height + '" viewBox="0 0 900 ' +
+    ladder.innerHTML = '<svg width="900" height="' + height + '" viewBox="0 0 900 ' +
       height + '"><defs><marker id="head" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="8" markerHeight="8" ' +
       'orient="auto-start-reverse"><path d="M0 0 L10 5 L0 10 z"/></marker></defs>' +
       text('lane-name', A, 18, 'adapter') + text('lane-name', N, 18, 'network') +
