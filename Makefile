@@ -10,12 +10,14 @@ all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The Windows runs (label windows: vorn.exe under Wine, when mingw-w64 and
+# Wine are there; tools/wine/README.md) come second. A failed one is run once
+# more: Wine under heavy parallel load is not always on time.
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE windows
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:2 --no-tests=ignore
 
-# The end-to-end suites once more against vorn.exe under Wine (label windows;
-# tools/wine/README.md), in build-wine/. A failed test is run once more:
-# Wine under heavy parallel load is not always on time.
+# The Windows runs alone, in build-wine/.
 test-windows:
 	@cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WINDOWS_TESTS=ON >/dev/null
 	@cmake --build build-wine -j $(JOBS)
@@ -47,7 +49,7 @@ tsan:
 
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup
+	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup vorn-wine-run
 
 windows-zip: windows
 	@cmake --build build-mingw --target windows-zip

@@ -65,15 +65,69 @@ bool WaitForWake(DWORD ms, bool wakeOnDeviceLost) {
   return quitPending.load() || (wakeOnDeviceLost && deviceLost.load());
 }
 
+// A pipe that cannot be peeked at (Wine's pipes from Unix programs) is read
+// by a thread of its own, one byte at a time: a byte waits in the mailbox
+// until it is taken, and the wait for it can be woken by a quit request.
+constexpr int kMailboxEmpty = -3;
+std::atomic<int> mailbox{kMailboxEmpty};  // a byte, kByteEnd, or empty
+HANDLE byteReady = nullptr;               // auto-reset: the mailbox was filled
+HANDLE byteTaken = nullptr;               // auto-reset: the reader may go on
+bool pipeReader = false;
+
+DWORD WINAPI PipeReaderThread(LPVOID) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  for (;;) {
+    unsigned char byte;
+    DWORD got = 0;
+    bool read = ReadFile(input, &byte, 1, &got, nullptr) && got == 1;
+    mailbox.store(read ? byte : kByteEnd);
+    SetEvent(byteReady);
+    if (!read) return 0;
+    WaitForSingleObject(byteTaken, INFINITE);
+  }
+}
+
+int PipeReaderByte(bool wakeOnDeviceLost) {
+  if (!pipeReader) {
+    byteReady = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    byteTaken = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread = byteReady && byteTaken ? CreateThread(nullptr, 0, PipeReaderThread, nullptr, 0, nullptr) : nullptr;
+    if (!thread) {
+      inputEnded = true;
+      return kByteEnd;
+    }
+    CloseHandle(thread);
+    pipeReader = true;
+  }
+  for (;;) {
+    int byte = mailbox.exchange(kMailboxEmpty);
+    if (byte == kByteEnd) {
+      inputEnded = true;
+      return kByteEnd;
+    }
+    if (byte != kMailboxEmpty) {
+      SetEvent(byteTaken);
+      return byte;
+    }
+    if (quitPending.load() || (wakeOnDeviceLost && deviceLost.load())) return kByteWake;
+    HANDLE events[3] = {byteReady};
+    DWORD n = 1;
+    if (quitEvent) events[n++] = quitEvent;
+    if (wakeOnDeviceLost && lostEvent) events[n++] = lostEvent;
+    WaitForMultipleObjects(n, events, FALSE, INFINITE);
+  }
+}
+
 // One byte of redirected standard input.
 int RedirectedByte(bool wakeOnDeviceLost) {
   if (inputEnded) return kByteEnd;
+  if (pipeReader) return PipeReaderByte(wakeOnDeviceLost);
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (GetFileType(input) == FILE_TYPE_PIPE) {
     // A pipe read cannot be waited for together with the events.
     for (;;) {
       DWORD available = 0;
-      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) break;
+      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return PipeReaderByte(wakeOnDeviceLost);
       if (available > 0) break;
       if (WaitForWake(20, wakeOnDeviceLost)) return kByteWake;
     }
