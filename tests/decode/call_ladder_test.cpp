@@ -166,8 +166,9 @@ int Count(const std::string& text, const std::string& what) {
 TEST(CallReportFile, FiltersStandardInputAndFaults) {
   LadderRun run;
   std::string out = run.dir + "/failed.html";
-  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--report", out, "--failed", "-"},
-                               ProcessOptions{ReadFileText(run.path)});
+  ProcessOptions options;
+  options.input = ReadFileText(run.path);
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--report", out, "--failed", "-"}, options);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "vorn-decode: " + out + ": 2 calls, 9 messages\n");
   std::string page = ReadFileText(out);

@@ -7,7 +7,7 @@ CallTracking firstPassCalls;  // large: kept out of the stack
 CallTracking secondPassCalls;
 
 void ResetCallTracking(CallTracking& t, bool withFacility) {
-  t.withFacility = withFacility;
+  t.skipFacility = !withFacility;
   ResetCallTable(t.messages);
   ResetCallTable(t.frames);
   t.messagesSeen = 0;
@@ -18,12 +18,12 @@ uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFram
   *fromFrame = item.kind == kWalkedFrame;
   if (item.kind == kWalkedMessage) {
     t.messagesSeen += 1;
-    ExtractSignallingFacts(item.bytes, &facts, t.withFacility);
+    ExtractSignallingFacts(item.bytes, &facts, !t.skipFacility);
     return TrackMessage(t.messages, item, facts);
   }
   ByteView message;
   if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) return 0;
-  ExtractSignallingFacts(message, &facts, t.withFacility);
+  ExtractSignallingFacts(message, &facts, !t.skipFacility);
   return TrackMessage(t.frames, item, facts);
 }
 
@@ -39,7 +39,7 @@ void TrackWalkedItemFully(CallTracking& t, const WalkedItem& item, TrackedItem* 
   }
   tracked->isMessage = true;
   CallTable& table = tracked->fromFrame ? t.frames : t.messages;
-  ExtractSignallingFacts(message, &tracked->facts, t.withFacility);
+  ExtractSignallingFacts(message, &tracked->facts, !t.skipFacility);
   tracked->previousCallPlusOne = CurrentCallOf(table, item, tracked->facts);
   tracked->callPlusOne = TrackMessage(table, item, tracked->facts);
 }

@@ -12,7 +12,9 @@ struct CallTracking {
   CallTable messages;
   CallTable frames;
   uint64_t messagesSeen = 0;
-  bool withFacility = true;  // read the operations of Facility elements
+  // Zero by default like every other member, so that the large trackings
+  // take no room in the program file.
+  bool skipFacility = false;  // leave the operations of Facility elements unread
 };
 
 // Two trackings: the one of a first pass, and one that replays the same
