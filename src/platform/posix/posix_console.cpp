@@ -31,6 +31,7 @@ volatile sig_atomic_t rawActive = 0;
 constexpr int kByteEnd = -1;   // standard input has ended
 constexpr int kByteWake = -2;  // a quit request or the loss of the device
 constexpr int kByteNone = -3;  // nothing within the time limit
+constexpr int kUnlimitedWaitTurnMs = 250;
 
 void Wake() {
   if (wakeWrite < 0) return;
@@ -176,12 +177,18 @@ int NextByte(int timeoutMs, bool wakeOnDeviceLost) {
       fds[n++] = pollfd{STDIN_FILENO, POLLIN, 0};
     }
     if (n == 0) return kByteEnd;
-    int ready = poll(fds, static_cast<nfds_t>(n), timeoutMs);
+    // Without a limit the wait still ends every so often: a signal's handler
+    // may be held back until the next system call begins (ThreadSanitizer
+    // does so), and then the quit request is seen here at the latest.
+    int ready = poll(fds, static_cast<nfds_t>(n), timeoutMs < 0 ? kUnlimitedWaitTurnMs : timeoutMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return kByteEnd;
     }
-    if (ready == 0) return kByteNone;
+    if (ready == 0) {
+      if (timeoutMs < 0) continue;
+      return kByteNone;
+    }
     if (wakeRead >= 0 && fds[0].revents) DrainWake();
     if (inputIndex >= 0 && fds[inputIndex].revents) {
       unsigned char byte;
