@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,10 +59,35 @@ std::string BinaryPath(const std::string& name) {
   return std::string(VORN_BIN_DIR) + "/" + name;
 }
 
+namespace {
+// The folders a test made, removed when its process ends (every test runs in
+// a process of its own); VORN_KEEP_TEST_FILES=1 keeps them for a look.
+std::vector<std::string>& MadeDirectories() {
+  static std::vector<std::string>* made = new std::vector<std::string>;
+  return *made;
+}
+pid_t madeBy = 0;  // a child forked by the test ends without removing them
+
+void RemoveMadeDirectories() {
+  const char* keep = std::getenv("VORN_KEEP_TEST_FILES");
+  if (getpid() != madeBy || (keep && *keep && std::string(keep) != "0")) return;
+  for (const std::string& dir : MadeDirectories()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+}
+}  // namespace
+
 std::string MakeTempDirectory() {
   char pattern[] = "/tmp/vorn-dir-XXXXXX";
   const char* dir = mkdtemp(pattern);
-  return dir ? std::string(dir) : std::string("/tmp");
+  if (!dir) return std::string("/tmp");
+  if (MadeDirectories().empty()) {
+    madeBy = getpid();
+    std::atexit(RemoveMadeDirectories);
+  }
+  MadeDirectories().push_back(dir);
+  return std::string(dir);
 }
 
 std::string ReadFileBytes(const std::string& path) {
