@@ -197,6 +197,8 @@ TEST(ExtcapProgram, ClosedFifoShutsTheSessionDown) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(head.substr(0, 4), std::string("\x0a\x0d\x0d\x0a", 4));  // a pcapng section
+  // idisim ends once its client has gone, with every request in its log.
+  EXPECT_EQ(sim.Finish().exitCode, 0);
   std::string log = sim.Log();
   EXPECT_NE(log.find("SendRequest handle=1 code=06 "), std::string::npos);  // MAN_EVENT_OFF
   EXPECT_NE(log.find("SendRequest handle=1 code=ff "), std::string::npos);  // REMOVE
