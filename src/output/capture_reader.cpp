@@ -263,7 +263,8 @@ void ForEachOption(const CaptureReader& reader, ByteView block, uint32_t offset,
 }
 
 int ReadInterface(CaptureReader& reader, ByteView block, uint64_t start, CaptureFault* fault) {
-  if (!ViewHas(block, 8, 8)) {
+  // Link type, reserved, snap length and the trailing length: 20 bytes at least.
+  if (!ViewHas(block, 8, 12)) {
     Fail(fault, start, "interface description of %u bytes is too short", block.size);
     return 1;
   }
@@ -310,10 +311,10 @@ uint64_t StampNanoseconds(const CaptureInterface& i, uint64_t units) {
     ns = static_cast<uint64_t>(scaled >> i.exponent);
   } else if (i.exponent <= 9) {
     ns = units * PowerOfTen(9 - i.exponent);
-  } else if (i.exponent - 9u <= 19u) {
-    ns = units / PowerOfTen(i.exponent - 9u);  // 10^19 still fits in 64 bits
+  } else if (i.exponent <= 28) {
+    ns = units / PowerOfTen(i.exponent - 9);
   } else {
-    ns = 0;  // units < 2^64 < 10^20
+    ns = 0;  // units of 10^-29 s or finer: any 64-bit count is below a nanosecond
   }
   return ns + static_cast<uint64_t>(i.offsetSeconds) * kNanosecondsPerSecond;
 }
@@ -507,7 +508,8 @@ int ReadPacketBlock(CaptureReader& reader, uint32_t type, ByteView block, uint64
   uint64_t units = 0;
   bool stamped = true;
   if (type == kBlockSimplePacket) {
-    if (!ViewHas(block, 8, 4)) {
+    // The original length and the trailing length: 16 bytes at least.
+    if (!ViewHas(block, 8, 8)) {
       Fail(fault, start, "simple packet block of %u bytes is too short", block.size);
       return -1;
     }
@@ -517,7 +519,8 @@ int ReadPacketBlock(CaptureReader& reader, uint32_t type, ByteView block, uint64
     if (original < captured) captured = original;
     stamped = false;
   } else {
-    if (!ViewHas(block, 8, 20)) {
+    // Interface, time stamp, both lengths and the trailing length: 32 bytes at least.
+    if (!ViewHas(block, 8, 24)) {
       Fail(fault, start, "packet block of %u bytes is too short", block.size);
       return -1;
     }
