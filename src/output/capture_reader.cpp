@@ -260,7 +260,8 @@ void ForEachOption(const CaptureReader& reader, ByteView block, uint32_t offset,
 }
 
 int ReadInterface(CaptureReader& reader, ByteView block, uint64_t start, CaptureFault* fault) {
-  if (!ViewHas(block, 8, 8)) {
+  // Link type, reserved, snap length and the trailing length: 20 bytes at least.
+  if (!ViewHas(block, 8, 12)) {
     Fail(fault, start, "interface description of %u bytes is too short", block.size);
     return 1;
   }
@@ -308,9 +309,10 @@ uint64_t StampNanoseconds(const CaptureInterface& i, uint64_t units) {
     ns = whole * kNanosecondsPerSecond + fraction;
   } else if (i.exponent <= 9) {
     ns = units * PowerOfTen(9 - i.exponent);
+  } else if (i.exponent <= 28) {
+    ns = units / PowerOfTen(i.exponent - 9);
   } else {
-    uint32_t n = i.exponent > 19 ? 19 : i.exponent;
-    ns = units / PowerOfTen(n - 9);
+    ns = 0;  // units of 10^-29 s or finer: any 64-bit count is below a nanosecond
   }
   return ns + static_cast<uint64_t>(i.offsetSeconds) * kNanosecondsPerSecond;
 }
@@ -481,7 +483,8 @@ int ReadPacketBlock(CaptureReader& reader, uint32_t type, ByteView block, uint64
   uint64_t units = 0;
   bool stamped = true;
   if (type == kBlockSimplePacket) {
-    if (!ViewHas(block, 8, 4)) {
+    // The original length and the trailing length: 16 bytes at least.
+    if (!ViewHas(block, 8, 8)) {
       Fail(fault, start, "simple packet block of %u bytes is too short", block.size);
       return -1;
     }
@@ -491,7 +494,8 @@ int ReadPacketBlock(CaptureReader& reader, uint32_t type, ByteView block, uint64
     if (original < captured) captured = original;
     stamped = false;
   } else {
-    if (!ViewHas(block, 8, 20)) {
+    // Interface, time stamp, both lengths and the trailing length: 32 bytes at least.
+    if (!ViewHas(block, 8, 24)) {
       Fail(fault, start, "packet block of %u bytes is too short", block.size);
       return -1;
     }
