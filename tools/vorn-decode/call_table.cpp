@@ -137,8 +137,10 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   // starts in the middle of a call).
   bool setupAgain = type == kMessageSetup && call && origin != kOriginUnknown && call->origin == origin &&
                     call->hasSetup && !call->pastSetup && !call->ended && call->setupCount == 1;
-  if ((type == kMessageSetup && !setupAgain) || !call || (call->ended && !IsClearing(type)))
+  if ((type == kMessageSetup && !setupAgain) || !call || (call->ended && !IsClearing(type))) {
     call = NewCall(table, item.controller, facts, origin);
+    if (call) call->file = item.file;
+  }
   if (!call) return 0;
   if (call->origin == kOriginUnknown && origin != kOriginUnknown) {
     call->origin = origin;
