@@ -42,6 +42,7 @@ int WalkFile(Walk& w, const char* path) {
     item.captureNanoseconds = record.nanoseconds;
     item.file = path;
     item.entryNumber = w.counts->entries + 1;
+    item.captureNote = record.note;
     if (w.counts->entries == 0) w.counts->firstCaptured = record.nanoseconds;
     visitorStatus = WalkEntry(w, item, record.entry);
     if (visitorStatus) break;
