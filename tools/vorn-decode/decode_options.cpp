@@ -76,7 +76,7 @@ int ApplyExpert(const char*) {
 }
 
 int ApplySide(const char* value) {
-  decodeSettings.expertOptionGiven = true;
+  decodeSettings.sideGiven = true;
   if (std::strcmp(value, "user") == 0) {
     decodeSettings.expertSettings.adapterRole = kRoleUser;
   } else if (std::strcmp(value, "network") == 0) {

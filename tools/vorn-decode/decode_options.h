@@ -23,7 +23,8 @@ struct DecodeSettings {
   CallFilter filter;
   bool contextGiven = false;
   bool expert = false;  // --expert
-  bool expertOptionGiven = false;  // --side or --timer
+  bool expertOptionGiven = false;  // --timer
+  bool sideGiven = false;  // --side: the lanes of --ladder and --report, the rules of --expert
   ExpertSettings expertSettings;
   bool ladder = false;  // --ladder: each call as a ladder of its messages
   const char* reportOut = nullptr;  // --report OUT.html
