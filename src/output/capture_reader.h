@@ -4,7 +4,10 @@
 // and pcapng (section headers of either byte order, interface descriptions
 // with their time-stamp resolution and offset, enhanced, simple and the old
 // packet blocks; other blocks and unknown options are skipped). Files may
-// follow each other in one stream, as `cat a.pcap b.pcapng` gives them.
+// follow each other on standard input, as `cat a.pcap b.pcapng |` gives them;
+// in a named classic file, a magic number where a record header is due
+// begins another file only where no record header could stand (a record
+// length beyond 65,535 or the snap length, a trace entry too short).
 //
 // Every record comes out as a trace entry with a controller number:
 //  - link type 147 (VORN's own capture): the controller from the record, the
@@ -71,6 +74,8 @@ struct CaptureReader {
   bool swapped = false;      // the file header or section is big-endian (for this machine's reading)
   bool nanoseconds = false;  // pcap: the fraction counts nanoseconds
   uint32_t pcapLinkType = 0;
+  uint32_t pcapSnapLength = 0;  // 0: none given
+  bool filesFollow = false;  // standard input: another file's header may come where a record is due
   uint64_t offset = 0;  // of the next byte to read
   uint64_t lastNanoseconds = 0;  // for blocks without a time stamp
   uint32_t interfaces = 0;
@@ -96,7 +101,8 @@ struct CaptureReader {
 int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fault);
 
 // The same on a stream opened by the caller (read from its current position,
-// not closed by CaptureReaderClose).
+// not closed by CaptureReaderClose), such as a copy of standard input: files
+// may follow each other in it.
 int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* fault);
 
 // Reads the next record. Returns 1 with a record, 0 at the clean end of the

@@ -81,5 +81,8 @@ const TimerRule& TimerRuleOf(CallTimer timer);
 // The timer named (case as written, "T303"); false when there is none.
 bool TimerNamed(const char* name, uint32_t length, CallTimer* timer);
 
-// Cause values of the invalid-message and protocol-error classes.
-inline bool IsProtocolErrorCause(uint8_t value) { return value >= 95 && value <= 111; }
+// Cause values of the invalid-message (81-95) and protocol-error (96-111)
+// classes that tell of a fault in the messages answered. Cause 88
+// (incompatible destination) is left out: it is a terminal's lawful refusal
+// of a call it cannot serve (Q.931 5.2.2, Annex B), not a fault.
+inline bool IsProtocolErrorCause(uint8_t value) { return value >= 81 && value <= 111 && value != 88; }

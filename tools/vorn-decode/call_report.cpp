@@ -16,10 +16,13 @@
 #include "entry_time.h"
 #include "expert_report.h"
 #include "message_facts_text.h"
+#include "output/output_file.h"
 #include "report_page.h"
 #include "timed_entry.h"
 
 namespace {
+
+ReplacingOutput pageOutput;
 
 constexpr uint32_t kPageFlushRoom = 16384;  // flushed before a piece could not fit
 constexpr uint32_t kControllersShown = 32;
@@ -451,14 +454,15 @@ int RunCallReport(const char* path, int argc, char** argv) {
   traceStart = counts.firstCaptured;
   traceEnd = traceStart;
   SetCallTimesStart(traceStart);
-  // "-": the page goes to standard output, as --pcapng - writes there.
+  // "-": the page goes to standard output, as --pcapng - writes there; a
+  // file's page replaces an earlier one only once it is complete.
   bool toStandardOutput = std::strcmp(path, "-") == 0;
-  FILE* file = toStandardOutput ? stdout : fopen(path, "wb");
-  if (!file) {
-    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, strerror(errno));
+  int openError = toStandardOutput ? 0 : ReplacingOutputOpen(pageOutput, path, "wb");
+  if (openError) {
+    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, OutputErrorText(openError));
     return 1;
   }
-  page.file = file;
+  page.file = toStandardOutput ? stdout : pageOutput.file;
   TextClear(page);
   entryText.file = nullptr;
   scratch.file = nullptr;
@@ -504,8 +508,15 @@ int RunCallReport(const char* path, int argc, char** argv) {
   TextPuts(page, kReportScript);
   TextPuts(page, "</script>\n</body></html>\n");
   int error = TextFlush(page);
-  if ((toStandardOutput ? fflush(file) != 0 || ferror(file) : fclose(file) != 0) && !error) error = errno ? errno : EIO;
-  if (status) return 1;
+  if (toStandardOutput) {
+    if (!error && (fflush(stdout) != 0 || ferror(stdout))) error = errno ? errno : EIO;
+    if (status) return 1;
+  } else if (status || error) {
+    ReplacingOutputAbandon(pageOutput);
+    if (status) return 1;
+  } else {
+    error = ReplacingOutputCommit(pageOutput);
+  }
   if (error) {
     fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", toStandardOutput ? "the standard output" : path,
             strerror(error));

@@ -130,9 +130,14 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   CallOrigin origin = OriginOf(item.direction, facts.callReferenceFlag);
   uint8_t type = facts.messageType;
   CallRecord* call = FindCall(table, item.controller, facts, origin);
-  // A SETUP always opens a call; any other message opens one only when its
-  // call is unknown or over (a trace that starts in the middle of a call).
-  if (type == kMessageSetup || !call || (call->ended && !IsClearing(type)))
+  // A SETUP opens a call, except the one SETUP sent again by its sender
+  // when the first had no answer within T303 (Q.931 5.1.1, 5.2.1): the same
+  // side, the same call reference, nothing else seen of the call. Any other
+  // message opens one only when its call is unknown or over (a trace that
+  // starts in the middle of a call).
+  bool setupAgain = type == kMessageSetup && call && origin != kOriginUnknown && call->origin == origin &&
+                    call->hasSetup && !call->pastSetup && !call->ended && call->setupCount == 1;
+  if ((type == kMessageSetup && !setupAgain) || !call || (call->ended && !IsClearing(type)))
     call = NewCall(table, item.controller, facts, origin);
   if (!call) return 0;
   if (call->origin == kOriginUnknown && origin != kOriginUnknown) {
@@ -142,9 +147,11 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
 
   switch (type) {
     case kMessageSetup:
-      call->hasSetup = true;
-      call->setupTime = item.timeStamp;
-      call->setupCaptured = item.captureNanoseconds;
+      if (call->setupCount++ == 0) {
+        call->hasSetup = true;
+        call->setupTime = item.timeStamp;
+        call->setupCaptured = item.captureNanoseconds;
+      }
       break;
     case kMessageConnect:
       if (!call->hasConnect) {
@@ -159,6 +166,7 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
     default:
       break;
   }
+  if (type != kMessageSetup) call->pastSetup = true;
   if (IsClearing(type)) {
     if (!call->hasRelease) {
       call->hasRelease = true;

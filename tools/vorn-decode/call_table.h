@@ -27,6 +27,8 @@ struct CallRecord {
   bool hasConnect = false;
   bool hasRelease = false;  // a DISCONNECT, RELEASE or RELEASE COMPLETE was seen
   bool ended = false;       // RELEASE COMPLETE was seen
+  bool pastSetup = false;   // a message other than the call's SETUP was seen
+  uint8_t setupCount = 0;   // SETUPs of the call: 2 when it was sent again after T303
   uint32_t setupTime = 0;   // entry time stamps in milliseconds
   uint32_t connectTime = 0;
   uint32_t releaseTime = 0;

@@ -76,6 +76,9 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
 
 // --- timers ---
 
+bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && c.state != kStateNull; }
+
+
 FindingCode TimerFinding(uint8_t timer) {
   switch (timer) {
     case kTimerT302:
@@ -90,10 +93,25 @@ FindingCode TimerFinding(uint8_t timer) {
 
 void StopTimer(FollowedCall& c) { c.timer = kNoTimer; }
 
-void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runner, uint8_t type) {
+FollowedLink* LinkOf(FollowerStream& s, uint32_t controller) {
+  for (FollowedLink& l : s.link) {
+    if (l.used && l.controller == controller) return &l;
+    if (!l.used) {
+      l = FollowedLink{};
+      l.used = true;
+      l.controller = controller;
+      return &l;
+    }
+  }
+  return nullptr;  // more controllers than followed: their links and timers are not
+}
+
+void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runner, uint8_t type,
+                uint32_t graceMilliseconds = 0) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   uint32_t ms = TimerMilliseconds(x.f->settings, timer, static_cast<CallRole>(runner));
-  if (ms == 0) {
+  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  if (ms == 0 || !link) {
     StopTimer(c);
     return;
   }
@@ -101,27 +119,32 @@ void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runne
   c.timerRunner = runner;
   c.timerMessage = type;
   c.timerStart = x.item->timeStamp;
-  c.deadline = x.item->captureNanoseconds + ms * kNanosecondsPerMillisecond;
+  c.deadline = x.item->captureNanoseconds + static_cast<uint64_t>(ms + graceMilliseconds) * kNanosecondsPerMillisecond;
   FollowerStream& s = *x.s;
   if (!c.timed) {
     c.timed = true;
     s.timed[s.timedCount++] = callPlusOne;
   }
-  if (s.nextDeadline == 0 || c.deadline < s.nextDeadline) s.nextDeadline = c.deadline;
+  if (link->nextDeadline == 0 || c.deadline < link->nextDeadline) link->nextDeadline = c.deadline;
 }
 
-// Raises the findings of the timers that expired before this item, and
-// keeps the list to the calls whose timer still runs.
+// Raises the findings of the timers of the item's controller that expired
+// before it (whatever the item is: every entry of the controller tells that
+// its clock went on), and keeps the list to the calls whose timer still runs.
 void ExpireTimers(Context& x) {
   FollowerStream& s = *x.s;
   uint64_t now = x.item->captureNanoseconds;
-  if (s.nextDeadline == 0 || now <= s.nextDeadline) return;
+  uint32_t controller = x.item->controller;
+  FollowedLink* link = LinkOf(s, controller);
+  if (!link || link->nextDeadline == 0 || now <= link->nextDeadline) return;
   uint32_t kept = 0;
   uint64_t next = 0;
   for (uint32_t i = 0; i < s.timedCount; ++i) {
     uint32_t callPlusOne = s.timed[i];
     FollowedCall& c = s.call[callPlusOne - 1];
-    if (c.timer != kNoTimer && now > c.deadline) {
+    const CallRecord& call = x.table->call[callPlusOne - 1];
+    bool here = call.controller == controller;
+    if (here && c.timer != kNoTimer && now > c.deadline) {
       FindingCode code = TimerFinding(c.timer);
       if (!(c.codes & (1u << code))) {
         Finding* g = Raise(x, code, callPlusOne);
@@ -133,6 +156,13 @@ void ExpireTimers(Context& x) {
           c.timerFindingPlusOne = s.findingCount;
         }
       }
+      if (c.timer == kTimerT303 && call.setupCount >= 2 && !c.answered) {
+        // T303 ran out a second time: the SETUP's sender clears the call
+        // internally, without a message.
+        if (ActiveCall(c) && link->activeCalls) link->activeCalls -= 1;
+        c.state = kStateNull;
+        c.ended = true;
+      }
       StopTimer(c);
     }
     if (c.timer == kNoTimer) {
@@ -140,10 +170,10 @@ void ExpireTimers(Context& x) {
       continue;
     }
     s.timed[kept++] = callPlusOne;
-    if (next == 0 || c.deadline < next) next = c.deadline;
+    if (here && (next == 0 || c.deadline < next)) next = c.deadline;
   }
   s.timedCount = kept;
-  s.nextDeadline = next;
+  link->nextDeadline = next;
 }
 
 // The timers a message stops and starts (Q.931 Tables 9-1 and 9-2).
@@ -286,8 +316,6 @@ uint8_t SenderOf(const Context& x, const CallRecord& call, const SignallingFacts
   return adapterSent ? adapter : Other(adapter);
 }
 
-bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && c.state != kStateNull; }
-
 void CheckCallFailed(Context& x, uint32_t callPlusOne, const SignallingFacts& facts) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   const CallRecord& call = x.table->call[callPlusOne - 1];
@@ -309,29 +337,11 @@ void CheckCallFailed(Context& x, uint32_t callPlusOne, const SignallingFacts& fa
 }
 
 // A SETUP or another message that took the place of an earlier call with the
-// same call reference. Returns false when the message is not to be followed;
-// *again when it is the call's SETUP sent once more.
-bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_t type, uint8_t sender, bool ruled,
-              bool* again) {
+// same call reference. Returns false when the message is not to be followed.
+bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_t type, uint8_t sender, bool ruled) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   FollowedCall& p = x.s->call[previousPlusOne - 1];
   if (type == kMessageSetup) {
-    bool waiting = p.state == (sender == kRoleUser ? kStateCallInitiated : kStateCallPresent) && p.setupSender == sender;
-    if (waiting && !p.ended) {
-      // The SETUP sent again after T303: the same call goes on.
-      uint32_t codes = c.codes;
-      c = p;
-      c.codes |= codes;
-      c.timed = false;
-      c.firstFindingPlusOne = c.lastFindingPlusOne = 0;  // the findings of a call stay with its own row
-      if (p.timerFindingPlusOne && (p.codes & (1u << kFindingNoAnswer)))
-        x.s->finding[p.timerFindingPlusOne - 1].flags |= kFindingResent;
-      c.codes |= p.codes & (1u << kFindingNoAnswer);
-      StopTimer(p);
-      p.ended = true;
-      *again = true;
-      return true;
-    }
     if (ruled && ActiveCall(p) && p.state != kStateUnknown) {
       Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
       if (g) {
@@ -375,11 +385,17 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
     return;
   }
   uint8_t type = facts.messageType;
-  bool again = false;
   if (isNew && t.previousCallPlusOne && t.previousCallPlusOne != callPlusOne &&
-      !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled, &again))
+      !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled))
     return;
-  FollowedCall& cc = x.s->call[callPlusOne - 1];  // TakeOver may have replaced the state
+  // The SETUP sent again once T303 ran out (the call table keeps it in the
+  // same call): the no-answer finding says so, and T303 runs once more.
+  bool again = !isNew && type == kMessageSetup && c.setupSender == sender;
+  if (again && c.timerFindingPlusOne && (c.codes & (1u << kFindingNoAnswer))) {
+    Finding& g = x.s->finding[c.timerFindingPlusOne - 1];
+    if (g.code == kFindingNoAnswer) g.flags |= kFindingResent;
+  }
+  FollowedCall& cc = c;
   ruled = ruled && cc.ruled;
 
   const MessageRule& rule = MessageRuleOf(type);
@@ -444,19 +460,6 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   }
   if (IsClearing(type)) CheckCallFailed(x, callPlusOne, facts);
   cc.lastType[sender] = type;
-}
-
-FollowedLink* LinkOf(FollowerStream& s, uint32_t controller) {
-  for (FollowedLink& l : s.link) {
-    if (l.used && l.controller == controller) return &l;
-    if (!l.used) {
-      l = FollowedLink{};
-      l.used = true;
-      l.controller = controller;
-      return &l;
-    }
-  }
-  return nullptr;  // more controllers than followed: their links are not
 }
 
 // RESTART and RESTART ACKNOWLEDGE (the global call reference): the calls of
@@ -568,7 +571,6 @@ void FollowLayer2Event(Context& x) {
 void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const WalkedItem& item,
                   const TrackedItem& t) {
   Context x{&f, &s, &table, &item};
-  ExpireTimers(x);
   if (item.kind == kWalkedFrame) FollowLink(x);
   if (!t.isMessage || !t.facts.complete) return;
   if (t.callPlusOne) {
@@ -619,7 +621,6 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
     s->findingCount = 0;
     s->findingsDropped = 0;
     s->timedCount = 0;
-    s->nextDeadline = 0;
     for (FollowedLink& l : s->link) l = FollowedLink{};
   }
 }
@@ -627,15 +628,16 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
 void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
   TrackWalkedItemFully(*f.tracking, item, &tracked);
   f.lastCallPlusOne = tracked.callPlusOne;
+  Context m{&f, &f.messages, &f.tracking->messages, &item};
+  Context d{&f, &f.frames, &f.tracking->frames, &item};
+  ExpireTimers(m);
+  ExpireTimers(d);
   if (item.kind == kWalkedMessage) {
     FollowStream(f, f.messages, f.tracking->messages, item, tracked);
   } else if (item.kind == kWalkedFrame) {
     FollowStream(f, f.frames, f.tracking->frames, item, tracked);
-    Context x{&f, &f.messages, &f.tracking->messages, &item};  // the link goes with the messages' calls too
-    FollowLink(x);
+    FollowLink(m);  // the link goes with the messages' calls too
   } else {
-    Context m{&f, &f.messages, &f.tracking->messages, &item};
-    Context d{&f, &f.frames, &f.tracking->frames, &item};
     FollowLayer2Event(m);
     FollowLayer2Event(d);
   }

@@ -110,6 +110,7 @@ struct FollowedLink {
   bool downRaised = false;
   bool restartPending = false;
   uint32_t activeCalls = 0;  // calls of the controller not cleared (ActiveCall), kept as they change
+  uint64_t nextDeadline = 0;  // the earliest expiry of the controller's timers listed (0: none)
 };
 
 struct FollowerStream {
@@ -120,7 +121,6 @@ struct FollowerStream {
   Finding finding[kFindingsMax];
   uint32_t timedCount = 0;
   uint32_t timed[kCallsMax];
-  uint64_t nextDeadline = 0;  // the earliest expiry of the timers listed (0: none listed)
   FollowedLink link[kLinksFollowed];
 };
 

@@ -187,6 +187,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vorn-decode: --side goes with --expert, --ladder or --report\n%s", kUsage);
     return 1;
   }
+  // Standard output ("-") is no file of the inputs.
+  for (const char* out : {settings.pcapngOut, settings.reportOut}) {
+    if (!out || std::strcmp(out, "-") == 0 || !OutputIsAnInput(out, argc, argv)) continue;
+    fprintf(stderr, "vorn-decode: %s is one of the input files\n", out);
+    return 1;
+  }
+  // A quit signal removes the output's temporary file before it ends the run.
+  QuitRemovalInstall();
   bool picture = settings.ladder || settings.reportOut;
   if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
                   (settings.ladder && settings.reportOut))) {
