@@ -30,6 +30,9 @@ constexpr uint8_t kLapdUa = 0x63;
 constexpr uint8_t kLapdPollFinal = 0x10;
 
 constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
+// A timer whose expiry its runner answers with a message of its own (the
+// network's RELEASE at T306) gets this long for that message.
+constexpr uint32_t kActionGraceMilliseconds = 2000;
 
 bool IsClearing(uint8_t type) {
   return type == kMessageDisconnect || type == kMessageRelease || type == kMessageReleaseComplete;
@@ -84,7 +87,8 @@ FindingCode TimerFinding(uint8_t timer) {
     case kTimerT302:
     case kTimerT304: return kFindingOverlapStalled;
     case kTimerT303: return kFindingNoAnswer;
-    case kTimerT305: return kFindingDisconnectStalled;
+    case kTimerT305:
+    case kTimerT306: return kFindingDisconnectStalled;
     case kTimerT308: return kFindingReleaseStalled;
     case kTimerT310: return kFindingProceedingStalled;
     default: return kFindingNoConnectAck;
@@ -177,8 +181,11 @@ void ExpireTimers(Context& x) {
 }
 
 // The timers a message stops and starts (Q.931 Tables 9-1 and 9-2).
-void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
+// setupTimed: whether a SETUP from the network is answered by one terminal
+// only, so that T303 tells of a fault.
+void RunTimers(Context& x, uint32_t callPlusOne, const SignallingFacts& facts, uint8_t sender, bool setupTimed) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
+  uint8_t type = facts.messageType;
   bool clearing = IsClearing(type);
   bool fromRunner = sender == c.timerRunner;
   bool releaseOrComplete = type == kMessageRelease || type == kMessageReleaseComplete;
@@ -197,6 +204,7 @@ void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
       if (type == kMessageConnectAck || clearing) StopTimer(c);
       break;
     case kTimerT305:
+    case kTimerT306:
       if (fromRunner ? releaseOrComplete : clearing) StopTimer(c);
       break;
     case kTimerT308:
@@ -206,27 +214,31 @@ void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
   }
   uint8_t other = Other(sender);
   switch (type) {
-    case kMessageSetup: StartTimer(x, callPlusOne, kTimerT303, sender, type); break;
-    case kMessageSetupAck: {
-      // The side that sent SETUP ACKNOWLEDGE waits for digits with T302, the
-      // other sends them under T304: the one that expires first counts.
-      uint32_t t302 = TimerMilliseconds(x.f->settings, kTimerT302, static_cast<CallRole>(sender));
-      uint32_t t304 = TimerMilliseconds(x.f->settings, kTimerT304, static_cast<CallRole>(other));
-      if (t302 && (t302 <= t304 || !t304))
-        StartTimer(x, callPlusOne, kTimerT302, sender, type);
-      else
-        StartTimer(x, callPlusOne, kTimerT304, other, type);
+    case kMessageSetup:
+      if (sender == kRoleUser || setupTimed) StartTimer(x, callPlusOne, kTimerT303, sender, type);
       break;
-    }
+    case kMessageSetupAck:
+      // The side that sent SETUP ACKNOWLEDGE ends the dialling itself when
+      // its T302 runs out (CALL PROCEEDING, or clearing if the number is
+      // incomplete); the side sending the digits gives up only at its T304.
+      // T304 decides when the dialling stalled.
+      StartTimer(x, callPlusOne, kTimerT304, other, type);
+      break;
     case kMessageInformation:
-      if (c.timer == kTimerT302 || c.timer == kTimerT304)
-        StartTimer(x, callPlusOne, static_cast<CallTimer>(c.timer), c.timerRunner, type);
+      if (c.timer == kTimerT304) StartTimer(x, callPlusOne, kTimerT304, c.timerRunner, type);
       break;
     case kMessageCallProceeding: StartTimer(x, callPlusOne, kTimerT310, other, type); break;
     case kMessageConnect:
       if (sender == kRoleUser) StartTimer(x, callPlusOne, kTimerT313, sender, type);
       break;
-    case kMessageDisconnect: StartTimer(x, callPlusOne, kTimerT305, sender, type); break;
+    case kMessageDisconnect:
+      // With in-band tones or announcements the network runs T306 and
+      // releases at its expiry itself; the user may stay to listen.
+      if (sender == kRoleNetwork && facts.inBandProgress)
+        StartTimer(x, callPlusOne, kTimerT306, sender, type, kActionGraceMilliseconds);
+      else
+        StartTimer(x, callPlusOne, kTimerT305, sender, type);
+      break;
     case kMessageRelease:
       if (c.releaser == sender && c.timerFindingPlusOne) {
         // RELEASE sent again once T308 ran out: the finding says so.
@@ -366,6 +378,20 @@ bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_
   return false;
 }
 
+// Call states by how far call establishment got, for the answers of several
+// terminals to one SETUP: a later answer of a slower terminal does not take
+// the call back.
+uint32_t EstablishmentRank(uint8_t state) {
+  switch (state) {
+    case kStateCallPresent: return 1;
+    case kStateOverlapReceiving: return 2;
+    case 9: return 3;   // incoming call proceeding
+    case 7: return 4;   // call received
+    case kStateConnectRequest: return 5;
+    default: return 0;
+  }
+}
+
 void FollowCallMessage(Context& x, const TrackedItem& t) {
   const SignallingFacts& facts = t.facts;
   uint32_t callPlusOne = t.callPlusOne;
@@ -376,15 +402,16 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   bool ruled = facts.discriminator == kDiscriminatorQ931;
   if (isNew) c.ruled = ruled;
   if (c.stray) return;
-  if (sender == kNoRole) {
-    // Neither the entry nor the call tells who sent it: the rules that hold
-    // for both directions alone.
+  uint8_t type = facts.messageType;
+  if (sender == kNoRole || FromOtherTerminal(call, *x.item, type)) {
+    // Neither the entry nor the call tells who sent it, or it is the affair
+    // of a terminal that did not get the call: the rules that hold for both
+    // directions alone.
     if (!ruled) return;
-    CheckElementOrder(x, facts, callPlusOne, kNoRole);
-    CheckMandatory(x, facts, callPlusOne, nullptr, kNoRole);
+    CheckElementOrder(x, facts, callPlusOne, sender);
+    CheckMandatory(x, facts, callPlusOne, nullptr, sender);
     return;
   }
-  uint8_t type = facts.messageType;
   if (isNew && t.previousCallPlusOne && t.previousCallPlusOne != callPlusOne &&
       !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled))
     return;
@@ -395,71 +422,89 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
     Finding& g = x.s->finding[c.timerFindingPlusOne - 1];
     if (g.code == kFindingNoAnswer) g.flags |= kFindingResent;
   }
-  FollowedCall& cc = c;
-  ruled = ruled && cc.ruled;
+  ruled = ruled && c.ruled;
+  CallRole adapter = x.f->settings.adapterRole;
+  bool adapterSent = sender == adapter;
+  // A SETUP of the network may have gone to several terminals (a broadcast
+  // frame; a network-side trace of signalling messages cannot tell): until
+  // one connects, each may answer, and one's RELEASE COMPLETE leaves the
+  // call to the others (Q.931 5.2.1, 5.2.5).
+  bool manyTerminals = c.setupSender == kRoleNetwork && !call.hasConnect && sender == kRoleUser &&
+                       (call.broadcast || (x.s == &x.f->messages && adapter == kRoleNetwork));
+  bool terminalAnswer = manyTerminals && IsFirstAnswer(type) && EstablishmentRank(c.state) != 0;
+  bool terminalRefusal = manyTerminals && type == kMessageReleaseComplete;
 
   const MessageRule& rule = MessageRuleOf(type);
   bool allowed = true;
   if (ruled) {
     CheckElementOrder(x, facts, callPlusOne, sender);
-    if (!again && cc.state != kStateUnknown && !MessageAllowedInState(cc.state, type, static_cast<CallRole>(sender))) {
+    if (!again && !terminalAnswer && c.state != kStateUnknown &&
+        !MessageAllowedInState(c.state, type, static_cast<CallRole>(sender))) {
       allowed = false;
       Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
       if (g) {
         g->messageType = type;
         g->sender = sender;
-        g->a = cc.state;
+        g->a = c.state;
         g->b = kUnexpectedInState;
       }
     }
-    CheckMandatory(x, facts, callPlusOne, &cc, sender);
+    if (!call.independent) CheckMandatory(x, facts, callPlusOne, &c, sender);
     if ((type == kMessageStatus || IsClearing(type)) && facts.hasCause && IsProtocolErrorCause(facts.causeValue)) {
       Finding* g = Raise(x, kFindingPeerProtocolError, callPlusOne);
       if (g) {
         g->messageType = type;
         g->sender = sender;
         g->a = facts.causeValue;
-        g->b = cc.lastType[Other(sender)];
+        g->b = c.lastType[Other(sender)];
       }
     }
     if (type == kMessageStatus && facts.hasCallState) {
-      if (cc.state != kStateUnknown && !ReportedStateAgrees(facts.callState, cc.state)) {
+      bool agrees = c.state == kStateUnknown || ReportedStateAgrees(facts.callState, c.state);
+      if (!agrees) {
         Finding* g = Raise(x, kFindingStateMismatch, callPlusOne);
         if (g) {
           g->messageType = type;
           g->sender = sender;
           g->a = facts.callState;
-          g->b = cc.state;
+          g->b = c.state;
         }
       }
-      cc.state = facts.callState;  // the sender's word counts from here on
-      if (cc.state == kStateNull) cc.ended = true;
+      // The adapter's own word counts from here on; the peer's where the
+      // two disagree beyond the step of a clearing.
+      if (adapterSent || !agrees || c.state == kStateUnknown) c.state = facts.callState;
+      if (c.state == kStateNull) c.ended = true;
     }
   }
 
-  RunTimers(x, callPlusOne, type, sender);
+  RunTimers(x, callPlusOne, facts, sender, x.s == &x.f->frames && !call.broadcast);
 
-  if (allowed) {
-    uint8_t next = sender == kRoleUser ? rule.nextFromUser : rule.nextFromNetwork;
-    // RELEASE from both sides (clear collision): each takes the other's as
-    // the answer, and the call is over.
-    if (type == kMessageRelease && cc.state == kStateReleaseRequest && cc.releaser != sender) next = kStateNull;
-    if (next != kStateKept) cc.state = next;
+  // RELEASE from both sides (clear collision): each takes the other's as
+  // the answer, and the call is over (Q.931 5.3.5).
+  bool collision = type == kMessageRelease && c.releaser != kNoRole && c.releaser != sender;
+  if (terminalRefusal) {
+    // That terminal's call is over; the network's goes on for the others.
+    c.state = kStateNull;
+    StopTimer(c);
+  } else if (allowed) {
+    uint8_t next = collision ? kStateNull : StateAfter(rule, static_cast<CallRole>(sender), adapterSent);
+    if (terminalAnswer && EstablishmentRank(next) < EstablishmentRank(c.state)) next = kStateKept;
+    if (next != kStateKept) c.state = next;
   }
   if (type == kMessageSetup) {
-    cc.setupSender = sender;
-    cc.answered = false;
-  } else if (cc.setupSender != kNoRole && sender != cc.setupSender && (IsFirstAnswer(type) || IsClearing(type))) {
-    cc.answered = true;
+    c.setupSender = sender;
+    c.answered = false;
+  } else if (c.setupSender != kNoRole && sender != c.setupSender && (IsFirstAnswer(type) || IsClearing(type))) {
+    c.answered = true;
   }
-  if (type == kMessageRelease && cc.releaser == kNoRole) cc.releaser = sender;
-  if (IsClearing(type) && cc.firstClearer == kNoRole) cc.firstClearer = sender;
-  if (type == kMessageReleaseComplete || (type == kMessageRelease && cc.state == kStateNull)) {
-    cc.ended = true;
-    StopTimer(cc);
+  if (type == kMessageRelease && c.releaser == kNoRole) c.releaser = sender;
+  if (IsClearing(type) && c.firstClearer == kNoRole) c.firstClearer = sender;
+  if ((type == kMessageReleaseComplete && !terminalRefusal) || collision) {
+    c.ended = true;
+    StopTimer(c);
   }
-  if (IsClearing(type)) CheckCallFailed(x, callPlusOne, facts);
-  cc.lastType[sender] = type;
+  if (IsClearing(type) && !call.independent) CheckCallFailed(x, callPlusOne, facts);
+  c.lastType[sender] = type;
 }
 
 // RESTART and RESTART ACKNOWLEDGE (the global call reference): the calls of
