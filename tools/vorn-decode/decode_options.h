@@ -23,6 +23,8 @@ struct DecodeSettings {
   CallFilter filter;
   bool contextGiven = false;
   bool expert = false;  // --expert
+  bool expertJson = false;  // --expert=json: the findings alone, one JSON object a line
+  const char* site = nullptr;  // --site NAME: the "site" of --calls=json and --expert=json
   bool expertOptionGiven = false;  // --timer
   bool sideGiven = false;  // --side: the lanes of --ladder and --report, the rules of --expert
   ExpertSettings expertSettings;
