@@ -74,6 +74,8 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   g.controller = x.item->controller;
   g.timeStamp = x.item->timeStamp;
   g.captured = x.item->captureNanoseconds;
+  g.entryNumber = x.item->entryNumber;
+  g.file = x.item->file;
   g.callPlusOne = callPlusOne;
   return &g;
 }

@@ -70,6 +70,8 @@ struct Finding {
   uint32_t startStamp = 0;    // timers: the time stamp of the message that started it
   uint32_t callPlusOne = 0;   // in the follower's table of calls; 0: none
   uint64_t captured = 0;      // capture time of the entry
+  uint64_t entryNumber = 0;   // the entry's position in the input (WalkedItem)
+  const char* file = nullptr; // the capture file it is in
   uint32_t cleared = 0;       // restart: calls cleared; link-down: calls active
   uint32_t clearedCall[kRestartCallsNamed] = {};  // restart: the first of them (number + 1)
 };
