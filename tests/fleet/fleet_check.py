@@ -281,7 +281,7 @@ def readme_example(source):
 
 def main():
     mode, vorn_decode, source = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    modules = sys.argv[4] if len(sys.argv) > 4 else ""
+    modules = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else ""
     blocks = doc_blocks(os.path.join(source, "docs", "fleet.md"))
     for engine in ("clickhouse", "duckdb"):
         for q in QUERIES:

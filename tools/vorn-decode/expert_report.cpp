@@ -336,6 +336,10 @@ void PrintJsonListFinding(const Finding& g) {
 }
 
 void PrintFinding(const Finding& g) {
+  if (decodeSettings.expertJson) {
+    PrintJsonListFinding(g);
+    return;
+  }
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
   TextPrintf(*out, "%s %s ", SeverityName(row.severity), row.name);
@@ -410,10 +414,7 @@ int RunExpert(int argc, char** argv) {
   for (uint32_t i = 0; i < s.findingCount; ++i) {
     const Finding& g = s.finding[i];
     if (!Shown(g)) continue;
-    if (decodeSettings.expertJson)
-      PrintJsonListFinding(g);
-    else
-      PrintFinding(g);
+    PrintFinding(g);
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
     perSeverity[FindingCodeOf(g.code).severity] += 1;
