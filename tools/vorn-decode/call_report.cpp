@@ -75,6 +75,18 @@ void Room() {
   if (TextRoom(page) < kPageFlushRoom) TextFlush(page);
 }
 
+// A byte of a trace's text in the page's UTF-8: one above 0x7F stands for
+// its ISO 8859-1 character, as in the JSON lines and the packet comments.
+void PutCharacter(TextBuilder& out, char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  if (b < 0x80) {
+    TextChar(out, c);
+    return;
+  }
+  TextChar(out, static_cast<char>(0xC0 | b >> 6));
+  TextChar(out, static_cast<char>(0x80 | (b & 0x3F)));
+}
+
 // Text for an HTML element or attribute.
 void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
@@ -86,7 +98,7 @@ void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
     else if (c == '"')
       TextPuts(out, "&quot;");
     else
-      TextChar(out, c);
+      PutCharacter(out, c);
   }
 }
 
@@ -101,7 +113,7 @@ void PutField(TextBuilder& out, const char* text, uint32_t n) {
     else if (c == '\t' || c == '\n' || c == '\r')
       TextChar(out, ' ');
     else
-      TextChar(out, c);
+      PutCharacter(out, c);
   }
 }
 

@@ -141,8 +141,10 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   // STATUS and STATUS ENQUIRY may cross the clearing and come after it
   // (Q.931 5.8.3.2): they stay with the call.
   bool afterEnd = call && call->ended && !IsClearing(type) && type != kMessageStatus && type != kMessageStatusEnquiry;
-  if ((type == kMessageSetup && !setupAgain) || !call || afterEnd)
+  if ((type == kMessageSetup && !setupAgain) || !call || afterEnd) {
     call = NewCall(table, item.controller, facts, origin);
+    if (call) call->file = item.file;
+  }
   if (!call) return 0;
   if (type == kMessageSetup && call->setupCount == 0) {
     uint8_t control;

@@ -47,6 +47,7 @@ struct CallRecord {
   bool operationsDropped = false;
   OperationCode operation[kCallOperationsMax] = {};
   uint32_t occurrence = 0;  // calls with the same key before this one
+  const char* file = nullptr;  // the capture file of its first message
 };
 
 // One slot of the index from a call's key (controller, call reference and

@@ -3,6 +3,7 @@
 #include "common/record_types.h"
 #include "decode/interface_names.h"
 #include "decode/lapd_frame.h"
+#include "output/capture_file.h"
 #include "q931/q931_codes.h"
 
 ExpertFollower expertFollower;
@@ -74,13 +75,16 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   g.controller = x.item->controller;
   g.timeStamp = x.item->timeStamp;
   g.captured = x.item->captureNanoseconds;
+  g.entryNumber = x.item->entryNumber;
+  g.file = x.item->file;
   g.callPlusOne = callPlusOne;
   return &g;
 }
 
 // --- timers ---
 
-bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && c.state != kStateNull; }
+// A call seen in part may have ended in the gap: it counts as active no more.
+bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && !c.partial && c.state != kStateNull; }
 
 
 FindingCode TimerFinding(uint8_t timer) {
@@ -284,7 +288,9 @@ void CheckMandatory(Context& x, const SignallingFacts& facts, uint32_t callPlusO
       case kMandatoryFirstAnswerFromNetwork:
         applies = c && sender == kRoleNetwork && c->setupSender == kRoleUser && !c->answered;
         break;
-      case kMandatoryFirstClearing: applies = c && c->firstClearer == kNoRole && c->state != kStateUnknown; break;
+      case kMandatoryFirstClearing:
+        applies = c && !c->partial && c->firstClearer == kNoRole && c->state != kStateUnknown;
+        break;
     }
     if (!applies || HasElement(facts, m.identifier)) continue;
     Finding* g = Raise(x, kFindingMissingElement, callPlusOne);
@@ -741,6 +747,27 @@ void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const 
   }
 }
 
+// A gap in the trace of the item's controller (the timers that ran out
+// before it have expired): its open calls are seen in part from here on,
+// and its link's state is no longer known.
+void FollowTraceGap(Context& x) {
+  FollowerStream& s = *x.s;
+  FollowedLink* link = LinkOf(s, x.item->controller);
+  for (uint32_t i = 0; i < s.callsSeen; ++i) {
+    FollowedCall& c = s.call[i];
+    if (x.table->call[i].controller != x.item->controller || c.ended || c.stray) continue;
+    if (ActiveCall(c) && link && link->activeCalls) link->activeCalls -= 1;
+    c.partial = true;
+    c.state = kStateUnknown;
+    c.answered = true;
+    StopTimer(c);
+  }
+  if (link) {
+    link->up = false;
+    link->downRaised = false;
+  }
+}
+
 TrackedItem tracked;  // large: kept out of the stack
 
 }  // namespace
@@ -789,6 +816,9 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
   } else if (item.kind == kWalkedFrame) {
     FollowStream(f, f.frames, f.tracking->frames, item, tracked);
     FollowLink(m);  // the link goes with the messages' calls too
+  } else if (CaptureNoteIsGap(item.captureNote)) {
+    FollowTraceGap(m);
+    FollowTraceGap(d);
   } else {
     FollowLayer2Event(m);
     FollowLayer2Event(d);

@@ -296,6 +296,58 @@ void PrintJsonFinding(const Finding& g) {
   TextPuts(*out, "}\n");
 }
 
+void PutJsonField(const char* name, const char* text) {
+  TextPrintf(*out, ",\"%s\":", name);
+  if (!text) {
+    TextPuts(*out, "null");
+    return;
+  }
+  uint32_t n = 0;
+  while (text[n]) ++n;
+  PutJsonText(text, n);
+}
+
+// --expert=json: one object a line, every field of the finding on its own,
+// so that the findings of many traces load into one table.
+void PrintJsonListFinding(const Finding& g) {
+  const FindingCodeRow& row = FindingCodeOf(g.code);
+  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u", SeverityName(row.severity),
+             row.name, g.controller);
+  char reference[8] = {};
+  const char* direction = nullptr;
+  if (g.callPlusOne) {
+    const CallRecord& call = calls->call[g.callPlusOne - 1];
+    snprintf(reference, sizeof reference, call.callReferenceLength == 1 ? "%02x" : "%04x", call.callReference);
+    direction = call.origin == kOriginLocal ? "out" : call.origin == kOriginRemote ? "in" : "?";
+  }
+  PutJsonField("call_reference", g.callPlusOne ? reference : nullptr);
+  PutJsonField("direction", direction);
+  bool aboutMessage = g.code != kFindingLinkDown && g.code != kFindingLinkReset;
+  char unnamed[16];
+  const char* message = aboutMessage ? Q931MessageTypeName(g.messageType) : nullptr;
+  if (aboutMessage && !message) {
+    snprintf(unnamed, sizeof unnamed, "message %02x", g.messageType);
+    message = unnamed;
+  }
+  PutJsonField("message", message);
+  TimeText t;
+  IsoTimeText(t, g.captured, decodeSettings.utc);
+  TextPrintf(*out, ",\"frame\":%llu,\"time\":", static_cast<unsigned long long>(g.entryNumber));
+  PutJsonText(t.text, t.length);
+  TextPuts(*out, ",\"text\":");
+  char piece[512];
+  uint32_t start = out->length;
+  PutText(g);
+  uint32_t n = out->length - start;
+  if (n >= sizeof piece) n = sizeof piece - 1;
+  for (uint32_t i = 0; i < n; ++i) piece[i] = out->buffer[start + i];
+  out->length = start;
+  PutJsonText(piece, n);
+  PutJsonField("file", g.file);
+  if (decodeSettings.site) PutJsonField("site", decodeSettings.site);
+  TextPuts(*out, "}\n");
+}
+
 void PrintFinding(const Finding& g) {
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
@@ -371,18 +423,23 @@ int RunExpert(int argc, char** argv) {
   for (uint32_t i = 0; i < s.findingCount; ++i) {
     const Finding& g = s.finding[i];
     if (!Shown(g)) continue;
-    PrintFinding(g);
+    if (decodeSettings.expertJson)
+      PrintJsonListFinding(g);
+    else
+      PrintFinding(g);
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
     perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
     if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
-  for (uint32_t code = 0; code < kFindingCodes; ++code)
-    if (perCode[code]) TextPrintf(*out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
   uint32_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
-  TextPrintf(*out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s", perSeverity[0],
-             perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s", perSeverity[2],
-             perSeverity[2] == 1 ? "" : "s");
+  if (!decodeSettings.expertJson) {  // the NDJSON is the findings alone
+    for (uint32_t code = 0; code < kFindingCodes; ++code)
+      if (perCode[code]) TextPrintf(*out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
+    TextPrintf(*out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s",
+               perSeverity[0], perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s",
+               perSeverity[2], perSeverity[2] == 1 ? "" : "s");
+  }
   int error = TextFlush(ownOut);
   if (s.findingsDropped)
     fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
