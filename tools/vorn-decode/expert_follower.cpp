@@ -762,9 +762,13 @@ void FollowTraceGap(Context& x) {
     c.answered = true;
     StopTimer(c);
   }
-  if (link) {
-    link->up = false;
-    link->downRaised = false;
+  if (link) link->downRaised = false;
+  for (DataLink& l : s.dataLink) {
+    if (l.key == 0 || l.controller != x.item->controller) continue;
+    uint32_t key = l.key;
+    l = DataLink{};  // its state before the gap is no longer known
+    l.key = key;
+    l.controller = x.item->controller;
   }
 }
 
