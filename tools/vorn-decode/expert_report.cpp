@@ -349,6 +349,10 @@ void PrintJsonListFinding(const Finding& g) {
 }
 
 void PrintFinding(const Finding& g) {
+  if (decodeSettings.expertJson) {
+    PrintJsonListFinding(g);
+    return;
+  }
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
   TextPrintf(*out, "%s %s ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
@@ -423,10 +427,7 @@ int RunExpert(int argc, char** argv) {
   for (uint32_t i = 0; i < s.findingCount; ++i) {
     const Finding& g = s.finding[i];
     if (!Shown(g)) continue;
-    if (decodeSettings.expertJson)
-      PrintJsonListFinding(g);
-    else
-      PrintFinding(g);
+    PrintFinding(g);
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
     perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
