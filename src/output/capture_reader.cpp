@@ -396,6 +396,7 @@ int MakeRecord(CaptureReader& reader, uint32_t linkType, uint32_t interface, uin
                uint32_t directionFlags, ByteView packet, uint64_t start, CaptureRecord* record, CaptureFault* fault) {
   record->nanoseconds = nanoseconds;
   record->linkType = linkType;
+  record->note = kCaptureNoteNone;
   reader.lastNanoseconds = nanoseconds;
   if (linkType == kLinkTypeTraceEntries) {
     if (packet.size < kCaptureEntryHeaderSize) {
@@ -403,6 +404,7 @@ int MakeRecord(CaptureReader& reader, uint32_t linkType, uint32_t interface, uin
       return -1;
     }
     record->controller = U16LEOr(packet, 0);
+    record->note = U16LEOr(packet, kCaptureNoteOffset);
     record->entry = SubView(packet, kCaptureEntryHeaderSize, packet.size - kCaptureEntryHeaderSize);
     return 1;
   }
@@ -656,6 +658,7 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
       reader.partPending = false;
       record->controller = reader.partController;
       record->linkType = reader.partLinkType;
+      record->note = kCaptureNoteNone;
       record->nanoseconds = reader.lastNanoseconds;
       record->entry = MakeByteView(reader.part, reader.partSize);
       return 1;

@@ -10,8 +10,8 @@
 // length beyond 65,535 or the snap length, a trace entry too short).
 //
 // Every record comes out as a trace entry with a controller number:
-//  - link type 147 (VORN's own capture): the controller from the record, the
-//    entry as recorded;
+//  - link type 147 (VORN's own capture): the controller and the note word
+//    from the record (capture_file.h), the entry as recorded;
 //  - LAPD frames (177 LINUX_LAPD, 203 LAPD): a D-channel entry of the frame's
 //    direction, followed, for an I or UI frame that carries a layer-3 message,
 //    by a complete signalling part holding that message;
@@ -47,6 +47,7 @@ struct CaptureRecord {
   uint64_t nanoseconds = 0;  // capture time since 1970
   uint32_t controller = 0;
   uint32_t linkType = 0;     // of the record the entry comes from
+  uint16_t note = 0;         // link type 147: the record's note word; 0 for every other record
   ByteView entry;  // the recorded or made entry; valid until the next read
 };
 
