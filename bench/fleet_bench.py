@@ -138,7 +138,8 @@ def clickhouse(folder, blocks, report):
     with open(os.path.join(d, "users.xml"), "w") as f:
         f.write(fc.CLICKHOUSE_USERS)
     log = open(os.path.join(d, "out.log"), "wb")
-    process = subprocess.Popen(["clickhouse-server", "--config-file=" + os.path.join(d, "config.xml")], cwd=d,
+    server = shutil.which("clickhouse-server") or shutil.which("clickhouse-server", path="/usr/sbin")
+    process = subprocess.Popen([server, "--config-file=" + os.path.join(d, "config.xml")], cwd=d,
                                stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     ch = ["clickhouse-client", "--host", "127.0.0.1", "--port", str(port)]
     try:

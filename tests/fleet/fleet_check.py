@@ -207,7 +207,9 @@ CLICKHOUSE_USERS = """<?xml version="1.0"?>
 
 
 def run_clickhouse(folder, blocks):
-    server, client = shutil.which("clickhouse-server"), shutil.which("clickhouse-client")
+    # The server is in /usr/sbin, which a PATH may leave out.
+    server = shutil.which("clickhouse-server") or shutil.which("clickhouse-server", path="/usr/sbin")
+    client = shutil.which("clickhouse-client")
     if not server or not client:
         print("SKIPPED: ClickHouse is not installed here (Debian packages clickhouse-server and clickhouse-client)")
         sys.exit(SKIP)
