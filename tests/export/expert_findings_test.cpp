@@ -24,17 +24,19 @@ const std::vector<FindingCase>& Cases() {
   static const std::vector<FindingCase> cases = {
       {"no answer to the adapter's SETUP", "no-answer", {{1000, 's', kSetupOut}, Later(6000)},
        "error no-answer 1:01:out SETUP at 0:0001:000 had no answer within T303 (4 s); not sent again"},
-      {"no answer to the network's SETUP", "no-answer", {{1000, 'r', kSetupIn}, Later(6000)}, "1:01:in SETUP at"},
+      {"no answer to the network's SETUP on the terminal's own data link", "no-answer",
+       {{1000, 'R', "02 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 89"}, Later(6000)}, "1:01:in SETUP at"},
       {"SETUP sent again", "no-answer",
        {{1000, 's', kSetupOut}, {5100, 's', kSetupOut}, {5200, 'r', kProceedingIn}, Later(7000)},
        "SETUP sent again"},
       {"1TR6 SETUP without answer", "no-answer", {{1000, 's', "41 01 01 05 96 01 02 00 00"}, Later(6000)},
        "T303 (4 s)"},
       {"overlap sending stalls", "overlap-stalled",
-       {{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 0d 18 01 89"}, {2000, 's', "08 01 01 7b 70 02 81 33"}, Later(18000)},
-       "after INFO at 0:0002:000 no INFO and no next call message within T302 (15 s)"},
+       {{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 0d 18 01 89"}, {2000, 's', "08 01 01 7b 70 02 81 33"}, Later(33000)},
+       "after INFO at 0:0002:000 no INFO and no next call message within T304 (30 s)"},
       {"overlap receiving stalls", "overlap-stalled",
-       {{1000, 'r', kSetupIn}, {1100, 's', "08 01 81 0d 18 01 89"}, Later(17000)}, "1:01:in after SETUP_ACK"},
+       {{1000, 'r', kSetupIn}, {1100, 's', "08 01 81 0d 18 01 89"}, Later(22000)},
+       "1:01:in after SETUP_ACK at 0:0001:100 no INFO and no next call message within T304 (20 s)"},
       {"network proceeding without alerting", "proceeding-stalled",
        {{1000, 's', kSetupOut}, {1100, 'r', kProceedingIn}, Later(122000)}, "T310 (120 s)"},
       {"user proceeding without alerting", "proceeding-stalled",
@@ -111,6 +113,10 @@ const std::vector<FindingCase>& Cases() {
        "SABME from the network on an established data link"},
       {"the adapter resets the data link", "link-reset", Then(kConnectedOut, {{2000, 'S', "00 81 7f"}}),
        "SABME from the user"},
+      {"the network never answers the adapter's SABME", "link-setup-failed",
+       {{1000, 'S', "00 81 7f"}, {2000, 'S', "00 81 7f"}, {3000, 'S', "00 81 7f"}, {4000, 'S', "00 81 7f"}, Later(5100)},
+       "error link-setup-failed 1:-:- SABME from the user sent 4 times from 0:0001:000 on without UA: the data link of "
+       "TEI 64 was not set up (N200 3, T200 1 s)"},
       {"the far end is busy", "call-failed",
        {{1000, 's', kSetupOut}, {1100, 'r', kProceedingIn}, {1500, 'r', "08 01 81 45 08 02 80 91"},
         {1520, 's', "08 01 01 4d"}, {1580, 'r', "08 01 81 5a"}},
@@ -157,7 +163,7 @@ TEST(ExpertFindings, EveryCodeHasItsCase) {
   for (const char* code : {"no-answer", "overlap-stalled", "proceeding-stalled", "no-connect-ack",
                            "disconnect-stalled", "release-stalled", "missing-ie", "ie-order", "unexpected-message",
                            "peer-protocol-error", "state-mismatch", "restart", "link-down", "link-reset",
-                           "call-failed"}) {
+                           "call-failed", "link-setup-failed"}) {
     bool found = false;
     for (const FindingCase& c : Cases()) found = found || std::string(c.code) == code;
     EXPECT_TRUE(found) << code;

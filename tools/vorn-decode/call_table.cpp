@@ -67,6 +67,7 @@ CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts
   call.callReferenceLength = facts.callReferenceLength;
   call.origin = origin;
   call.discriminator = facts.discriminator;
+  call.independent = facts.messageType == kMessageRegister;
   const CallIndexSlot& before = SlotOf(table, CallKey(call));
   call.occurrence = before.callPlusOne ? table.call[before.callPlusOne - 1].occurrence + 1 : 0;
   IndexCall(table, table.count - 1);
@@ -137,9 +138,21 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   // starts in the middle of a call).
   bool setupAgain = type == kMessageSetup && call && origin != kOriginUnknown && call->origin == origin &&
                     call->hasSetup && !call->pastSetup && !call->ended && call->setupCount == 1;
-  if ((type == kMessageSetup && !setupAgain) || !call || (call->ended && !IsClearing(type)))
+  // STATUS and STATUS ENQUIRY may cross the clearing and come after it
+  // (Q.931 5.8.3.2): they stay with the call.
+  bool afterEnd = call && call->ended && !IsClearing(type) && type != kMessageStatus && type != kMessageStatusEnquiry;
+  if ((type == kMessageSetup && !setupAgain) || !call || afterEnd) {
     call = NewCall(table, item.controller, facts, origin);
+    if (call) call->file = item.file;
+  }
   if (!call) return 0;
+  if (type == kMessageSetup && call->setupCount == 0) {
+    uint8_t control;
+    call->broadcast = FrameTeiPlusOne(item) == 128 && ReadU8(item.bytes, 2, &control) && (control & 0xEF) == 0x03;
+  }
+  if (FromOtherTerminal(*call, item, type)) return static_cast<uint32_t>(call - table.call) + 1;
+  if (type == kMessageConnect && call->broadcast && !call->answerTeiPlusOne && FrameTeiPlusOne(item) != 128)
+    call->answerTeiPlusOne = FrameTeiPlusOne(item);
   if (call->origin == kOriginUnknown && origin != kOriginUnknown) {
     call->origin = origin;
     IndexCall(table, static_cast<uint32_t>(call - table.call));
@@ -188,8 +201,21 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   return static_cast<uint32_t>(call - table.call) + 1;
 }
 
+uint8_t FrameTeiPlusOne(const WalkedItem& item) {
+  uint8_t address2;
+  if (item.kind != kWalkedFrame || !ReadU8(item.bytes, 1, &address2)) return 0;
+  return static_cast<uint8_t>((address2 >> 1) + 1);
+}
+
+bool FromOtherTerminal(const CallRecord& call, const WalkedItem& item, uint8_t type) {
+  uint8_t tei = FrameTeiPlusOne(item);
+  if (!call.broadcast || tei == 0 || tei == 128) return false;
+  return call.answerTeiPlusOne ? tei != call.answerTeiPlusOne : IsClearing(type);
+}
+
 CallResult ResultOf(const CallRecord& call) {
   if (!call.hasRelease) return kCallOpen;
+  if (call.independent) return kCallOk;
   if (!call.hasConnect) return kCallFailed;
   if (call.hasCause && !IsNormalClearing(call.discriminator, call.causeValue)) return kCallFailed;
   return kCallOk;

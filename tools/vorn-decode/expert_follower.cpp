@@ -3,6 +3,7 @@
 #include "common/record_types.h"
 #include "decode/interface_names.h"
 #include "decode/lapd_frame.h"
+#include "output/capture_file.h"
 #include "q931/q931_codes.h"
 
 ExpertFollower expertFollower;
@@ -17,7 +18,7 @@ constexpr FindingCodeRow kFindingCodeRows[kFindingCodes] = {
     {"unexpected-message", kSeverityError}, {"peer-protocol-error", kSeverityError},
     {"state-mismatch", kSeverityWarn},    {"restart", kSeverityWarn},
     {"link-down", kSeverityError},        {"link-reset", kSeverityWarn},
-    {"call-failed", kSeverityNote},
+    {"call-failed", kSeverityNote},       {"link-setup-failed", kSeverityError},
 };
 
 constexpr FindingCodeRow kFindingCodeFallback = {"?", kSeverityNote};
@@ -30,6 +31,9 @@ constexpr uint8_t kLapdUa = 0x63;
 constexpr uint8_t kLapdPollFinal = 0x10;
 
 constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
+// A timer whose expiry its runner answers with a message of its own (the
+// network's RELEASE at T306) gets this long for that message.
+constexpr uint32_t kActionGraceMilliseconds = 2000;
 
 bool IsClearing(uint8_t type) {
   return type == kMessageDisconnect || type == kMessageRelease || type == kMessageReleaseComplete;
@@ -67,16 +71,20 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   Finding& g = s.finding[s.findingCount++];
   g = Finding{};
   g.code = code;
+  g.severity = FindingCodeOf(code).severity;
   g.controller = x.item->controller;
   g.timeStamp = x.item->timeStamp;
   g.captured = x.item->captureNanoseconds;
+  g.entryNumber = x.item->entryNumber;
+  g.file = x.item->file;
   g.callPlusOne = callPlusOne;
   return &g;
 }
 
 // --- timers ---
 
-bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && c.state != kStateNull; }
+// A call seen in part may have ended in the gap: it counts as active no more.
+bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && !c.partial && c.state != kStateNull; }
 
 
 FindingCode TimerFinding(uint8_t timer) {
@@ -84,7 +92,8 @@ FindingCode TimerFinding(uint8_t timer) {
     case kTimerT302:
     case kTimerT304: return kFindingOverlapStalled;
     case kTimerT303: return kFindingNoAnswer;
-    case kTimerT305: return kFindingDisconnectStalled;
+    case kTimerT305:
+    case kTimerT306: return kFindingDisconnectStalled;
     case kTimerT308: return kFindingReleaseStalled;
     case kTimerT310: return kFindingProceedingStalled;
     default: return kFindingNoConnectAck;
@@ -177,8 +186,11 @@ void ExpireTimers(Context& x) {
 }
 
 // The timers a message stops and starts (Q.931 Tables 9-1 and 9-2).
-void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
+// setupTimed: whether a SETUP from the network is answered by one terminal
+// only, so that T303 tells of a fault.
+void RunTimers(Context& x, uint32_t callPlusOne, const SignallingFacts& facts, uint8_t sender, bool setupTimed) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
+  uint8_t type = facts.messageType;
   bool clearing = IsClearing(type);
   bool fromRunner = sender == c.timerRunner;
   bool releaseOrComplete = type == kMessageRelease || type == kMessageReleaseComplete;
@@ -197,6 +209,7 @@ void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
       if (type == kMessageConnectAck || clearing) StopTimer(c);
       break;
     case kTimerT305:
+    case kTimerT306:
       if (fromRunner ? releaseOrComplete : clearing) StopTimer(c);
       break;
     case kTimerT308:
@@ -206,27 +219,31 @@ void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
   }
   uint8_t other = Other(sender);
   switch (type) {
-    case kMessageSetup: StartTimer(x, callPlusOne, kTimerT303, sender, type); break;
-    case kMessageSetupAck: {
-      // The side that sent SETUP ACKNOWLEDGE waits for digits with T302, the
-      // other sends them under T304: the one that expires first counts.
-      uint32_t t302 = TimerMilliseconds(x.f->settings, kTimerT302, static_cast<CallRole>(sender));
-      uint32_t t304 = TimerMilliseconds(x.f->settings, kTimerT304, static_cast<CallRole>(other));
-      if (t302 && (t302 <= t304 || !t304))
-        StartTimer(x, callPlusOne, kTimerT302, sender, type);
-      else
-        StartTimer(x, callPlusOne, kTimerT304, other, type);
+    case kMessageSetup:
+      if (sender == kRoleUser || setupTimed) StartTimer(x, callPlusOne, kTimerT303, sender, type);
       break;
-    }
+    case kMessageSetupAck:
+      // The side that sent SETUP ACKNOWLEDGE ends the dialling itself when
+      // its T302 runs out (CALL PROCEEDING, or clearing if the number is
+      // incomplete); the side sending the digits gives up only at its T304.
+      // T304 decides when the dialling stalled.
+      StartTimer(x, callPlusOne, kTimerT304, other, type);
+      break;
     case kMessageInformation:
-      if (c.timer == kTimerT302 || c.timer == kTimerT304)
-        StartTimer(x, callPlusOne, static_cast<CallTimer>(c.timer), c.timerRunner, type);
+      if (c.timer == kTimerT304) StartTimer(x, callPlusOne, kTimerT304, c.timerRunner, type);
       break;
     case kMessageCallProceeding: StartTimer(x, callPlusOne, kTimerT310, other, type); break;
     case kMessageConnect:
       if (sender == kRoleUser) StartTimer(x, callPlusOne, kTimerT313, sender, type);
       break;
-    case kMessageDisconnect: StartTimer(x, callPlusOne, kTimerT305, sender, type); break;
+    case kMessageDisconnect:
+      // With in-band tones or announcements the network runs T306 and
+      // releases at its expiry itself; the user may stay to listen.
+      if (sender == kRoleNetwork && facts.inBandProgress)
+        StartTimer(x, callPlusOne, kTimerT306, sender, type, kActionGraceMilliseconds);
+      else
+        StartTimer(x, callPlusOne, kTimerT305, sender, type);
+      break;
     case kMessageRelease:
       if (c.releaser == sender && c.timerFindingPlusOne) {
         // RELEASE sent again once T308 ran out: the finding says so.
@@ -271,7 +288,9 @@ void CheckMandatory(Context& x, const SignallingFacts& facts, uint32_t callPlusO
       case kMandatoryFirstAnswerFromNetwork:
         applies = c && sender == kRoleNetwork && c->setupSender == kRoleUser && !c->answered;
         break;
-      case kMandatoryFirstClearing: applies = c && c->firstClearer == kNoRole && c->state != kStateUnknown; break;
+      case kMandatoryFirstClearing:
+        applies = c && !c->partial && c->firstClearer == kNoRole && c->state != kStateUnknown;
+        break;
     }
     if (!applies || HasElement(facts, m.identifier)) continue;
     Finding* g = Raise(x, kFindingMissingElement, callPlusOne);
@@ -366,6 +385,20 @@ bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_
   return false;
 }
 
+// Call states by how far call establishment got, for the answers of several
+// terminals to one SETUP: a later answer of a slower terminal does not take
+// the call back.
+uint32_t EstablishmentRank(uint8_t state) {
+  switch (state) {
+    case kStateCallPresent: return 1;
+    case kStateOverlapReceiving: return 2;
+    case 9: return 3;   // incoming call proceeding
+    case 7: return 4;   // call received
+    case kStateConnectRequest: return 5;
+    default: return 0;
+  }
+}
+
 void FollowCallMessage(Context& x, const TrackedItem& t) {
   const SignallingFacts& facts = t.facts;
   uint32_t callPlusOne = t.callPlusOne;
@@ -376,15 +409,16 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   bool ruled = facts.discriminator == kDiscriminatorQ931;
   if (isNew) c.ruled = ruled;
   if (c.stray) return;
-  if (sender == kNoRole) {
-    // Neither the entry nor the call tells who sent it: the rules that hold
-    // for both directions alone.
+  uint8_t type = facts.messageType;
+  if (sender == kNoRole || FromOtherTerminal(call, *x.item, type)) {
+    // Neither the entry nor the call tells who sent it, or it is the affair
+    // of a terminal that did not get the call: the rules that hold for both
+    // directions alone.
     if (!ruled) return;
-    CheckElementOrder(x, facts, callPlusOne, kNoRole);
-    CheckMandatory(x, facts, callPlusOne, nullptr, kNoRole);
+    CheckElementOrder(x, facts, callPlusOne, sender);
+    CheckMandatory(x, facts, callPlusOne, nullptr, sender);
     return;
   }
-  uint8_t type = facts.messageType;
   if (isNew && t.previousCallPlusOne && t.previousCallPlusOne != callPlusOne &&
       !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled))
     return;
@@ -395,89 +429,124 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
     Finding& g = x.s->finding[c.timerFindingPlusOne - 1];
     if (g.code == kFindingNoAnswer) g.flags |= kFindingResent;
   }
-  FollowedCall& cc = c;
-  ruled = ruled && cc.ruled;
+  ruled = ruled && c.ruled;
+  CallRole adapter = x.f->settings.adapterRole;
+  bool adapterSent = sender == adapter;
+  // A SETUP of the network may have gone to several terminals (a broadcast
+  // frame; a network-side trace of signalling messages cannot tell): until
+  // one connects, each may answer, and one's RELEASE COMPLETE leaves the
+  // call to the others (Q.931 5.2.1, 5.2.5).
+  bool manyTerminals = c.setupSender == kRoleNetwork && !call.hasConnect && sender == kRoleUser &&
+                       (call.broadcast || (x.s == &x.f->messages && adapter == kRoleNetwork));
+  bool terminalAnswer = manyTerminals && IsFirstAnswer(type) && EstablishmentRank(c.state) != 0;
+  bool terminalRefusal = manyTerminals && type == kMessageReleaseComplete;
 
   const MessageRule& rule = MessageRuleOf(type);
   bool allowed = true;
   if (ruled) {
     CheckElementOrder(x, facts, callPlusOne, sender);
-    if (!again && cc.state != kStateUnknown && !MessageAllowedInState(cc.state, type, static_cast<CallRole>(sender))) {
+    if (!again && !terminalAnswer && c.state != kStateUnknown &&
+        !MessageAllowedInState(c.state, type, static_cast<CallRole>(sender))) {
       allowed = false;
       Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
       if (g) {
         g->messageType = type;
         g->sender = sender;
-        g->a = cc.state;
+        g->a = c.state;
         g->b = kUnexpectedInState;
       }
     }
-    CheckMandatory(x, facts, callPlusOne, &cc, sender);
+    if (!call.independent) CheckMandatory(x, facts, callPlusOne, &c, sender);
     if ((type == kMessageStatus || IsClearing(type)) && facts.hasCause && IsProtocolErrorCause(facts.causeValue)) {
       Finding* g = Raise(x, kFindingPeerProtocolError, callPlusOne);
       if (g) {
         g->messageType = type;
         g->sender = sender;
         g->a = facts.causeValue;
-        g->b = cc.lastType[Other(sender)];
+        g->b = c.lastType[Other(sender)];
       }
     }
     if (type == kMessageStatus && facts.hasCallState) {
-      if (cc.state != kStateUnknown && !ReportedStateAgrees(facts.callState, cc.state)) {
+      bool agrees = c.state == kStateUnknown || ReportedStateAgrees(facts.callState, c.state);
+      if (!agrees) {
         Finding* g = Raise(x, kFindingStateMismatch, callPlusOne);
         if (g) {
           g->messageType = type;
           g->sender = sender;
           g->a = facts.callState;
-          g->b = cc.state;
+          g->b = c.state;
         }
       }
-      cc.state = facts.callState;  // the sender's word counts from here on
-      if (cc.state == kStateNull) cc.ended = true;
+      // The adapter's own word counts from here on; the peer's where the
+      // two disagree beyond the step of a clearing.
+      if (adapterSent || !agrees || c.state == kStateUnknown) c.state = facts.callState;
+      if (c.state == kStateNull) c.ended = true;
     }
   }
 
-  RunTimers(x, callPlusOne, type, sender);
+  RunTimers(x, callPlusOne, facts, sender, x.s == &x.f->frames && !call.broadcast);
 
-  if (allowed) {
-    uint8_t next = sender == kRoleUser ? rule.nextFromUser : rule.nextFromNetwork;
-    // RELEASE from both sides (clear collision): each takes the other's as
-    // the answer, and the call is over.
-    if (type == kMessageRelease && cc.state == kStateReleaseRequest && cc.releaser != sender) next = kStateNull;
-    if (next != kStateKept) cc.state = next;
+  // RELEASE from both sides (clear collision): each takes the other's as
+  // the answer, and the call is over (Q.931 5.3.5).
+  bool collision = type == kMessageRelease && c.releaser != kNoRole && c.releaser != sender;
+  if (terminalRefusal) {
+    // That terminal's call is over; the network's goes on for the others.
+    c.state = kStateNull;
+    StopTimer(c);
+  } else if (allowed) {
+    uint8_t next = collision ? kStateNull : StateAfter(rule, static_cast<CallRole>(sender), adapterSent);
+    if (terminalAnswer && EstablishmentRank(next) < EstablishmentRank(c.state)) next = kStateKept;
+    if (next != kStateKept) c.state = next;
   }
   if (type == kMessageSetup) {
-    cc.setupSender = sender;
-    cc.answered = false;
-  } else if (cc.setupSender != kNoRole && sender != cc.setupSender && (IsFirstAnswer(type) || IsClearing(type))) {
-    cc.answered = true;
+    c.setupSender = sender;
+    c.answered = false;
+  } else if (c.setupSender != kNoRole && sender != c.setupSender && (IsFirstAnswer(type) || IsClearing(type))) {
+    c.answered = true;
   }
-  if (type == kMessageRelease && cc.releaser == kNoRole) cc.releaser = sender;
-  if (IsClearing(type) && cc.firstClearer == kNoRole) cc.firstClearer = sender;
-  if (type == kMessageReleaseComplete || (type == kMessageRelease && cc.state == kStateNull)) {
-    cc.ended = true;
-    StopTimer(cc);
+  if (type == kMessageRelease && c.releaser == kNoRole) c.releaser = sender;
+  if (IsClearing(type) && c.firstClearer == kNoRole) c.firstClearer = sender;
+  if ((type == kMessageReleaseComplete && !terminalRefusal) || collision) {
+    c.ended = true;
+    StopTimer(c);
   }
-  if (IsClearing(type)) CheckCallFailed(x, callPlusOne, facts);
-  cc.lastType[sender] = type;
+  if (IsClearing(type) && !call.independent) CheckCallFailed(x, callPlusOne, facts);
+  c.lastType[sender] = type;
 }
 
 // RESTART and RESTART ACKNOWLEDGE (the global call reference): the calls of
-// the controller, or of the channel indicated, are cleared.
+// the controller, or of the channel indicated, are cleared. Each RESTART
+// waits for its own RESTART ACKNOWLEDGE (same class and channel, from the
+// other side); several may wait at once (Q.931 5.5). A RESTART sent again
+// while it waits is the same restart.
 void FollowRestart(Context& x, const SignallingFacts& facts, uint8_t sender) {
   FollowedLink* link = LinkOf(*x.s, x.item->controller);
-  if (facts.messageType == kMessageRestartAck && link && link->restartPending) {
-    link->restartPending = false;
-    return;
+  uint8_t restartClass = facts.hasRestartClass ? facts.restartClass : 0;
+  uint8_t channel = restartClass == 0 && facts.channel.kind == kChannelB ? static_cast<uint8_t>(facts.channel.number) : 0;
+  bool ack = facts.messageType == kMessageRestartAck;
+  if (link) {
+    for (uint32_t i = 0; i < link->restartCount; ++i) {
+      PendingRestart& p = link->restart[i];
+      if (p.restartClass != restartClass || p.channel != channel) continue;
+      if (ack && p.sender != sender) {
+        link->restart[i] = link->restart[--link->restartCount];
+        return;
+      }
+      if (!ack && p.sender == sender) return;
+    }
+    if (!ack && link->restartCount < kRestartsPending) {
+      PendingRestart& p = link->restart[link->restartCount++];
+      p.restartClass = restartClass;
+      p.channel = channel;
+      p.sender = sender;
+    }
   }
-  if (link && facts.messageType == kMessageRestart) link->restartPending = true;
   Finding* g = Raise(x, kFindingRestart, 0);
   if (!g) return;
   g->messageType = facts.messageType;
   g->sender = sender;
-  g->a = facts.hasRestartClass ? facts.restartClass : 0;
-  bool channel = g->a == 0 && facts.channel.kind == kChannelB;
-  g->b = channel ? static_cast<uint8_t>(facts.channel.number) : 0;
+  g->a = restartClass;
+  g->b = channel;
   FollowerStream& s = *x.s;
   for (uint32_t i = 0; i < s.callsSeen; ++i) {
     FollowedCall& c = s.call[i];
@@ -491,6 +560,8 @@ void FollowRestart(Context& x, const SignallingFacts& facts, uint8_t sender) {
     StopTimer(c);
     if (link && link->activeCalls) link->activeCalls -= 1;
   }
+  // A restart that finds no call takes nothing down: a note.
+  if (g->cleared == 0) g->severity = kSeverityNote;
 }
 
 void FollowGlobalMessage(Context& x, const SignallingFacts& facts) {
@@ -506,32 +577,81 @@ void FollowGlobalMessage(Context& x, const SignallingFacts& facts) {
     FollowRestart(x, facts, sender);
 }
 
-// The data link of the controller went down: link-down once while calls
+// The data link went down: link-down once while calls of the controller
 // are active, until it is up again.
-void LinkReleased(Context& x, FollowedLink& link, uint8_t sender, uint8_t kind) {
-  uint32_t active = link.activeCalls;
-  if (active && !link.downRaised) {
-    Finding* g = Raise(x, kFindingLinkDown, 0);
-    if (g) {
-      g->sender = sender;
-      g->a = kind;
-      g->cleared = active;
-    }
-    link.downRaised = true;
+void RaiseLinkDown(Context& x, uint8_t sender, uint8_t kind) {
+  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  if (!link || !link->activeCalls) return;
+  Finding* g = Raise(x, kFindingLinkDown, 0);
+  if (g) {
+    g->sender = sender;
+    g->a = kind;
+    g->cleared = link->activeCalls;
   }
-  link.up = false;
 }
 
-// DISC, DM and SABME frames: the data link of the controller.
+DataLink* DataLinkOf(FollowerStream& s, uint32_t controller, uint32_t key) {
+  uint32_t at = static_cast<uint32_t>(((static_cast<uint64_t>(controller) << 16 | key) * 0x9E3779B97F4A7C15ull) >> 40) &
+                (kDataLinksFollowed - 1);
+  for (uint32_t probe = 0; probe < kDataLinksFollowed; ++probe, at = (at + 1) & (kDataLinksFollowed - 1)) {
+    DataLink& l = s.dataLink[at];
+    if (l.key == key && l.controller == controller) return &l;
+    if (l.key == 0) {
+      l = DataLink{};
+      l.key = key;
+      l.controller = controller;
+      return &l;
+    }
+  }
+  return nullptr;  // more data links than followed
+}
+
+// A data link whose SABME went N200 times more without an answer, and
+// whose T200 ran out after the last: it was never set up (Q.921 5.5.1.3).
+// Raised at the controller's first entry after that.
+void CheckLinkSetups(Context& x) {
+  FollowerStream& s = *x.s;
+  uint64_t now = x.item->captureNanoseconds;
+  if (s.linkDeadline == 0 || now <= s.linkDeadline) return;
+  uint64_t next = 0;
+  for (DataLink& l : s.dataLink) {
+    if (l.failedAt == 0) continue;
+    if (l.controller == x.item->controller && now > l.failedAt) {
+      l.failedAt = 0;
+      if (!l.setupFailedRaised) {
+        l.setupFailedRaised = true;
+        Finding* g = Raise(x, kFindingLinkSetupFailed, 0);
+        if (g) {
+          g->sender = l.sabmeSender;
+          g->a = static_cast<uint8_t>((l.key - 1) & 0x7F);  // TEI
+          g->cleared = l.sabmeCount;
+          g->startStamp = l.sabmeStamp;
+        }
+      }
+      continue;
+    }
+    if (next == 0 || l.failedAt < next) next = l.failedAt;
+  }
+  s.linkDeadline = next;
+}
+
+// I frames, SABME, UA, DISC and DM: the data link of the frame's SAPI and
+// TEI. A link set up again after it was released (DISC, UA, SABME, UA) is
+// no reset; one terminal's link is none of another's.
 void FollowLink(Context& x) {
   ByteView frame = x.item->bytes;
-  uint8_t control;
-  if (!ReadU8(frame, 2, &control)) return;
-  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  uint8_t address1, address2, control;
+  if (!ReadU8(frame, 0, &address1) || !ReadU8(frame, 1, &address2) || !ReadU8(frame, 2, &control)) return;
+  uint8_t tei = address2 >> 1;
+  if (tei == 127) return;  // broadcast: no data link of its own
+  DataLink* link = DataLinkOf(*x.s, x.item->controller, ((address1 >> 2) << 8 | tei) + 1u);
   if (!link) return;
   if ((control & 0x01) == 0) {  // an I frame: the link carries messages
-    link->up = true;
+    link->up = link->carried = true;
     link->downRaised = false;
+    link->lastCommand = kLinkCommandNone;
+    link->sabmeCount = 0;
+    link->failedAt = 0;
     return;
   }
   if ((control & 0x03) != 0x03) return;
@@ -539,19 +659,53 @@ void FollowLink(Context& x) {
   LapdSender lapd = LapdSenderOf(frame);
   uint8_t sender = lapd == kLapdSenderNetwork ? kRoleNetwork : kRoleUser;
   if (kind == kLapdUa) {
-    if (!link->downRaised) link->up = true;
+    if (link->lastCommand == kLapdSabme) {
+      link->up = true;
+      link->carried = false;
+      link->setupSeen = true;
+      link->downRaised = false;
+    } else if (link->lastCommand == kLapdDisc) {
+      link->up = false;
+    }
+    link->lastCommand = kLinkCommandNone;
+    link->sabmeCount = 0;
+    link->failedAt = 0;
     return;
   }
   if (kind == kLapdSabme) {
     if (link->up) {
       Finding* g = Raise(x, kFindingLinkReset, 0);
       if (g) g->sender = sender;
+      link->up = false;
     }
-    link->downRaised = false;
+    if (link->lastCommand != kLapdSabme || link->sabmeSender != sender) {
+      link->sabmeSender = sender;
+      link->sabmeCount = 0;
+      link->sabmeStamp = x.item->timeStamp;
+    }
+    link->lastCommand = kLapdSabme;
+    if (link->sabmeCount < 255) link->sabmeCount += 1;
+    if (link->sabmeCount == kLapdN200 + 1) {
+      link->failedAt = x.item->captureNanoseconds + static_cast<uint64_t>(kLapdT200Milliseconds) * kNanosecondsPerMillisecond;
+      if (x.s->linkDeadline == 0 || link->failedAt < x.s->linkDeadline) x.s->linkDeadline = link->failedAt;
+    }
     return;
   }
+  if (kind == kLapdDisc) link->lastCommand = kLapdDisc;
   if (kind != kLapdDisc && kind != kLapdDm) return;
-  LinkReleased(x, *link, sender, kind);
+  if (kind == kLapdDm) {
+    link->lastCommand = kLinkCommandNone;
+    link->sabmeCount = 0;
+    link->failedAt = 0;
+  }
+  // A link set up in the trace that carried no message holds no call.
+  bool heldCalls = link->up && (link->carried || !link->setupSeen);
+  bool unknown = !link->setupSeen && !link->carried;  // the trace starts with the link up
+  if ((heldCalls || unknown) && !link->downRaised) {
+    RaiseLinkDown(x, sender, kind);
+    link->downRaised = true;
+  }
+  link->up = false;
 }
 
 // The adapter's own layer-2 indications: LL_ESTABLISH and LL_RELEASE.
@@ -561,10 +715,10 @@ void FollowLayer2Event(Context& x) {
   if (!link) return;
   uint16_t primitive = U16LEOr(x.item->entry, kEntryWord1);
   if (primitive == kLayer2Establish) {
-    link->up = true;
     link->downRaised = false;
-  } else if (primitive == kLayer2Release) {
-    LinkReleased(x, *link, x.f->settings.adapterRole, kLinkDownByEvent);
+  } else if (primitive == kLayer2Release && !link->downRaised) {
+    RaiseLinkDown(x, x.f->settings.adapterRole, kLinkDownByEvent);
+    if (link->activeCalls) link->downRaised = true;
   }
 }
 
@@ -590,6 +744,31 @@ void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const 
   } else if (t.facts.callReference == 0 &&
              (t.facts.callReferenceLength == 1 || t.facts.callReferenceLength == 2)) {
     FollowGlobalMessage(x, t.facts);
+  }
+}
+
+// A gap in the trace of the item's controller (the timers that ran out
+// before it have expired): its open calls are seen in part from here on,
+// and its link's state is no longer known.
+void FollowTraceGap(Context& x) {
+  FollowerStream& s = *x.s;
+  FollowedLink* link = LinkOf(s, x.item->controller);
+  for (uint32_t i = 0; i < s.callsSeen; ++i) {
+    FollowedCall& c = s.call[i];
+    if (x.table->call[i].controller != x.item->controller || c.ended || c.stray) continue;
+    if (ActiveCall(c) && link && link->activeCalls) link->activeCalls -= 1;
+    c.partial = true;
+    c.state = kStateUnknown;
+    c.answered = true;
+    StopTimer(c);
+  }
+  if (link) link->downRaised = false;
+  for (DataLink& l : s.dataLink) {
+    if (l.key == 0 || l.controller != x.item->controller) continue;
+    uint32_t key = l.key;
+    l = DataLink{};  // its state before the gap is no longer known
+    l.key = key;
+    l.controller = x.item->controller;
   }
 }
 
@@ -621,6 +800,8 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
     s->findingCount = 0;
     s->findingsDropped = 0;
     s->timedCount = 0;
+    s->linkDeadline = 0;
+    for (DataLink& l : s->dataLink) l = DataLink{};
     for (FollowedLink& l : s->link) l = FollowedLink{};
   }
 }
@@ -632,11 +813,16 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
   Context d{&f, &f.frames, &f.tracking->frames, &item};
   ExpireTimers(m);
   ExpireTimers(d);
+  CheckLinkSetups(m);
+  CheckLinkSetups(d);
   if (item.kind == kWalkedMessage) {
     FollowStream(f, f.messages, f.tracking->messages, item, tracked);
   } else if (item.kind == kWalkedFrame) {
     FollowStream(f, f.frames, f.tracking->frames, item, tracked);
     FollowLink(m);  // the link goes with the messages' calls too
+  } else if (CaptureNoteIsGap(item.captureNote)) {
+    FollowTraceGap(m);
+    FollowTraceGap(d);
   } else {
     FollowLayer2Event(m);
     FollowLayer2Event(d);

@@ -118,6 +118,12 @@ void PutText(const Finding& g) {
       break;
     case kFindingDisconnectStalled:
       PutTimerStart(g);
+      if (g.a == kTimerT306) {
+        // The network releases by itself once T306 runs out.
+        TextPuts(*out, " with in-band information, then no REL from the network within ");
+        PutTimer(g);
+        break;
+      }
       TextPuts(*out, " had no REL or DISC within ");
       PutTimer(g);
       break;
@@ -187,6 +193,13 @@ void PutText(const Finding& g) {
                    RoleName(g.sender), g.cleared, g.cleared == 1 ? "" : "s");
       break;
     case kFindingLinkReset: TextPrintf(*out, "SABME from %s on an established data link", RoleName(g.sender)); break;
+    case kFindingLinkSetupFailed:
+      TextPrintf(*out, "SABME from %s sent %u times from ", RoleName(g.sender), g.cleared);
+      PutStamp(g.startStamp);
+      TextPrintf(*out, " on without UA: the data link of TEI %u was not set up (N200 %u, T200 ", g.a, kLapdN200);
+      PutSeconds(kLapdT200Milliseconds);
+      TextPuts(*out, ")");
+      break;
     case kFindingCallFailed:
       if (g.sender == kNoRole)
         TextPuts(*out, "cleared");
@@ -267,7 +280,7 @@ void PrintJsonFinding(const Finding& g) {
     return n;
   };
   TextPrintf(*out, "{\"controller\":%u,\"time_stamp\":%u,\"severity\":\"%s\",\"code\":\"%s\",\"call\":", g.controller,
-             g.timeStamp, SeverityName(row.severity), row.name);
+             g.timeStamp, SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   start = out->length;
   PutCall(g.callPlusOne, g.controller);
   uint32_t n = take(start);
@@ -283,10 +296,66 @@ void PrintJsonFinding(const Finding& g) {
   TextPuts(*out, "}\n");
 }
 
+void PutJsonField(const char* name, const char* text) {
+  TextPrintf(*out, ",\"%s\":", name);
+  if (!text) {
+    TextPuts(*out, "null");
+    return;
+  }
+  uint32_t n = 0;
+  while (text[n]) ++n;
+  PutJsonText(text, n);
+}
+
+// --expert=json: one object a line, every field of the finding on its own,
+// so that the findings of many traces load into one table.
+void PrintJsonListFinding(const Finding& g) {
+  const FindingCodeRow& row = FindingCodeOf(g.code);
+  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u", SeverityName(row.severity),
+             row.name, g.controller);
+  char reference[8] = {};
+  const char* direction = nullptr;
+  if (g.callPlusOne) {
+    const CallRecord& call = calls->call[g.callPlusOne - 1];
+    snprintf(reference, sizeof reference, call.callReferenceLength == 1 ? "%02x" : "%04x", call.callReference);
+    direction = call.origin == kOriginLocal ? "out" : call.origin == kOriginRemote ? "in" : "?";
+  }
+  PutJsonField("call_reference", g.callPlusOne ? reference : nullptr);
+  PutJsonField("direction", direction);
+  bool aboutMessage = g.code != kFindingLinkDown && g.code != kFindingLinkReset;
+  char unnamed[16];
+  const char* message = aboutMessage ? Q931MessageTypeName(g.messageType) : nullptr;
+  if (aboutMessage && !message) {
+    snprintf(unnamed, sizeof unnamed, "message %02x", g.messageType);
+    message = unnamed;
+  }
+  PutJsonField("message", message);
+  TimeText t;
+  IsoTimeText(t, g.captured, decodeSettings.utc);
+  TextPrintf(*out, ",\"frame\":%llu,\"time\":", static_cast<unsigned long long>(g.entryNumber));
+  PutJsonText(t.text, t.length);
+  TextPuts(*out, ",\"text\":");
+  char piece[512];
+  uint32_t start = out->length;
+  PutText(g);
+  uint32_t n = out->length - start;
+  if (n >= sizeof piece) n = sizeof piece - 1;
+  for (uint32_t i = 0; i < n; ++i) piece[i] = out->buffer[start + i];
+  out->length = start;
+  PutJsonText(piece, n);
+  PutJsonField("file", g.file);
+  if (decodeSettings.site) PutJsonField("site", decodeSettings.site);
+  TextPuts(*out, "}\n");
+}
+
 void PrintFinding(const Finding& g) {
+  if (decodeSettings.expertJson) {
+    PrintJsonListFinding(g);
+    return;
+  }
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
-  TextPrintf(*out, "%s %s ", SeverityName(row.severity), row.name);
+  TextPrintf(*out, "%s %s ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   PutCall(g.callPlusOne, g.controller);
   TextChar(*out, ' ');
   PutText(g);
@@ -314,7 +383,7 @@ void PutFindingMark(TextBuilder& text, const Finding& g) {
   adapterRole = decodeSettings.expertSettings.adapterRole;
   out = &text;
   const FindingCodeRow& row = FindingCodeOf(g.code);
-  TextPrintf(*out, "%s %s: ", SeverityName(row.severity), row.name);
+  TextPrintf(*out, "%s %s: ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   PutText(g);
   out = &ownOut;
 }
@@ -361,15 +430,17 @@ int RunExpert(int argc, char** argv) {
     PrintFinding(g);
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
-    perSeverity[FindingCodeOf(g.code).severity] += 1;
+    perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
     if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
-  for (uint32_t code = 0; code < kFindingCodes; ++code)
-    if (perCode[code]) TextPrintf(*out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
   uint32_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
-  TextPrintf(*out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s", perSeverity[0],
-             perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s", perSeverity[2],
-             perSeverity[2] == 1 ? "" : "s");
+  if (!decodeSettings.expertJson) {  // the NDJSON is the findings alone
+    for (uint32_t code = 0; code < kFindingCodes; ++code)
+      if (perCode[code]) TextPrintf(*out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
+    TextPrintf(*out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s",
+               perSeverity[0], perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s",
+               perSeverity[2], perSeverity[2] == 1 ? "" : "s");
+  }
   int error = TextFlush(ownOut);
   if (s.findingsDropped)
     fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,

@@ -7,6 +7,7 @@
 #include "decode_options.h"
 #include "common/text_out.h"
 #include "decode/trace_entry.h"
+#include "output/capture_file.h"
 #include "output/output_file.h"
 #include "output/pcapng_packets.h"
 
@@ -25,18 +26,10 @@ int ExportItem(const WalkedItem& item, void* context) {
   // The decoder sees every entry, so that its text of an entry is the one the
   // trace shows (its reassembly runs along with the walk's).
   TextClear(entryText);
-  if (e.options.comments || e.options.otherEntries) PrintTraceEntryAs(entryText, item.controller, item.entry);
+  if (e.options.comments || e.options.otherEntries || CaptureNoteIsGap(item.captureNote))
+    PrintTraceEntryAs(entryText, item.controller, item.entry);
   return PcapngWriteTraceItem(e.packets, item, MakeByteView(reinterpret_cast<const uint8_t*>(entryText.buffer),
                                                             entryText.length));
-}
-
-// Whether OUT is one of the input files: creating it would destroy the trace.
-bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
-  bool optionsEnded = false;
-  int i = 0;
-  while (NextFileArgument(argc, argv, &i, &optionsEnded))
-    if (std::strcmp(argv[i], "-") != 0 && SameOutputFile(outPath, argv[i])) return true;
-  return false;
 }
 
 // The export is written to a temporary file that replaces OUT only when it is
@@ -52,10 +45,6 @@ int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOpti
   e.packets.comments = options.comments;
   e.packets.otherEntries = options.otherEntries;
   ResetDecoderState();
-  if (OutputIsAnInput(outPath, argc, argv)) {
-    fprintf(stderr, "vorn-decode: %s is one of the input files\n", outPath);
-    return 1;
-  }
   bool toStdout = std::strcmp(outPath, "-") == 0;
   int error = toStdout ? 0 : ReplacingOutputOpen(output, outPath, "wb");
   if (!error) error = PcapngBegin(toStdout ? stdout : output.file);
@@ -65,7 +54,8 @@ int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOpti
     return 1;
   }
   WalkCounts counts;
-  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts, options.comments || options.otherEntries);
+  // Every entry is walked: the notes of a gap are exported in any case.
+  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts, true);
   error = PcapngEnd();
   if (!error && !status && !toStdout) error = ReplacingOutputCommit(output);
   if (error) {
