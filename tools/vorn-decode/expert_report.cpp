@@ -311,8 +311,8 @@ void PutJsonField(const char* name, const char* text) {
 // so that the findings of many traces load into one table.
 void PrintJsonListFinding(const Finding& g) {
   const FindingCodeRow& row = FindingCodeOf(g.code);
-  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u", SeverityName(row.severity),
-             row.name, g.controller);
+  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u",
+             SeverityName(static_cast<FindingSeverity>(g.severity)), row.name, g.controller);
   char reference[8] = {};
   const char* direction = nullptr;
   if (g.callPlusOne) {
