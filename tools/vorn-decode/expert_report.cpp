@@ -118,6 +118,12 @@ void PutText(const Finding& g) {
       break;
     case kFindingDisconnectStalled:
       PutTimerStart(g);
+      if (g.a == kTimerT306) {
+        // The network releases by itself once T306 runs out.
+        TextPuts(*out, " with in-band information, then no REL from the network within ");
+        PutTimer(g);
+        break;
+      }
       TextPuts(*out, " had no REL or DISC within ");
       PutTimer(g);
       break;
@@ -187,6 +193,13 @@ void PutText(const Finding& g) {
                    RoleName(g.sender), g.cleared, g.cleared == 1 ? "" : "s");
       break;
     case kFindingLinkReset: TextPrintf(*out, "SABME from %s on an established data link", RoleName(g.sender)); break;
+    case kFindingLinkSetupFailed:
+      TextPrintf(*out, "SABME from %s sent %u times from ", RoleName(g.sender), g.cleared);
+      PutStamp(g.startStamp);
+      TextPrintf(*out, " on without UA: the data link of TEI %u was not set up (N200 %u, T200 ", g.a, kLapdN200);
+      PutSeconds(kLapdT200Milliseconds);
+      TextPuts(*out, ")");
+      break;
     case kFindingCallFailed:
       if (g.sender == kNoRole)
         TextPuts(*out, "cleared");
@@ -267,7 +280,7 @@ void PrintJsonFinding(const Finding& g) {
     return n;
   };
   TextPrintf(*out, "{\"controller\":%u,\"time_stamp\":%u,\"severity\":\"%s\",\"code\":\"%s\",\"call\":", g.controller,
-             g.timeStamp, SeverityName(row.severity), row.name);
+             g.timeStamp, SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   start = out->length;
   PutCall(g.callPlusOne, g.controller);
   uint32_t n = take(start);
@@ -298,8 +311,8 @@ void PutJsonField(const char* name, const char* text) {
 // so that the findings of many traces load into one table.
 void PrintJsonListFinding(const Finding& g) {
   const FindingCodeRow& row = FindingCodeOf(g.code);
-  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u", SeverityName(row.severity),
-             row.name, g.controller);
+  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u",
+             SeverityName(static_cast<FindingSeverity>(g.severity)), row.name, g.controller);
   char reference[8] = {};
   const char* direction = nullptr;
   if (g.callPlusOne) {
@@ -336,9 +349,13 @@ void PrintJsonListFinding(const Finding& g) {
 }
 
 void PrintFinding(const Finding& g) {
+  if (decodeSettings.expertJson) {
+    PrintJsonListFinding(g);
+    return;
+  }
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
-  TextPrintf(*out, "%s %s ", SeverityName(row.severity), row.name);
+  TextPrintf(*out, "%s %s ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   PutCall(g.callPlusOne, g.controller);
   TextChar(*out, ' ');
   PutText(g);
@@ -366,7 +383,7 @@ void PutFindingMark(TextBuilder& text, const Finding& g) {
   adapterRole = decodeSettings.expertSettings.adapterRole;
   out = &text;
   const FindingCodeRow& row = FindingCodeOf(g.code);
-  TextPrintf(*out, "%s %s: ", SeverityName(row.severity), row.name);
+  TextPrintf(*out, "%s %s: ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   PutText(g);
   out = &ownOut;
 }
@@ -410,13 +427,10 @@ int RunExpert(int argc, char** argv) {
   for (uint32_t i = 0; i < s.findingCount; ++i) {
     const Finding& g = s.finding[i];
     if (!Shown(g)) continue;
-    if (decodeSettings.expertJson)
-      PrintJsonListFinding(g);
-    else
-      PrintFinding(g);
+    PrintFinding(g);
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
-    perSeverity[FindingCodeOf(g.code).severity] += 1;
+    perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
     if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
   uint32_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
