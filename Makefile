@@ -3,7 +3,7 @@ BUILD ?= build
 # At most 8 jobs: the machine may be shared.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: all test test-windows demo install package asan tsan windows windows-zip clean
+.PHONY: all test test-windows demo install package asan tsan coverage windows windows-zip clean
 MAKEFLAGS += --no-print-directory
 
 all:
@@ -47,6 +47,26 @@ tsan:
 	@cmake --build build-tsan -j $(JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
 
+# Line and branch coverage of src/ per file, from the suite without the
+# Windows runs, in build-coverage/: a map of what no test reaches, not a goal.
+# build-coverage/coverage/index.html shows each file's lines and branches.
+COVERAGE_FLAGS = --coverage -O0 -fno-inline
+coverage:
+	@cmake -S . -B build-coverage -DCMAKE_BUILD_TYPE=Debug -DVORN_WINDOWS_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS="$(COVERAGE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS=--coverage >/dev/null
+	@cmake --build build-coverage -j $(JOBS)
+	@find build-coverage -name '*.gcda' -delete
+	-cd build-coverage && ctest -j $(JOBS) -LE windows >ctest.log 2>&1; tail -3 ctest.log
+	@find build-coverage/CMakeFiles -path '*CompilerId*' -name '*.gcda' -delete; mkdir -p build-coverage/coverage
+	gcovr -r . --object-directory build-coverage --filter 'src/' -j $(JOBS) \
+	  --exclude-unreachable-branches --exclude-throw-branches \
+	  --html-details build-coverage/coverage/index.html --txt build-coverage/coverage/lines.txt
+	gcovr -r . --object-directory build-coverage --filter 'src/' -j $(JOBS) \
+	  --exclude-unreachable-branches --exclude-throw-branches --branches --txt build-coverage/coverage/branches.txt
+	@echo "coverage: lines per file in build-coverage/coverage/lines.txt, branches in branches.txt,"
+	@echo "          each file's lines and branches in build-coverage/coverage/index.html"
+	@tail -2 build-coverage/coverage/lines.txt; tail -2 build-coverage/coverage/branches.txt
+
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
 	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup vorn-wine-run
@@ -55,4 +75,4 @@ windows-zip: windows
 	@cmake --build build-mingw --target windows-zip
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan build-mingw build-wine
+	rm -rf $(BUILD) build-asan build-tsan build-coverage build-mingw build-wine

@@ -90,6 +90,12 @@ void ReadElement(uint8_t discriminator, uint16_t key, ByteView contents, Signall
         facts->callState &= 0x3F;
       }
       break;
+    case kElementProgressIndicator: {
+      uint8_t description;
+      if (ReadU8(contents, 1, &description) && ((description & 0x7F) == 8 || (description & 0x7F) == 1))
+        facts->inBandProgress = true;
+      break;
+    }
     case kElementRestartIndicator:
       if (!facts->hasRestartClass && ReadU8(contents, 0, &facts->restartClass)) {
         facts->hasRestartClass = true;

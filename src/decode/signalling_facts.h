@@ -52,6 +52,7 @@ struct SignallingFacts {
 
   bool hasCallState = false;      // the first Call state element
   uint8_t callState = 0;          // its 6-bit state value
+  bool inBandProgress = false;    // a Progress indicator says in-band information is or may be available (8, 1)
   bool hasRestartClass = false;   // the first Restart indicator
   uint8_t restartClass = 0;       // its 3-bit class
   // The codeset-0 elements of variable length as the walk met them, by

@@ -10,6 +10,7 @@
 #include "management/adapter_session.h"
 #include "management/events_line.h"
 #include "management/trace_operations.h"
+#include "output/trace_capture_hook.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,16 +34,13 @@ void Say(const char* text) {
   std::fflush(controlStream);
 }
 
-void ForEveryRow(void (*operation)(uint32_t)) {
-  for (uint32_t row = 0; row < selectedAdapters.count; ++row) operation(row);
-}
-
 void ForEveryRow(void (*operation)(uint32_t, uint32_t), uint32_t value) {
   for (uint32_t row = 0; row < selectedAdapters.count; ++row) operation(row, value);
 }
 
 struct Toggle {
   uint32_t spaces;
+  bool gap;  // while off, the trace misses the calls' messages: the capture notes each turn
   bool TraceSettings::*setting;
   const char* offMessage;  // printed when the setting was on
   const char* onMessage;
@@ -50,14 +48,21 @@ struct Toggle {
   void (*on)(uint32_t);
 };
 
-constexpr Toggle kBChannel = {24, &TraceSettings::bChannelTrace, "  Switching B events OFF\n",
+constexpr Toggle kBChannel = {24, false, &TraceSettings::bChannelTrace, "  Switching B events OFF\n",
                               "  Switching B events ON\n", ManBChannelTraceOff, ManBChannelTraceOn};
-constexpr Toggle kDChannel = {28, &TraceSettings::dChannelEvents, "  Switching D-Channel events OFF  \n",
+constexpr Toggle kDChannel = {28, true, &TraceSettings::dChannelEvents, "  Switching D-Channel events OFF  \n",
                               "  Switching D-Channel events ON   \n", ManDChannelEventsOff, ManDChannelEventsOn};
-constexpr Toggle kString = {24, &TraceSettings::stringTrace, "  Switching S events OFF  \n",
+constexpr Toggle kString = {24, false, &TraceSettings::stringTrace, "  Switching S events OFF  \n",
                             "  Switching S events ON   \n", ManStringTraceOff, ManStringTraceOn};
-constexpr Toggle kDebug = {28, &TraceSettings::debugTrace, "  Switching Debug events OFF  \n",
+constexpr Toggle kDebug = {28, false, &TraceSettings::debugTrace, "  Switching Debug events OFF  \n",
                            "  Switching Debug events ON   \n", ManDebugTraceOff, ManDebugTraceOn};
+
+// A row whose trace has begun: the rows a switch may leave with a gap.
+bool TraceBegun(uint32_t row) {
+  const AdapterSession& s = sessions[row];
+  uint16_t state = s.state.load();
+  return s.active && (state == kLogOpen || state == kDeliveryRequested || state == kTracing);
+}
 
 void RunToggle(const Toggle& t) {
   bool wasOn = traceSettings.*t.setting;
@@ -65,7 +70,10 @@ void RunToggle(const Toggle& t) {
   Say(wasOn ? t.offMessage : t.onMessage);
   PrintEventsLine();
   traceSettings.*t.setting = !wasOn;
-  ForEveryRow(wasOn ? t.off : t.on);
+  for (uint32_t row = 0; row < selectedAdapters.count; ++row) {
+    if (t.gap && TraceBegun(row)) CaptureTraceSwitch(row, kSwitchDChannelEvents, !wasOn);
+    (wasOn ? t.off : t.on)(row);
+  }
 }
 
 // e: complete tracing. A row changes its state and gets its request in one step.
@@ -84,9 +92,11 @@ void ToggleTraceAll() {
     uint16_t state = s.state.load();
     if (wasOn && (state == kDeliveryRequested || state == kTracing)) {
       s.state = kLogOpen;
+      CaptureTraceSwitch(row, kSwitchCompleteTrace, false);
       ManLogBufferEventOff(row);
     } else if (!wasOn && state == kLogOpen) {
       s.state = kDeliveryRequested;
+      CaptureTraceSwitch(row, kSwitchCompleteTrace, true);
       ManLogBufferEventOn(row);
     }
   }

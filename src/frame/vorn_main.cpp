@@ -24,7 +24,10 @@ int main(int argc, char** argv) {
     case kCommandLineRun: break;
     case kCommandLineHelp: fflush(stdout); fflush(stderr); return 0;
     case kCommandLineFailed: fflush(stdout); fflush(stderr); return 1;
-    case kCommandLineExtract: ExtractRingSegments(CommandLineExtractName());
+    case kCommandLineExtract:
+      // A quit signal removes the extraction's temporary file before it ends vorn.
+      QuitRemovalInstall();
+      ExtractRingSegments(CommandLineExtractName());
   }
 
   ConsoleInstallQuitHandlers(QuitWatch);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <chrono>
+#include <mutex>
 
 #include "decode/trace_entry.h"
 #include "output/output_file.h"
@@ -11,6 +12,9 @@
 namespace {
 
 FILE* captureFile = nullptr;
+// Kept for the life of the process: a record may be written while the
+// program runs its exit path.
+std::mutex& writeMutex = *new std::mutex;
 int captureError = 0;
 uint8_t record[kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan];
 
@@ -60,8 +64,9 @@ void ReportCaptureOpenFailure(const char* path, int errorNumber) {
 
 bool CaptureIsOpen() { return captureFile != nullptr; }
 
-int CaptureWriteEntryAt(uint32_t controller, ByteView entry, uint32_t seconds, uint32_t microseconds) {
+int CaptureWriteRecordAt(uint32_t controller, uint16_t note, ByteView entry, uint32_t seconds, uint32_t microseconds) {
   if (!captureFile) return 0;
+  std::lock_guard<std::mutex> hold(writeMutex);
   if (captureError) return captureError;
   uint32_t span = TraceEntrySpan(entry);
   ByteView stored = SubView(entry, 0, span);
@@ -71,18 +76,28 @@ int CaptureWriteEntryAt(uint32_t controller, ByteView entry, uint32_t seconds, u
   PutU32(record + 8, length);
   PutU32(record + 12, length);
   PutU16(record + 16, controller & 0xFFFF);
-  PutU16(record + 18, 0);
+  PutU16(record + 16 + kCaptureNoteOffset, note);
   if (stored.size) std::memcpy(record + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
   captureError = WriteAll(record, kCaptureRecordHeaderSize + length);
   return captureError;
 }
 
-int CaptureWriteEntry(uint32_t controller, ByteView entry) {
+int CaptureWriteEntryAt(uint32_t controller, ByteView entry, uint32_t seconds, uint32_t microseconds) {
+  return CaptureWriteRecordAt(controller, kCaptureNoteNone, entry, seconds, microseconds);
+}
+
+namespace {
+int WriteRecordNow(uint32_t controller, uint16_t note, ByteView entry) {
   using namespace std::chrono;
   int64_t us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-  return CaptureWriteEntryAt(controller, entry, static_cast<uint32_t>(us / 1000000),
-                             static_cast<uint32_t>(us % 1000000));
+  return CaptureWriteRecordAt(controller, note, entry, static_cast<uint32_t>(us / 1000000),
+                              static_cast<uint32_t>(us % 1000000));
 }
+}  // namespace
+
+int CaptureWriteEntry(uint32_t controller, ByteView entry) { return WriteRecordNow(controller, kCaptureNoteNone, entry); }
+
+int CaptureWriteNote(uint32_t controller, uint16_t note, ByteView entry) { return WriteRecordNow(controller, note, entry); }
 
 int CaptureClose() {
   if (!captureFile) return 0;

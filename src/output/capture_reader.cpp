@@ -141,11 +141,12 @@ void FailLinkType(CaptureFault* fault, uint64_t offset, uint32_t linkType) {
        linkType);
 }
 
-// The classic file header; the first four bytes are read (at `start`).
-int ReadPcapHeader(CaptureReader& reader, const uint8_t* first, uint64_t start, CaptureFault* fault) {
+// The classic file header; its first `have` bytes (4 or a record header's
+// 16) are read (at `start`).
+int ReadPcapHeader(CaptureReader& reader, const uint8_t* first, uint32_t have, uint64_t start, CaptureFault* fault) {
   uint8_t header[kCaptureFileHeaderSize];
-  std::memcpy(header, first, 4);
-  size_t got = 4 + ReadBytes(reader, header + 4, sizeof header - 4);
+  std::memcpy(header, first, have);
+  size_t got = have + ReadBytes(reader, header + have, sizeof header - have);
   if (got < sizeof header) {
     if (start == 0 && !ReadFailed(reader)) {
       Fail(fault, 0, "not a capture file: it ends inside the file header (%u of %u bytes)", static_cast<unsigned>(got),
@@ -166,6 +167,7 @@ int ReadPcapHeader(CaptureReader& reader, const uint8_t* first, uint64_t start, 
     return 1;
   }
   reader.pcapLinkType = linkType;
+  reader.pcapSnapLength = Field32(MakeByteView(header, sizeof header), 16, reader.swapped);
   return 0;
 }
 
@@ -211,9 +213,10 @@ int SkipBlockBody(CaptureReader& reader, uint32_t have, uint32_t length, uint64_
   return CheckBlockTrailer(Field32(MakeByteView(reader.data, 4), 0, swapped), length, start, fault);
 }
 
-// A section header block; its type is read (at `start`).
-int ReadSectionHeader(CaptureReader& reader, uint64_t start, CaptureFault* fault) {
-  size_t got = 4 + ReadBytes(reader, reader.data + 4, 8);
+// A section header block; its first `have` bytes (4 or 16) are in
+// reader.data (read at `start`).
+int ReadSectionHeader(CaptureReader& reader, uint32_t have, uint64_t start, CaptureFault* fault) {
+  size_t got = have >= 12 ? have : have + ReadBytes(reader, reader.data + have, 12 - have);
   if (got < 12) {
     FailShort(reader, fault, start, "a section header", got, kSectionHeaderMin);
     return 1;
@@ -234,7 +237,7 @@ int ReadSectionHeader(CaptureReader& reader, uint64_t start, CaptureFault* fault
     Fail(fault, start, "section header length %u does not fit", length);
     return 1;
   }
-  if (ReadBlockBody(reader, 12, length, start, swapped, fault)) return 1;
+  if (ReadBlockBody(reader, static_cast<uint32_t>(got), length, start, swapped, fault)) return 1;
   uint16_t major = Field16(MakeByteView(reader.data, length), 12, swapped);
   if (major != 1) {
     Fail(fault, start, "pcapng version %u is not 1", major);
@@ -260,7 +263,8 @@ void ForEachOption(const CaptureReader& reader, ByteView block, uint32_t offset,
 }
 
 int ReadInterface(CaptureReader& reader, ByteView block, uint64_t start, CaptureFault* fault) {
-  if (!ViewHas(block, 8, 8)) {
+  // Link type, reserved, snap length and the trailing length: 20 bytes at least.
+  if (!ViewHas(block, 8, 12)) {
     Fail(fault, start, "interface description of %u bytes is too short", block.size);
     return 1;
   }
@@ -295,22 +299,22 @@ uint64_t PowerOfTen(uint32_t n) {
   return p;
 }
 
-// A time stamp in the interface's units as nanoseconds since 1970.
+// A time stamp in the interface's units as nanoseconds since 1970, exact to
+// the nanosecond (cut, not rounded) for every resolution if_tsresol can give:
+// 2^-127 .. 1 s and 10^-127 .. 1 s. The product of a 64-bit count and 10^9
+// needs 94 bits, so binary units go through 128-bit arithmetic; a decimal
+// count finer than 10^-28 s is below one nanosecond whatever its value.
 uint64_t StampNanoseconds(const CaptureInterface& i, uint64_t units) {
   uint64_t ns;
   if (i.binaryResolution) {
-    uint32_t n = i.exponent > 63 ? 63 : i.exponent;
-    uint64_t whole = units >> n;
-    uint64_t part = units & ((uint64_t{1} << n) - 1);
-    // part * 10^9 / 2^n without overflow for any n up to 63.
-    uint64_t fraction = n <= 32 ? (part * kNanosecondsPerSecond) >> n
-                                : ((part >> (n - 32)) * kNanosecondsPerSecond) >> 32;
-    ns = whole * kNanosecondsPerSecond + fraction;
+    unsigned __int128 scaled = static_cast<unsigned __int128>(units) * kNanosecondsPerSecond;
+    ns = static_cast<uint64_t>(scaled >> i.exponent);
   } else if (i.exponent <= 9) {
     ns = units * PowerOfTen(9 - i.exponent);
+  } else if (i.exponent <= 28) {
+    ns = units / PowerOfTen(i.exponent - 9);
   } else {
-    uint32_t n = i.exponent > 19 ? 19 : i.exponent;
-    ns = units / PowerOfTen(n - 9);
+    ns = 0;  // units of 10^-29 s or finer: any 64-bit count is below a nanosecond
   }
   return ns + static_cast<uint64_t>(i.offsetSeconds) * kNanosecondsPerSecond;
 }
@@ -392,6 +396,7 @@ int MakeRecord(CaptureReader& reader, uint32_t linkType, uint32_t interface, uin
                uint32_t directionFlags, ByteView packet, uint64_t start, CaptureRecord* record, CaptureFault* fault) {
   record->nanoseconds = nanoseconds;
   record->linkType = linkType;
+  record->note = kCaptureNoteNone;
   reader.lastNanoseconds = nanoseconds;
   if (linkType == kLinkTypeTraceEntries) {
     if (packet.size < kCaptureEntryHeaderSize) {
@@ -399,6 +404,7 @@ int MakeRecord(CaptureReader& reader, uint32_t linkType, uint32_t interface, uin
       return -1;
     }
     record->controller = U16LEOr(packet, 0);
+    record->note = U16LEOr(packet, kCaptureNoteOffset);
     record->entry = SubView(packet, kCaptureEntryHeaderSize, packet.size - kCaptureEntryHeaderSize);
     return 1;
   }
@@ -439,17 +445,40 @@ int MakeRecord(CaptureReader& reader, uint32_t linkType, uint32_t interface, uin
   return 1;
 }
 
-// One classic record; its first four header bytes are in `first`.
-int ReadPcapRecord(CaptureReader& reader, const uint8_t* first, uint64_t start, CaptureRecord* record,
-                   CaptureFault* fault) {
-  uint8_t header[kCaptureRecordHeaderSize];
-  std::memcpy(header, first, 4);
-  size_t got = 4 + ReadBytes(reader, header + 4, sizeof header - 4);
-  if (got < sizeof header) {
-    FailShort(reader, fault, start, "a record header", got, sizeof header);
+// Reads the rest of a classic record header whose first four bytes are in
+// `header`. Returns 0, or -1 with the fault filled.
+int ReadPcapRecordHeader(CaptureReader& reader, uint8_t* header, uint64_t start, CaptureFault* fault) {
+  size_t got = 4 + ReadBytes(reader, header + 4, kCaptureRecordHeaderSize - 4);
+  if (got < kCaptureRecordHeaderSize) {
+    FailShort(reader, fault, start, "a record header", got, kCaptureRecordHeaderSize);
     return -1;
   }
-  ByteView h = MakeByteView(header, sizeof header);
+  return 0;
+}
+
+// Whether the 16 bytes could be a record header of the file being read: a
+// record's seconds may happen to equal a magic number (0x4D3CB2A1 is
+// 2011-01-23 22:58:41 UTC), and tshark reads such a record as a record.
+bool RecordHeaderCanStand(const CaptureReader& reader, const uint8_t* header) {
+  uint32_t length = Field32(MakeByteView(header, kCaptureRecordHeaderSize), 8, reader.swapped);
+  if (length > kCaptureRecordMax) return false;
+  if (reader.pcapSnapLength != 0 && length > reader.pcapSnapLength) return false;
+  return reader.pcapLinkType != kLinkTypeTraceEntries || length >= kCaptureEntryHeaderSize;
+}
+
+// Whether the 16 bytes begin a classic file header: magic and version 2.4.
+bool BeginsPcapHeader(const uint8_t* header) {
+  uint32_t magic = U32LEOr(MakeByteView(header, 4), 0);
+  bool swapped = magic == kCaptureMagicSwapped || magic == kCaptureMagicNanosecondsSwapped;
+  ByteView h = MakeByteView(header, kCaptureRecordHeaderSize);
+  return IsPcapMagic(magic) && Field16(h, 4, swapped) == 2 && Field16(h, 6, swapped) == 4;
+}
+
+// One classic record; its header is in `header` (read at `start`).
+int ReadPcapRecord(CaptureReader& reader, const uint8_t* header, uint64_t start, CaptureRecord* record,
+                   CaptureFault* fault) {
+  size_t got;
+  ByteView h = MakeByteView(header, kCaptureRecordHeaderSize);
   uint32_t length = Field32(h, 8, reader.swapped);
   if (reader.pcapLinkType == kLinkTypeTraceEntries && length < kCaptureEntryHeaderSize) {
     Fail(fault, start, "record of %u bytes is too short for a trace entry", length);
@@ -481,7 +510,8 @@ int ReadPacketBlock(CaptureReader& reader, uint32_t type, ByteView block, uint64
   uint64_t units = 0;
   bool stamped = true;
   if (type == kBlockSimplePacket) {
-    if (!ViewHas(block, 8, 4)) {
+    // The original length and the trailing length: 16 bytes at least.
+    if (!ViewHas(block, 8, 8)) {
       Fail(fault, start, "simple packet block of %u bytes is too short", block.size);
       return -1;
     }
@@ -491,7 +521,8 @@ int ReadPacketBlock(CaptureReader& reader, uint32_t type, ByteView block, uint64
     if (original < captured) captured = original;
     stamped = false;
   } else {
-    if (!ViewHas(block, 8, 20)) {
+    // Interface, time stamp, both lengths and the trailing length: 32 bytes at least.
+    if (!ViewHas(block, 8, 24)) {
       Fail(fault, start, "packet block of %u bytes is too short", block.size);
       return -1;
     }
@@ -572,7 +603,7 @@ int Begin(CaptureReader& reader, CaptureFault* fault) {
   uint32_t magic = U32LEOr(MakeByteView(first, static_cast<uint32_t>(got)), 0);
   if (got == 4 && magic == kBlockSectionHeader) {
     std::memcpy(reader.data, first, 4);
-    return ReadSectionHeader(reader, 0, fault);
+    return ReadSectionHeader(reader, 4, 0, fault);
   }
   if (got < 4) {
     if (ReadFailed(reader))
@@ -586,7 +617,7 @@ int Begin(CaptureReader& reader, CaptureFault* fault) {
     Fail(fault, 0, "not a capture file: magic number %08x", magic);
     return 1;
   }
-  return ReadPcapHeader(reader, first, 0, fault);
+  return ReadPcapHeader(reader, first, 4, 0, fault);
 }
 
 }  // namespace
@@ -600,9 +631,11 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
     reader.ownsFile = false;
     reader.streamed = true;
     reader.streamFailed = false;
+    reader.filesFollow = true;
   } else {
     reader.file = fopen(path, "rb");
     reader.ownsFile = true;
+    reader.filesFollow = false;
   }
   if (!reader.file) {
     Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
@@ -615,6 +648,7 @@ int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* f
   reader.file = stream;
   reader.ownsFile = false;
   reader.streamed = false;
+  reader.filesFollow = true;
   return Begin(reader, fault);
 }
 
@@ -624,6 +658,7 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
       reader.partPending = false;
       record->controller = reader.partController;
       record->linkType = reader.partLinkType;
+      record->note = kCaptureNoteNone;
       record->nanoseconds = reader.lastNanoseconds;
       record->entry = MakeByteView(reader.part, reader.partSize);
       return 1;
@@ -640,16 +675,30 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
         FailShort(reader, fault, start, "a block header", got, kBlockHeaderSize);
       return -1;
     }
-    // Another file may follow in the same stream.
+    // Another file may follow in the same stream. In a classic file a magic
+    // number begins one only where a record header cannot stand, or on
+    // standard input, where files follow each other, with the header's version.
     uint32_t magic = U32LEOr(MakeByteView(first, 4), 0);
     int status;
-    if (magic == kBlockSectionHeader) {
+    if (pcap) {
+      uint8_t header[kCaptureFileHeaderSize];
+      std::memcpy(header, first, 4);
+      if (ReadPcapRecordHeader(reader, header, start, fault)) return -1;
+      bool another = (magic == kBlockSectionHeader || IsPcapMagic(magic)) &&
+                     (!RecordHeaderCanStand(reader, header) || (reader.filesFollow && BeginsPcapHeader(header)));
+      if (!another) {
+        status = ReadPcapRecord(reader, header, start, record, fault);
+      } else if (magic == kBlockSectionHeader) {
+        std::memcpy(reader.data, header, kCaptureRecordHeaderSize);
+        status = ReadSectionHeader(reader, kCaptureRecordHeaderSize, start, fault) ? -1 : 0;
+      } else {
+        status = ReadPcapHeader(reader, header, kCaptureRecordHeaderSize, start, fault) ? -1 : 0;
+      }
+    } else if (magic == kBlockSectionHeader) {
       std::memcpy(reader.data, first, 4);
-      status = ReadSectionHeader(reader, start, fault) ? -1 : 0;
+      status = ReadSectionHeader(reader, 4, start, fault) ? -1 : 0;
     } else if (IsPcapMagic(magic)) {
-      status = ReadPcapHeader(reader, first, start, fault) ? -1 : 0;
-    } else if (pcap) {
-      status = ReadPcapRecord(reader, first, start, record, fault);
+      status = ReadPcapHeader(reader, first, 4, start, fault) ? -1 : 0;
     } else {
       std::memcpy(reader.data, first, 4);
       status = ReadBlock(reader, start, record, fault);

@@ -4,11 +4,14 @@
 // and pcapng (section headers of either byte order, interface descriptions
 // with their time-stamp resolution and offset, enhanced, simple and the old
 // packet blocks; other blocks and unknown options are skipped). Files may
-// follow each other in one stream, as `cat a.pcap b.pcapng` gives them.
+// follow each other on standard input, as `cat a.pcap b.pcapng |` gives them;
+// in a named classic file, a magic number where a record header is due
+// begins another file only where no record header could stand (a record
+// length beyond 65,535 or the snap length, a trace entry too short).
 //
 // Every record comes out as a trace entry with a controller number:
-//  - link type 147 (VORN's own capture): the controller from the record, the
-//    entry as recorded;
+//  - link type 147 (VORN's own capture): the controller and the note word
+//    from the record (capture_file.h), the entry as recorded;
 //  - LAPD frames (177 LINUX_LAPD, 203 LAPD): a D-channel entry of the frame's
 //    direction, followed, for an I or UI frame that carries a layer-3 message,
 //    by a complete signalling part holding that message;
@@ -44,6 +47,7 @@ struct CaptureRecord {
   uint64_t nanoseconds = 0;  // capture time since 1970
   uint32_t controller = 0;
   uint32_t linkType = 0;     // of the record the entry comes from
+  uint16_t note = 0;         // link type 147: the record's note word; 0 for every other record
   ByteView entry;  // the recorded or made entry; valid until the next read
 };
 
@@ -71,6 +75,8 @@ struct CaptureReader {
   bool swapped = false;      // the file header or section is big-endian (for this machine's reading)
   bool nanoseconds = false;  // pcap: the fraction counts nanoseconds
   uint32_t pcapLinkType = 0;
+  uint32_t pcapSnapLength = 0;  // 0: none given
+  bool filesFollow = false;  // standard input: another file's header may come where a record is due
   uint64_t offset = 0;  // of the next byte to read
   uint64_t lastNanoseconds = 0;  // for blocks without a time stamp
   uint32_t interfaces = 0;
@@ -96,7 +102,8 @@ struct CaptureReader {
 int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fault);
 
 // The same on a stream opened by the caller (read from its current position,
-// not closed by CaptureReaderClose).
+// not closed by CaptureReaderClose), such as a copy of standard input: files
+// may follow each other in it.
 int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* fault);
 
 // Reads the next record. Returns 1 with a record, 0 at the clean end of the

@@ -56,46 +56,72 @@ bool SameOutputFile(const char* a, const char* b) {
   return !ecA && !ecB && pa == pb;
 }
 
-int ReplacingOutputOpen(ReplacingOutput& out, const char* name, const char* mode) {
+namespace {
+// The temporary files open at a time, each in a slot of the quit removal.
+bool removalSlotTaken[kQuitRemovalSlots] = {};
+
+void ReleaseRemovalSlot(ReplacingOutput& out) {
+  if (out.removalSlot < 0) return;
+  QuitRemovalClear(static_cast<uint32_t>(out.removalSlot));
+  removalSlotTaken[out.removalSlot] = false;
+  out.removalSlot = -1;
+}
+
+void TakeRemovalSlot(ReplacingOutput& out) {
+  for (uint32_t i = 0; i < kQuitRemovalSlots; ++i) {
+    if (removalSlotTaken[i] || !QuitRemovalSet(i, out.temporary)) continue;
+    removalSlotTaken[i] = true;
+    out.removalSlot = static_cast<int>(i);
+    return;
+  }
+}
+}  // namespace
+
+int ReplacingOutputOpen(ReplacingOutput& out, const char* name, const char* mode, OutputCreation creation) {
   out = ReplacingOutput{};
   std::error_code ec;
-  fs::file_status linkStatus = fs::symlink_status(name, ec);
-  fs::file_status status = fs::status(name, ec);
-  bool exists = fs::exists(status);
-  // A device or a FIFO is written as it is, and never removed.
-  if (exists && !fs::is_regular_file(status)) {
-    int error = 0;
-    out.file = OpenOutputStream(name, mode, &error);
-    return error;
+  bool link = fs::is_symlink(fs::symlink_status(name, ec));
+  bool shared = SharedStickyFolder(name);
+  if (link && shared) return ELOOP;
+  // A device or a FIFO is written as it is, and never removed; it is tried
+  // first, so that nothing is created where it was meant.
+  bool regular = false;
+  errno = 0;
+  out.file = PlatformOpenExistingDevice(name, mode, !shared, &regular);
+  if (out.file) return 0;
+  if (!regular) {
+    int error = errno ? errno : ENOENT;
+    if (error != ENOENT || creation == kOutputMustExist) return error;
   }
   fs::path target = name;
-  if (fs::is_symlink(linkStatus)) {
-    if (SharedStickyFolder(target)) return ELOOP;
+  if (link) {
     // A link of the user's own: its target is replaced, as writing through
     // the link would have changed it.
     target = fs::weakly_canonical(fs::absolute(target, ec), ec);
     if (ec) return ec.value() ? ec.value() : ENOENT;
   }
+  fs::file_status status = fs::status(target, ec);
+  bool exists = regular && fs::is_regular_file(status);
   if (!CopyPath(out.target, target.string())) return ENAMETOOLONG;
   // The temporary file is created new (never through a link) in the same
   // folder, so the rename replaces the target in one step. Its own short name
-  // fits wherever the target's name does, however long that is.
+  // fits wherever the target's name does, however long that is. In place of
+  // a file it is readable by its owner alone until it has the file's mode.
   fs::path folder = target.parent_path();
   std::string stem = (folder.empty() ? std::string() : folder.string() + "/") + ".vorn";
-  char exclusive[8];
-  std::snprintf(exclusive, sizeof exclusive, "%sx", mode);
   uint64_t seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int attempt = 0; attempt < 32; ++attempt) {
     char suffix[40];
     std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>((seed >> 4) + attempt * 7919u));
     if (!CopyPath(out.temporary, stem + suffix)) return ENAMETOOLONG;
     errno = 0;
-    out.file = std::fopen(out.temporary, exclusive);
+    out.file = PlatformCreateNew(out.temporary, mode, exists);
     if (out.file) break;
     if (errno != EEXIST) return errno ? errno : ENOENT;
   }
   if (!out.file) return EEXIST;
   out.replaces = true;
+  TakeRemovalSlot(out);
   if (exists) fs::permissions(out.temporary, status.permissions(), ec);  // the file keeps its mode
   return 0;
 }
@@ -114,6 +140,7 @@ int ReplacingOutputCommit(ReplacingOutput& out) {
     if (ec) error = ec.value() ? ec.value() : EIO;
   }
   if (error) std::remove(out.temporary);
+  ReleaseRemovalSlot(out);
   return error;
 }
 
@@ -122,4 +149,5 @@ void ReplacingOutputAbandon(ReplacingOutput& out) {
   out.file = nullptr;
   if (out.replaces) std::remove(out.temporary);
   out.replaces = false;
+  ReleaseRemovalSlot(out);
 }

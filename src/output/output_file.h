@@ -31,14 +31,20 @@ constexpr uint32_t kOutputPathMax = 1024;
 
 struct ReplacingOutput {
   FILE* file = nullptr;
+  int removalSlot = -1;                // of the temporary file in the quit removal
   bool replaces = false;               // writes to `temporary`, renamed over `target` at the end
   char target[kOutputPathMax] = {};    // the file that is replaced (a link's target)
   char temporary[kOutputPathMax] = {};
 };
 
-// Opens the output for the name (mode "w" or "wb"). Returns 0 or the error
-// number of the failure (nothing is left behind then).
-int ReplacingOutputOpen(ReplacingOutput& out, const char* name, const char* mode);
+enum OutputCreation { kOutputMayCreate, kOutputMustExist };
+
+// Opens the output for the name (mode "w" or "wb"). With kOutputMustExist a
+// name that does not exist is not created (ENOENT). Returns 0 or the error
+// number of the failure (nothing is left behind then). While the temporary
+// file is open, a quit signal removes it (QuitRemovalInstall).
+int ReplacingOutputOpen(ReplacingOutput& out, const char* name, const char* mode,
+                        OutputCreation creation = kOutputMayCreate);
 // Everything was written: closes the stream and puts the temporary file in
 // place. Returns 0 or the error number of the close or the rename (the
 // temporary file is removed then).

@@ -26,6 +26,9 @@ struct WalkedItem {
   ByteView bytes;                   // frame from its address field on, or the layer-3 message
   ByteView entry;                   // the trace entry itself (for a message: the part that completed it)
   uint32_t announcedLength = 0;     // what the entries announced; more than bytes.size when bytes were lost
+  const char* file = nullptr;       // the capture file the entry is in, as the command line names it
+  uint64_t entryNumber = 0;         // the entry's position in the input, from 1 on over all files
+  uint16_t captureNote = 0;         // the capture record's note word (capture_file.h); the caller sets it
 };
 
 struct WalkCounts {

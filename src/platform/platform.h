@@ -72,6 +72,34 @@ void ConsoleRestore();
 // following it. Null with errno set on failure.
 FILE* PlatformOpenWithoutLinks(const char* name, const char* mode);
 
+// Opens an existing name for writing as it is, without creating it: a
+// device, a FIFO or a pipe (Windows: a named pipe, NUL). Null with errno set
+// when it fails, and with *regular true (errno 0) when the name is a regular
+// file (the caller writes that otherwise). Without followLinks a symbolic
+// link at the name is not followed (ELOOP).
+FILE* PlatformOpenExistingDevice(const char* name, const char* mode, bool followLinks, bool* regular);
+
+// Creates the file new for writing (mode "w" or "wb"); fails (EEXIST) when the
+// name exists, also as a symbolic link. Mode 0600 with ownerOnly, else 0666
+// less the umask. On Windows the file may be removed while it is open.
+FILE* PlatformCreateNew(const char* name, const char* mode, bool ownerOnly);
+
+// True when standard input reads the named regular file (the same device
+// and inode, or volume and file index).
+bool PlatformIsStandardInput(const char* name);
+
+// Files that a quit signal (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl-C,
+// Ctrl-Break and closing the console) removes, for the programs that have no
+// quit handling of their own (vorn-decode, vorn -r): the signal then ends the
+// program as its default action does, with the signal's exit status.
+constexpr uint32_t kQuitRemovalSlots = 4;
+constexpr uint32_t kQuitRemovalNameMax = 1024;
+void QuitRemovalInstall();
+// The slot's file (the name is copied) is removed at a quit signal from now
+// until it is cleared. False for a name too long or a slot beyond the table.
+bool QuitRemovalSet(uint32_t slot, const char* name);
+void QuitRemovalClear(uint32_t slot);
+
 // True when the stream writes to a terminal (a console on Windows), where
 // text without a line end shows only once flushed.
 bool StreamIsTerminal(FILE* stream);

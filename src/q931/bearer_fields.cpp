@@ -40,7 +40,10 @@ constexpr CodeName kUserRates[] = {
     {0x04, "3.6 kbit/s"},  {0x05, "4.8 kbit/s"},  {0x06, "7.2 kbit/s"},  {0x07, "8 kbit/s"},
     {0x08, "9.6 kbit/s"},  {0x09, "14.4 kbit/s"}, {0x0A, "16 kbit/s"},   {0x0B, "19.2 kbit/s"},
     {0x0C, "32 kbit/s"},   {0x0D, "38.4 kbit/s"}, {0x0E, "48 kbit/s"},   {0x0F, "56 kbit/s"},
-    {0x12, "57.6 kbit/s"}, {0x13, "28.8 kbit/s"}, {0x14, "24 kbit/s"},   {0x1F, "12 kbit/s"},
+    {0x12, "57.6 kbit/s"}, {0x13, "28.8 kbit/s"}, {0x14, "24 kbit/s"},   {0x15, "0.1345 kbit/s"},
+    {0x16, "0.100 kbit/s"}, {0x17, "0.075/1.2 kbit/s"}, {0x18, "1.2/0.075 kbit/s"}, {0x19, "0.050 kbit/s"},
+    {0x1A, "0.075 kbit/s"}, {0x1B, "0.110 kbit/s"}, {0x1C, "0.150 kbit/s"}, {0x1D, "0.200 kbit/s"},
+    {0x1E, "0.300 kbit/s"}, {0x1F, "12 kbit/s"},
 };
 constexpr const char* kIntermediateRates[] = {"Not used", "8 kbit/s", "16 kbit/s", "32 kbit/s"};
 constexpr const char* kStopBits[] = {"Not used", "1 bit", "1.5 bits", "2 bits"};

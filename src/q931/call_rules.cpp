@@ -42,7 +42,7 @@ constexpr MessageRule kMessageRules[] = {
     {kMessageRetrieveReject, K, K, true, {{IdOf(kElementCause), kAlways}}},
     {kMessageDisconnect, 11, 12, true, {{IdOf(kElementCause), kAlways}}},
     {kMessageRestart, K, K, true, {{IdOf(kElementRestartIndicator), kAlways}}},
-    {kMessageRelease, 19, 19, true, {{IdOf(kElementCause), kFirstClearing}}},
+    {kMessageRelease, 19, 19, true, {{IdOf(kElementCause), kFirstClearing}}, 0},
     {kMessageRestartAck, K, K, true, {{IdOf(kElementRestartIndicator), kAlways}}},
     {kMessageReleaseComplete, 0, 0, true, {{IdOf(kElementCause), kFirstClearing}}},
     {kMessageFacility, K, K, true, {{IdOf(kElementFacility), kAlways}}},
@@ -51,6 +51,7 @@ constexpr MessageRule kMessageRules[] = {
     {kMessageCongestionControl, K, K, true, {{IdOf(kElementCause), kAlways}}},
     {kMessageInformation, K, K, true, {}},
     {kMessageStatus, K, K, true, {{IdOf(kElementCause), kAlways}, {IdOf(kElementCallState), kAlways}}},
+    {kMessageRegister, K, K, true, {}},
 };
 
 constexpr MessageRule kMessageFallback = {0, K, K, true, {}};
@@ -110,10 +111,11 @@ constexpr uint16_t kRepeatable[] = {
 
 // One row per timer: the defaults of Tables 9-1 (network) and 9-2 (user).
 // T310 of the user side is the top of its 30-120 s range, so that a slow but
-// legal network raises nothing. T313 runs on the user side only.
+// legal network raises nothing. T313 runs on the user side only, T306 (a
+// DISCONNECT with in-band tones or announcements) on the network side only.
 constexpr TimerRule kTimerRules[kTimers] = {
     {"T302", 15000, 15000}, {"T303", 4000, 4000},   {"T304", 30000, 20000}, {"T305", 30000, 30000},
-    {"T308", 4000, 4000},   {"T310", 120000, 10000}, {"T313", 4000, 0},
+    {"T308", 4000, 4000},   {"T310", 120000, 10000}, {"T313", 4000, 0},      {"T306", 0, 30000},
 };
 
 const StateRule* StateRuleOf(uint8_t state) {
@@ -128,6 +130,11 @@ const MessageRule& MessageRuleOf(uint8_t type) {
   for (const MessageRule& row : kMessageRules)
     if (row.type == type) return row;
   return kMessageFallback;
+}
+
+uint8_t StateAfter(const MessageRule& rule, CallRole sender, bool atSender) {
+  if (!atSender && rule.nextAtReceiver != kStateKept) return rule.nextAtReceiver;
+  return sender == kRoleUser ? rule.nextFromUser : rule.nextFromNetwork;
 }
 
 bool MessageAllowedInState(uint8_t state, uint8_t type, CallRole sender) {

@@ -40,15 +40,22 @@ constexpr uint32_t kMandatoryPerMessage = 2;
 
 struct MessageRule {
   uint8_t type;
-  uint8_t nextFromUser;     // the call state after the user sent it (kStateKept: unchanged)
-  uint8_t nextFromNetwork;  // ... after the network sent it
+  uint8_t nextFromUser;     // the call state of the sender once the user sent it (kStateKept: unchanged)
+  uint8_t nextFromNetwork;  // ... once the network sent it
   bool anyState;            // allowed in every call state
   MandatoryElement mandatory[kMandatoryPerMessage];
+  uint8_t nextAtReceiver = kStateKept;  // the receiver's state where it is not the sender's
 };
 
 // The row of a message type; the fallback row (no rule, allowed anywhere,
 // state kept) for a type without one.
 const MessageRule& MessageRuleOf(uint8_t type);
+
+// The call state of one side once the message from sender went: the
+// sender's (atSender) or the receiver's. The states of both sides carry the
+// same numbers, except after RELEASE: its sender waits in Release request,
+// its receiver answers RELEASE COMPLETE and is back in Null.
+uint8_t StateAfter(const MessageRule& rule, CallRole sender, bool atSender);
 
 // Whether a message of the type from that role is allowed in the state.
 // Every message is allowed in a state not known and in a state without row.
@@ -68,7 +75,17 @@ bool ElementMayRepeat(uint8_t identifier);
 
 // The timers, with the defaults of Q.931 Tables 9-1 (network side) and
 // 9-2 (user side).
-enum CallTimer : uint8_t { kTimerT302, kTimerT303, kTimerT304, kTimerT305, kTimerT308, kTimerT310, kTimerT313, kTimers };
+enum CallTimer : uint8_t {
+  kTimerT302,
+  kTimerT303,
+  kTimerT304,
+  kTimerT305,
+  kTimerT308,
+  kTimerT310,
+  kTimerT313,
+  kTimerT306,
+  kTimers
+};
 
 struct TimerRule {
   const char* name;
@@ -81,5 +98,8 @@ const TimerRule& TimerRuleOf(CallTimer timer);
 // The timer named (case as written, "T303"); false when there is none.
 bool TimerNamed(const char* name, uint32_t length, CallTimer* timer);
 
-// Cause values of the invalid-message and protocol-error classes.
-inline bool IsProtocolErrorCause(uint8_t value) { return value >= 95 && value <= 111; }
+// Cause values of the invalid-message (81-95) and protocol-error (96-111)
+// classes that tell of a fault in the messages answered. Cause 88
+// (incompatible destination) is left out: it is a terminal's lawful refusal
+// of a call it cannot serve (Q.931 5.2.2, Annex B), not a fault.
+inline bool IsProtocolErrorCause(uint8_t value) { return value >= 81 && value <= 111 && value != 88; }

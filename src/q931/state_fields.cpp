@@ -32,6 +32,8 @@ constexpr CodeName kCallStates[] = {
     {10, "Active"},              {11, "Disconnect request"},   {12, "Disconnect indication"},
     {15, "Suspend request"},     {17, "Resume request"},       {19, "Release request"},
     {22, "Call abort"},          {25, "Overlap receiving"},
+    // The states of the global call reference (Rest 1 and Rest 2; Rest 0 is 0).
+    {61, "Restart request"},     {62, "Restart"},
 };
 constexpr CodeName kRestartClasses[] = {{0, "Indicated channels"}, {6, "Single interface"}, {7, "All interfaces"}};
 constexpr CodeName kSignals[] = {

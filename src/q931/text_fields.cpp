@@ -10,7 +10,7 @@ constexpr uint8_t kUserProtocolIa5 = 0x04;
 
 constexpr CodeName kUserProtocols[] = {
     {0x00, "User-specific protocol"},   {0x01, "OSI high layer protocols"}, {0x02, "X.244"},
-    {0x04, "IA5 characters"},           {0x05, "X.208 and X.209 coded user information"},
+    {0x03, "Reserved for system management convergence function"}, {0x04, "IA5 characters"},           {0x05, "X.208 and X.209 coded user information"},
     {0x07, "V.120 rate adaption"},      {0x08, "Q.931/I.451 user-network call control messages"},
 };
 

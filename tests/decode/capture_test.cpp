@@ -11,6 +11,7 @@
 #include "decode/trace_entry.h"
 #include "decode_test_support.h"
 #include "output/capture_file.h"
+#include "output/capture_reader.h"
 
 using namespace decodetest;
 
@@ -95,6 +96,37 @@ TEST(Capture, FileLayout) {
   EXPECT_EQ(file.substr(0, expected.size()), expected);
   // A span is at most 3000 bytes.
   EXPECT_EQ(file.substr(expected.size(), 20), U32(1) + U32(2) + U32(3004) + U32(3004) + U16(7) + U16(0));
+}
+
+TEST(Capture, NoteWordIsReadBackAndTheAdaptersEntriesHaveNone) {
+  std::string path = MakeTempDirectory() + "/notes.pcap";
+  ReadSlot slot;
+  Bytes entry = Entry(kRecordDChannelSent, 0, U16(3) + Hex("01 02 03"), 42);
+  Bytes text = Entry(kRecordText, 0, Bytes("Trace gap ends: D-channel events switched on") + U8(0), 42);
+  ASSERT_EQ(CaptureOpen(path.c_str()), 0);
+  ASSERT_EQ(CaptureWriteEntryAt(2, slot.Place(entry), 1, 2), 0);
+  ASSERT_EQ(CaptureWriteRecordAt(2, kCaptureNoteDChannelEvents | kCaptureNoteOn, slot.Place(text), 1, 3), 0);
+  ASSERT_EQ(CaptureClose(), 0);
+  Bytes file = ReadFileText(path);
+  EXPECT_EQ(file.substr(24 + 16 + 4 + 16 + 16, 4), U16(2) + U16(0x0102));
+
+  std::unique_ptr<CaptureReader> reader(new CaptureReader);
+  CaptureFault fault;
+  ASSERT_EQ(CaptureReaderOpen(*reader, path.c_str(), &fault), 0) << fault.text;
+  ::CaptureRecord record;
+  ASSERT_EQ(CaptureReadRecord(*reader, &record, &fault), 1);
+  EXPECT_EQ(record.note, kCaptureNoteNone);
+  ASSERT_EQ(CaptureReadRecord(*reader, &record, &fault), 1);
+  EXPECT_EQ(record.controller, 2u);
+  EXPECT_EQ(record.note, 0x0102);
+  EXPECT_EQ(Bytes(reinterpret_cast<const char*>(record.entry.data), record.entry.size), text.substr(0, record.entry.size));
+  EXPECT_EQ(CaptureReadRecord(*reader, &record, &fault), 0);
+  CaptureReaderClose(*reader);
+
+  EXPECT_TRUE(CaptureNoteIsGap(kCaptureNoteCompleteTrace));
+  EXPECT_TRUE(CaptureNoteIsGap(kCaptureNoteDChannelEvents | kCaptureNoteOn));
+  EXPECT_FALSE(CaptureNoteIsGap(kCaptureNoteNone));
+  EXPECT_FALSE(CaptureNoteIsGap(0x0003));  // a note of a kind not known: printed, no gap
 }
 
 TEST(Capture, OpenFailureIsReported) {

@@ -95,6 +95,34 @@ TEST(PcapngInput, InterfacesOfOtherLinkTypesAndResolutions) {
                 "[Ctrl 2] 0:0001:500 - D-R(004) 02 01 01 02\n");
 }
 
+TEST(PcapngInput, FineResolutionsAreExactToTheNanosecond) {
+  // if_tsresol on both sides of what a 64-bit product holds: each second
+  // stamp gives the time shown only when computed exactly.
+  struct {
+    uint8_t resolution;
+    uint64_t stamp;
+    const char* shown;
+  } cases[] = {
+      {0xBF, uint64_t{3} << 61, "0.750000"},               // 2^-63
+      {0xC0, uint64_t{1} << 63, "0.500000"},               // 2^-64
+      {0xC0, 0xFFFFFFFFFFFFFFFFull, "0.999999"},           // 2^-64, the largest count
+      {0xE4, uint64_t{5} << 61, "0.000000"},               // 2^-100: picoseconds
+      {0xFF, uint64_t{1} << 63, "0.000000"},               // 2^-127
+      {0x13, 5000000000000000000ull, "0.500000"},          // 10^-19
+      {0x14, 10000000000000000000ull, "0.100000"},         // 10^-20
+      {0x7F, 10000000000000000000ull, "0.000000"},         // 10^-127
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "if_tsresol " << static_cast<int>(c.resolution));
+    Pcapng p(false);
+    Bytes data = U16(1) + U16(0) + Entry(20, 0, U16(3));
+    Bytes file = p.Section() + p.Interface(147, p.Option(9, Bytes(1, static_cast<char>(c.resolution)))) +
+                 p.Enhanced(0, 0, data) + p.Enhanced(0, c.stamp, data);
+    EXPECT_EQ(Decode(file, {"--time=rel"}),
+              std::string("[Ctrl 1] 0.000000 - L1_UP\n[Ctrl 1] ") + c.shown + " - L1_UP\n");
+  }
+}
+
 TEST(PcapngInput, LapdDirectionWithoutFlagsFollowsTheCommandBit) {
   Pcapng p(false);
   Bytes fromUser = Hex("00 01 00 00 08 01 05 5a");  // C/R 0 on a command: the user side sent it
@@ -238,6 +266,46 @@ TEST(PcapngInput, StandardInputForBothFormatsAndConcatenatedFiles) {
   ProcessResult twice = RunProcess({BinaryPath("vorn-decode"), "--pcapng", dir + "/x.pcapng", "--calls", "-"}, both);
   EXPECT_EQ(twice.exitCode, 0) << twice.err;
   EXPECT_NE(twice.out.find("0 calls"), std::string::npos) << twice.out;
+}
+
+TEST(PcapngInput, RecordsWhoseSecondsEqualAMagicAreRecords) {
+  // Seconds equal to each magic number (0x4D3CB2A1: 2011-01-23 22:58:41 UTC),
+  // in a named file and on standard input: every one is a record, as tshark
+  // reads them.
+  const uint32_t magics[] = {0xA1B2C3D4u, 0xD4C3B2A1u, 0xA1B23C4Du, 0x4D3CB2A1u, 0x0A0D0D0Au};
+  Bytes file = CaptureHeader();
+  std::string expected;
+  for (uint32_t i = 0; i < 5; ++i) {
+    file += CaptureRecord({i + 1, Entry(20, 0, U16(3), 1000)}, magics[i]);
+    expected += "[Ctrl " + std::to_string(i + 1) + "] 0:0001:000 - L1_UP\n";
+  }
+  EXPECT_EQ(Decode(file), expected);
+  ProcessOptions piped;
+  piped.input = file;
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--time=abs", "--utc", "-"}, piped);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("[Ctrl 4] 2011-01-23 22:58:41.000 - L1_UP\n"), std::string::npos) << r.out;
+  EXPECT_EQ(SplitRecords(r.out).size(), 5u) << r.out;
+}
+
+TEST(PcapngInput, AFollowingFileWhereNoRecordHeaderStandsOrOnStandardInput) {
+  Bytes pcap = Capture(SomeRecords());
+  Pcapng p(false);
+  Bytes pcapng = p.Section() + p.Interface(147);
+  for (const Record& r : SomeRecords()) pcapng += p.Enhanced(0, 0, U16(r.controller) + U16(0) + r.entry);
+  std::string expected = PlainText();
+  // In a named file: a trace-entry record cannot be 0 bytes long (the next
+  // header's time zone field), nor 0x1A2B3C4D (a section's byte-order magic).
+  EXPECT_EQ(Decode(pcap + pcap + pcapng), expected + expected + expected);
+  // LAPD records may be empty: there another file is taken only on standard
+  // input, where files follow each other.
+  Bytes rr = Hex("02 01 01 02");
+  Bytes lapd = CaptureHeader(0xA1B2C3D4u, 203) + U32(0) + U32(0) + U32(4) + U32(4) + rr;
+  ProcessOptions piped;
+  piped.input = lapd + lapd;
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "-"}, piped);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "[Ctrl 0] 0:0000:000 - D-R(004) 02 01 01 02\n[Ctrl 0] 0:0000:000 - D-R(004) 02 01 01 02\n");
 }
 
 TEST(PcapngInput, FilesOfEditcapMergecapAndTheOwnExport) {

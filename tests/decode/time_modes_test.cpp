@@ -91,7 +91,7 @@ TEST(TimeModes, CallTimesFollowTheMode) {
   ProcessResult json = RunProcess({BinaryPath("vorn-decode"), "--calls=json", "--utc", dir + "/c.pcap"});
   EXPECT_EQ(json.exitCode, 0) << json.err;
   EXPECT_NE(json.out.find("\"setup_time\":\"2026-12-22T14:32:06.000Z\",\"connect_time\":\"2026-12-22T14:32:07.500Z\","
-                          "\"release_time\":\"2026-12-22T14:32:09.000Z\"}\n"),
+                          "\"release_time\":\"2026-12-22T14:32:09.000Z\",\"file\":\"" + dir + "/c.pcap\"}\n"),
             std::string::npos)
       << json.out;
   ProcessOptions zone;

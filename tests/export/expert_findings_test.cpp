@@ -5,90 +5,12 @@
 
 #include <sstream>
 
+#include "expert_test_support.h"
 #include "scenario.h"
 
 using namespace exporttest;
 
 namespace {
-
-struct Step {
-  uint32_t ms;
-  char kind;  // 's' sent, 'r' received, 'S'/'R' a D-channel frame alone (hex from the address on), 'L'
-              // a layer-2 indication
-  const char* hex;
-};
-
-// A message of another controller that only moves the trace's clock on.
-constexpr Step Later(uint32_t ms) { return {ms, 'f', "08 01 7f 7b"}; }
-
-std::vector<Record> Build(const std::vector<Step>& steps) {
-  Trace t;
-  for (const Step& s : steps) {
-    if (s.kind == 'L') {  // the adapter's layer-2 indication: hex is its body from word 1 on
-      t.records.push_back({t.controller, t.baseSeconds + s.ms / 1000, (s.ms % 1000) * 1000,
-                           UnpaddedEntry(6, 0, Hex(s.hex), s.ms)});
-      continue;
-    }
-    if (s.kind == 'S' || s.kind == 'R') {
-      t.records.push_back({t.controller, t.baseSeconds + s.ms / 1000, (s.ms % 1000) * 1000,
-                           Frame(s.ms, s.kind == 'S', Hex(s.hex))});
-      continue;
-    }
-    t.controller = s.kind == 'f' ? 9 : 1;
-    t.Message(s.ms, s.kind != 'r', s.hex);
-    t.controller = 1;
-  }
-  return t.records;
-}
-
-ProcessResult RunExpert(const std::vector<Record>& records, const std::vector<std::string>& options) {
-  std::string dir = MakeTempDirectory();
-  std::string path = dir + "/expert.pcap";
-  EXPECT_TRUE(WriteCapture(path, records));
-  std::vector<std::string> argv = {BinaryPath("vorn-decode"), "--expert"};
-  argv.insert(argv.end(), options.begin(), options.end());
-  argv.push_back(path);
-  ProcessResult r = RunProcess(argv);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  std::remove(path.c_str());
-  std::remove(dir.c_str());
-  return r;
-}
-
-struct Lines {
-  std::vector<std::string> findings;  // the finding lines, without the prefix
-};
-
-Lines FindingLines(const std::string& out) {
-  Lines l;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t dash = line.find(" - ");
-    if (line.rfind("[Ctrl ", 0) == 0 && dash != std::string::npos) l.findings.push_back(line.substr(dash + 3));
-  }
-  return l;
-}
-
-// Messages of call reference 01: the adapter's outgoing call (its messages
-// with flag 0), or the network's incoming one (the adapter's with flag 1).
-constexpr const char* kSetupOut = "08 01 01 05 04 03 80 90 a3 18 01 83 70 03 81 31 32";
-constexpr const char* kSetupIn = "08 01 01 05 04 03 80 90 a3 18 01 89 70 03 81 32 31";
-constexpr const char* kProceedingIn = "08 01 81 02 18 01 89";
-constexpr const char* kConnectIn = "08 01 81 07";
-constexpr const char* kConnectAckOut = "08 01 01 0f";
-constexpr const char* kConnectOut = "08 01 81 07";
-constexpr const char* kConnectAckIn = "08 01 01 0f";
-
-const std::vector<Step> kConnectedOut = {
-    {1000, 's', kSetupOut}, {1100, 'r', kProceedingIn}, {1200, 'r', kConnectIn}, {1210, 's', kConnectAckOut}};
-const std::vector<Step> kConnectedIn = {
-    {1000, 'r', kSetupIn}, {1100, 's', kConnectOut}, {1200, 'r', kConnectAckIn}};
-
-std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct FindingCase {
   const char* name;
@@ -102,17 +24,19 @@ const std::vector<FindingCase>& Cases() {
   static const std::vector<FindingCase> cases = {
       {"no answer to the adapter's SETUP", "no-answer", {{1000, 's', kSetupOut}, Later(6000)},
        "error no-answer 1:01:out SETUP at 0:0001:000 had no answer within T303 (4 s); not sent again"},
-      {"no answer to the network's SETUP", "no-answer", {{1000, 'r', kSetupIn}, Later(6000)}, "1:01:in SETUP at"},
+      {"no answer to the network's SETUP on the terminal's own data link", "no-answer",
+       {{1000, 'R', "02 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 89"}, Later(6000)}, "1:01:in SETUP at"},
       {"SETUP sent again", "no-answer",
        {{1000, 's', kSetupOut}, {5100, 's', kSetupOut}, {5200, 'r', kProceedingIn}, Later(7000)},
        "SETUP sent again"},
       {"1TR6 SETUP without answer", "no-answer", {{1000, 's', "41 01 01 05 96 01 02 00 00"}, Later(6000)},
        "T303 (4 s)"},
       {"overlap sending stalls", "overlap-stalled",
-       {{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 0d 18 01 89"}, {2000, 's', "08 01 01 7b 70 02 81 33"}, Later(18000)},
-       "after INFO at 0:0002:000 no INFO and no next call message within T302 (15 s)"},
+       {{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 0d 18 01 89"}, {2000, 's', "08 01 01 7b 70 02 81 33"}, Later(33000)},
+       "after INFO at 0:0002:000 no INFO and no next call message within T304 (30 s)"},
       {"overlap receiving stalls", "overlap-stalled",
-       {{1000, 'r', kSetupIn}, {1100, 's', "08 01 81 0d 18 01 89"}, Later(17000)}, "1:01:in after SETUP_ACK"},
+       {{1000, 'r', kSetupIn}, {1100, 's', "08 01 81 0d 18 01 89"}, Later(22000)},
+       "1:01:in after SETUP_ACK at 0:0001:100 no INFO and no next call message within T304 (20 s)"},
       {"network proceeding without alerting", "proceeding-stalled",
        {{1000, 's', kSetupOut}, {1100, 'r', kProceedingIn}, Later(122000)}, "T310 (120 s)"},
       {"user proceeding without alerting", "proceeding-stalled",
@@ -242,16 +166,6 @@ TEST(ExpertFindings, EveryCodeHasItsCase) {
   }
 }
 
-namespace {
-
-uint32_t ErrorsAndWarnings(const std::string& out) {
-  uint32_t n = 0;
-  for (const std::string& f : FindingLines(out).findings)
-    if (f.rfind("error ", 0) == 0 || f.rfind("warn ", 0) == 0) ++n;
-  return n;
-}
-
-}  // namespace
 
 // The calls of the export tests' trace (a busy call, an incoming call still
 // up, a call with advice of charge, one dialled with overlap sending and

@@ -9,6 +9,8 @@
 // the trace of each call.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "decode/six_calls_capture.h"
@@ -114,18 +116,53 @@ TEST(Report, SixCallsInTheBrowser) {
                  std::string(VORN_BIN_DIR) + "/report-six-calls.png");
 }
 
-// The demo's capture, recorded once for the suite as make demo records it.
+// The demo's capture as make demo records it. ctest records it once for all
+// the tests that read it (DemoRecording.RecordsTheDemo, a fixture of the
+// suite that leaves it where VORN_DEMO_CAPTURE names); a run of the test
+// program on its own records it for itself.
+bool RecordDemo(IdisimRun& sim, std::string* capture) {
+  std::string scenario = ReadFileText(std::string(VORN_SOURCE_DIR) + "/tools/idisim/scenarios/demo.txt");
+  EXPECT_FALSE(scenario.empty());
+  if (scenario.empty() || !sim.Start(scenario + "wait delivered\nsignal-client TERM\n")) return false;
+  ProcessResult r = sim.RunVorn({"-c255", "-pdemo.pcap"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  sim.Finish();
+  *capture = sim.Directory() + "/demo.pcap";
+  return r.exitCode == 0;
+}
+
+const char* SharedDemoCapture() {
+  const char* path = std::getenv("VORN_DEMO_CAPTURE");
+  return path && *path ? path : nullptr;
+}
+
+TEST(DemoRecording, RecordsTheDemo) {
+  const char* shared = SharedDemoCapture();
+  if (!shared) GTEST_SKIP() << "VORN_DEMO_CAPTURE names no file to record into";
+  std::remove(shared);
+  IdisimRun sim;
+  std::string capture;
+  ASSERT_TRUE(RecordDemo(sim, &capture));
+  // Written beside and renamed: a reader never sees half a file.
+  std::string bytes = ReadFileBytes(capture);
+  ASSERT_FALSE(bytes.empty());
+  std::string part = std::string(shared) + ".part";
+  WriteFileText(part, bytes);
+  ASSERT_EQ(std::rename(part.c_str(), shared), 0) << shared;
+}
+
 class DemoPictures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (const char* shared = SharedDemoCapture()) {
+      capture_ = shared;
+      directory_ = MakeTempDirectory();
+      ASSERT_FALSE(ReadFileBytes(capture_).empty()) << capture_ << ": not recorded (DemoRecording.RecordsTheDemo)";
+      return;
+    }
     sim_ = new IdisimRun;
-    std::string scenario = ReadFileText(std::string(VORN_SOURCE_DIR) + "/tools/idisim/scenarios/demo.txt");
-    ASSERT_FALSE(scenario.empty());
-    ASSERT_TRUE(sim_->Start(scenario + "wait delivered\nsignal-client TERM\n"));
-    ProcessResult r = sim_->RunVorn({"-c255", "-pdemo.pcap"});
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    sim_->Finish();
-    capture_ = sim_->Directory() + "/demo.pcap";
+    ASSERT_TRUE(RecordDemo(*sim_, &capture_));
+    directory_ = sim_->Directory();
   }
   static void TearDownTestSuite() {
     delete sim_;
@@ -165,10 +202,12 @@ class DemoPictures : public ::testing::Test {
 
   static IdisimRun* sim_;
   static std::string capture_;
+  static std::string directory_;  // for the files the tests write
 };
 
 IdisimRun* DemoPictures::sim_ = nullptr;
 std::string DemoPictures::capture_;
+std::string DemoPictures::directory_;
 
 TEST_F(DemoPictures, LadderShowsEachCallsMessages) {
   std::vector<ExpectedCall> calls = Calls();
@@ -198,7 +237,7 @@ TEST_F(DemoPictures, LadderShowsEachCallsMessages) {
 TEST_F(DemoPictures, ReportInTheBrowser) {
   std::vector<ExpectedCall> calls = Calls();
   ASSERT_GE(calls.size(), 5u);
-  std::string report = sim_->Directory() + "/demo.html";
+  std::string report = directory_ + "/demo.html";
   ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--report", report, capture_});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // The decoded lines of the first call's SETUP: its first entry in the trace of that call.

@@ -3,7 +3,8 @@
 // busy call and one entry of every record type): every record dissects
 // without a Lua error or malformed packet, its fields are what vorn-decode
 // prints for the same capture, frames and messages go on to LAPD and Q.931,
-// and a display filter on the Q.931 cause finds the busy call.
+// and a display filter on the Q.931 cause finds the busy call. A capture with
+// vorn's notes of a gap (trace switches turned) shows them as GAP packets.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -11,6 +12,10 @@
 #include <set>
 #include <sstream>
 
+#include "adapter/selected_adapters.h"
+#include "common/trace_settings.h"
+#include "output/capture_file.h"
+#include "output/trace_capture_hook.h"
 #include "support/idisim_run.h"
 #include "support/run_process.h"
 #include "support/tshark.h"
@@ -166,6 +171,69 @@ TEST_F(LuaPlugin, LoadsFromThePersonalPluginsFolder) {
                                options);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "3\ttask text\n");
+}
+
+// A SETUP of controller 3, then complete tracing and the D-channel events
+// switched off and on again, overlapping: the notes as vorn writes them.
+std::string GapCapture() {
+  std::string path = MakeTempDirectory() + "/gap.pcap";
+  EXPECT_EQ(CaptureOpen(path.c_str()), 0);
+  selectedAdapters.handle[0] = 3;
+  selectedAdapters.count = 1;
+  const uint8_t setup[] = {0x39, 0x30, 0, 0, 18, 0, 21, 0, 1, 0, 14, 0, 0x10, 0, 0, 0,
+                           0x08, 0x01, 0x05, 0x05, 0x04, 0x01, 0x88, 0x18, 0x01, 0x89, 0, 0};
+  CaptureTraceEntry(0, MakeByteView(setup, sizeof setup));
+  traceSettings.traceAll = false;
+  CaptureTraceSwitch(0, kSwitchCompleteTrace, false);
+  traceSettings.dChannelEvents = false;
+  CaptureTraceSwitch(0, kSwitchDChannelEvents, false);
+  traceSettings.traceAll = true;
+  CaptureTraceSwitch(0, kSwitchCompleteTrace, true);
+  traceSettings.dChannelEvents = true;
+  CaptureTraceSwitch(0, kSwitchDChannelEvents, true);
+  EXPECT_EQ(CaptureClose(), 0);
+  return path;
+}
+
+TEST(LuaPluginGap, NotesOfTheTraceSwitchesShowAsGapPackets) {
+  TSHARK_OR_SKIP(tshark);
+  std::string capture = GapCapture();
+  const std::string texts[] = {"Trace gap begins: complete tracing switched off",
+                               "Trace gap goes on: D-channel events switched off",
+                               "Trace gap goes on: complete tracing switched on, D-channel events still off",
+                               "Trace gap ends: D-channel events switched on"};
+  // vorn-decode prints each note as a line of its own, on the clock of the entry before.
+  ProcessResult text = RunProcess({BinaryPath("vorn-decode"), capture});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  std::string expected;
+  for (const std::string& t : texts) expected += "[Ctrl 3] 0:0012:345 - " + t + "\n";
+  size_t notesAt = text.out.find("[Ctrl 3] 0:0012:345 - Trace");
+  ASSERT_NE(notesAt, std::string::npos) << text.out;
+  EXPECT_EQ(text.out.substr(notesAt), expected);
+
+  ProcessResult fields = RunProcess({tshark, "-n", "-X", "lua_script:" + kPlugin, "-r", capture, "-Y", "vorn.gap",
+                                     "-T", "fields", "-E", "separator=/t", "-e", "vorn.controller", "-e",
+                                     "vorn.note", "-e", "vorn.gap", "-e", "_ws.col.Info", "-e",
+                                     "_ws.expert.message"});
+  ASSERT_EQ(fields.exitCode, 0) << fields.err;
+  EXPECT_EQ(fields.err.find("Lua"), std::string::npos) << fields.err;
+  const char* notes[] = {"0x0001\tcomplete tracing switched off", "0x0002\tD-channel events switched off",
+                         "0x0101\tcomplete tracing switched on", "0x0102\tD-channel events switched on"};
+  std::vector<std::string> packets = Split(fields.out, '\n');
+  ASSERT_EQ(packets.size(), 4u) << fields.out;
+  for (size_t i = 0; i < 4; ++i) {
+    std::string gap = std::string(notes[i]).substr(7);
+    EXPECT_EQ(packets[i], "3\t" + std::string(notes[i]) + "\tGAP: " + texts[i] + "\tTrace gap: " + gap +
+                              "; calls open across it are seen in part");
+  }
+
+  // Without the plugin the notes are USER0 packets like the entries, their text in the bytes.
+  ProcessResult plain = RunProcess({tshark, "-n", "-r", capture, "-T", "fields", "-e", "frame.len", "-e",
+                                    "frame.protocols"});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  std::vector<std::string> frames = Split(plain.out, '\n');
+  ASSERT_EQ(frames.size(), 5u) << plain.out;
+  for (size_t i = 1; i < 5; ++i) EXPECT_EQ(frames[i], std::to_string(4 + ((8 + texts[i - 1].size() + 1 + 3) & ~3u)) + "\tuser_dlt:data") << plain.out;
 }
 
 }  // namespace

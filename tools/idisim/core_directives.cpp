@@ -204,6 +204,23 @@ bool ParseClose(const ScenarioLine& line, std::string* error) {
   return true;
 }
 
+// ---- mark TEXT ----
+
+StepResult RunMark(TimelineStep& step) {
+  RequestLogMark(step.text);
+  return kStepDone;
+}
+
+bool ParseMark(const ScenarioLine& line, std::string* error) {
+  if (line.words.size() != 2) return Fail(error, "usage: mark TEXT");
+  TimelineStep step;
+  step.run = RunMark;
+  step.line = line.number;
+  step.text = line.words[1];
+  AddTimelineStep(step);
+  return true;
+}
+
 // ---- signal-client TERM|INT|HUP ----
 
 StepResult RunSignal(TimelineStep& step) {
@@ -236,3 +253,4 @@ IDISIM_DIRECTIVE("sleep", ParseSleep);
 IDISIM_DIRECTIVE("indicate", ParseIndicate);
 IDISIM_DIRECTIVE("close", ParseClose);
 IDISIM_DIRECTIVE("signal-client", ParseSignal);
+IDISIM_DIRECTIVE("mark", ParseMark);

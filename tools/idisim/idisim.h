@@ -114,6 +114,8 @@ bool RequestLogOpen(const char* path);
 void RequestLogConnection(uint32_t number);
 // One line per operation (format in README.md).
 void RequestLogOperation(const IoctlControlBlock& block, uint32_t outputLength, ByteView data);
+// "Mark TEXT": the timeline has reached a `mark` step.
+void RequestLogMark(const std::string& text);
 
 // ---- Indications (indication_delivery.cpp) ----
 

@@ -40,6 +40,12 @@ void RequestLogConnection(uint32_t number) {
   fflush(logFile);
 }
 
+void RequestLogMark(const std::string& text) {
+  if (!logFile) return;
+  fprintf(logFile, "Mark %s\n", text.c_str());
+  fflush(logFile);
+}
+
 void RequestLogOperation(const IoctlControlBlock& block, uint32_t outputLength, ByteView data) {
   if (!logFile) return;
   const char* name = OperationName(block.operation);

@@ -181,8 +181,10 @@ StepResult RunTraceCapture(TimelineStep& step) {
     return kStepDone;
   }
   CaptureRecord record;
+  // vorn's own notes (a trace switch turned) are no entries of the adapter.
   while (CaptureReadRecord(reader, &record, &fault) == 1)
-    DeliverTraceEntry(*a, std::vector<uint8_t>(record.entry.data, record.entry.data + record.entry.size));
+    if (record.note == 0)
+      DeliverTraceEntry(*a, std::vector<uint8_t>(record.entry.data, record.entry.data + record.entry.size));
   CaptureReaderClose(reader);
   return kStepDone;
 }

@@ -13,10 +13,13 @@
 #include "entry_time.h"
 #include "expert_report.h"
 #include "message_facts_text.h"
+#include "output/output_file.h"
 #include "report_page.h"
 #include "timed_entry.h"
 
 namespace {
+
+ReplacingOutput pageOutput;
 
 constexpr uint32_t kPageFlushRoom = 16384;  // flushed before a piece could not fit
 constexpr uint32_t kControllersShown = 32;
@@ -393,12 +396,13 @@ int RunCallReport(const char* path, int argc, char** argv) {
   traceStart = counts.firstCaptured;
   traceEnd = traceStart;
   SetCallTimesStart(traceStart);
-  FILE* file = fopen(path, "wb");
-  if (!file) {
-    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, strerror(errno));
+  // The page replaces an earlier one only once it is complete.
+  int openError = ReplacingOutputOpen(pageOutput, path, "wb");
+  if (openError) {
+    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, OutputErrorText(openError));
     return 1;
   }
-  page.file = file;
+  page.file = pageOutput.file;
   TextClear(page);
   entryText.file = nullptr;
   scratch.file = nullptr;
@@ -441,8 +445,12 @@ int RunCallReport(const char* path, int argc, char** argv) {
   TextPuts(page, kReportScript);
   TextPuts(page, "</script>\n</body></html>\n");
   int error = TextFlush(page);
-  if (fclose(file) != 0 && !error) error = errno ? errno : EIO;
-  if (status) return 1;
+  if (status || error) {
+    ReplacingOutputAbandon(pageOutput);
+    if (status) return 1;
+  } else {
+    error = ReplacingOutputCommit(pageOutput);
+  }
   if (error) {
     fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", path, strerror(error));
     return 1;

@@ -368,8 +368,20 @@ void PutJsonWallTime(const char* name, bool present, uint64_t captured) {
   PutJsonString(t.text, t.length);
 }
 
+// Where the call was recorded: its capture file, and the --site name when one is given.
+void PutJsonSource(const char* file) {
+  TextPuts(out, ",\"file\":");
+  if (file)
+    PutJsonString(file, static_cast<uint32_t>(strlen(file)));
+  else
+    TextPuts(out, "null");
+  if (!decodeSettings.site) return;
+  TextPuts(out, ",\"site\":");
+  PutJsonString(decodeSettings.site, static_cast<uint32_t>(strlen(decodeSettings.site)));
+}
+
 // One object a line: the CSV's fields under its names, and the wall-clock
-// times of SETUP, CONNECT and release in ISO 8601.
+// times of SETUP, CONNECT and release in ISO 8601, then where it was recorded.
 void PutJsonRow(const CallRecord& call) {
   Cell cell;
   TextChar(out, '{');
@@ -388,6 +400,7 @@ void PutJsonRow(const CallRecord& call) {
   PutJsonWallTime("setup_time", call.hasSetup, call.setupCaptured);
   PutJsonWallTime("connect_time", call.hasConnect, call.connectCaptured);
   PutJsonWallTime("release_time", call.hasRelease, call.releaseCaptured);
+  PutJsonSource(call.file);
   TextPuts(out, "}\n");
   FlushBeforeRow();
 }

@@ -187,6 +187,7 @@ CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts
   call.callReferenceLength = facts.callReferenceLength;
   call.origin = origin;
   call.discriminator = facts.discriminator;
+  call.independent = facts.messageType == kMessageRegister;
   call.ordinal = table.opened++;
   const CallIndexSlot& before = SlotOf(table, CallKey(call));
   call.occurrence = before.used ? before.occurrences : 0;
@@ -266,11 +267,28 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   uint8_t type = facts.messageType;
   if (type != kMessageSetup && KeyDropped(table, item.controller, facts, origin)) return 0;  // counted once
   CallRecord* call = FindCall(table, item.controller, facts, origin);
-  // A SETUP always opens a call; any other message opens one only when its
-  // call is unknown or over (a trace that starts in the middle of a call).
-  if (type == kMessageSetup || !call || (call->ended && !IsClearing(type)))
+  // A SETUP opens a call, except the one SETUP sent again by its sender
+  // when the first had no answer within T303 (Q.931 5.1.1, 5.2.1): the same
+  // side, the same call reference, nothing else seen of the call. Any other
+  // message opens one only when its call is unknown or over (a trace that
+  // starts in the middle of a call).
+  bool setupAgain = type == kMessageSetup && call && origin != kOriginUnknown && call->origin == origin &&
+                    call->hasSetup && !call->pastSetup && !call->ended && call->setupCount == 1;
+  // STATUS and STATUS ENQUIRY may cross the clearing and come after it
+  // (Q.931 5.8.3.2): they stay with the call.
+  bool afterEnd = call && call->ended && !IsClearing(type) && type != kMessageStatus && type != kMessageStatusEnquiry;
+  if ((type == kMessageSetup && !setupAgain) || !call || afterEnd) {
     call = NewCall(table, item.controller, facts, origin, call);
+    if (call) call->file = item.file;
+  }
   if (!call) return 0;
+  if (type == kMessageSetup && call->setupCount == 0) {
+    uint8_t control;
+    call->broadcast = FrameTeiPlusOne(item) == 128 && ReadU8(item.bytes, 2, &control) && (control & 0xEF) == 0x03;
+  }
+  if (FromOtherTerminal(*call, item, type)) return static_cast<uint32_t>(call - table.call) + 1;
+  if (type == kMessageConnect && call->broadcast && !call->answerTeiPlusOne && FrameTeiPlusOne(item) != 128)
+    call->answerTeiPlusOne = FrameTeiPlusOne(item);
   if (call->origin == kOriginUnknown && origin != kOriginUnknown) {
     call->origin = origin;
     IndexCall(table, static_cast<uint32_t>(call - table.call));
@@ -278,9 +296,11 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
 
   switch (type) {
     case kMessageSetup:
-      call->hasSetup = true;
-      call->setupTime = item.timeStamp;
-      call->setupCaptured = item.captureNanoseconds;
+      if (call->setupCount++ == 0) {
+        call->hasSetup = true;
+        call->setupTime = item.timeStamp;
+        call->setupCaptured = item.captureNanoseconds;
+      }
       break;
     case kMessageConnect:
       if (!call->hasConnect) {
@@ -295,6 +315,7 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
     default:
       break;
   }
+  if (type != kMessageSetup) call->pastSetup = true;
   if (IsClearing(type)) {
     if (!call->hasRelease) {
       call->hasRelease = true;
@@ -319,8 +340,21 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   return static_cast<uint32_t>(call - table.call) + 1;
 }
 
+uint8_t FrameTeiPlusOne(const WalkedItem& item) {
+  uint8_t address2;
+  if (item.kind != kWalkedFrame || !ReadU8(item.bytes, 1, &address2)) return 0;
+  return static_cast<uint8_t>((address2 >> 1) + 1);
+}
+
+bool FromOtherTerminal(const CallRecord& call, const WalkedItem& item, uint8_t type) {
+  uint8_t tei = FrameTeiPlusOne(item);
+  if (!call.broadcast || tei == 0 || tei == 128) return false;
+  return call.answerTeiPlusOne ? tei != call.answerTeiPlusOne : IsClearing(type);
+}
+
 CallResult ResultOf(const CallRecord& call) {
   if (!call.hasRelease) return kCallOpen;
+  if (call.independent) return kCallOk;
   if (!call.hasConnect) return kCallFailed;
   if (call.hasCause && !IsNormalClearing(call.discriminator, call.causeValue)) return kCallFailed;
   return kCallOk;

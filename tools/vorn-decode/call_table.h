@@ -33,6 +33,11 @@ struct CallRecord {
   bool hasConnect = false;
   bool hasRelease = false;  // a DISCONNECT, RELEASE or RELEASE COMPLETE was seen
   bool ended = false;       // RELEASE COMPLETE was seen
+  bool pastSetup = false;   // a message other than the call's SETUP was seen
+  uint8_t setupCount = 0;   // SETUPs of the call: 2 when it was sent again after T303
+  bool broadcast = false;   // its SETUP went to every terminal (a UI frame to TEI 127)
+  uint8_t answerTeiPlusOne = 0;  // broadcast: the TEI + 1 of the terminal whose CONNECT was seen
+  bool independent = false; // a Q.932 call-independent signalling connection (REGISTER first)
   uint32_t setupTime = 0;   // entry time stamps in milliseconds
   uint32_t connectTime = 0;
   uint32_t releaseTime = 0;
@@ -48,6 +53,7 @@ struct CallRecord {
   bool operationsDropped = false;
   OperationCode operation[kCallOperationsMax] = {};
   uint32_t occurrence = 0;  // calls with the same key before this one
+  const char* file = nullptr;  // the capture file of its first message
   uint64_t ordinal = 0;     // calls of the table opened before this one: the call's number for good
 };
 
@@ -101,8 +107,18 @@ uint32_t CurrentCallOf(CallTable& table, const WalkedItem& item, const Signallin
 // messages (the frames that carried them) share both.
 uint64_t CallKey(const CallRecord& call);
 
+// The TEI + 1 of a D-channel frame's data link; 0 for a message entry.
+uint8_t FrameTeiPlusOne(const WalkedItem& item);
+
+// Whether a message of a broadcast call belongs to a terminal other than
+// the one that answered it (the others are released with cause 26), or is
+// the clearing of one terminal before any answered: such a message does not
+// end the call (Q.931 5.2.5).
+bool FromOtherTerminal(const CallRecord& call, const WalkedItem& item, uint8_t type);
+
 enum CallResult { kCallOk, kCallFailed, kCallOpen };
 
 // Failed: released with a cause other than normal clearing, or released
-// without having been connected. Open: not released by the end of the trace.
+// without having been connected (a call-independent signalling connection
+// has nothing to connect). Open: not released by the end of the trace.
 CallResult ResultOf(const CallRecord& call);

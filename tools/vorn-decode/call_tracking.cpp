@@ -10,6 +10,7 @@ void ResetCallTracking(CallTracking& t, bool withFacility) {
   t.skipFacility = !withFacility;
   ResetCallTable(t.messages);
   ResetCallTable(t.frames);
+  ResetLapdResends(t.resends);
   t.messagesSeen = 0;
 }
 
@@ -22,7 +23,9 @@ uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFram
     return TrackMessage(t.messages, item, facts);
   }
   ByteView message;
-  if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) return 0;
+  if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0 ||
+      IsResentIFrame(t.resends, item.controller, item.bytes))
+    return 0;
   ExtractSignallingFacts(message, &facts, !t.skipFacility);
   return TrackMessage(t.frames, item, facts);
 }
@@ -34,7 +37,8 @@ void TrackWalkedItemFully(CallTracking& t, const WalkedItem& item, TrackedItem* 
   ByteView message = item.bytes;
   if (item.kind == kWalkedMessage) {
     t.messagesSeen += 1;
-  } else if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0) {
+  } else if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0 ||
+             IsResentIFrame(t.resends, item.controller, item.bytes)) {
     return;
   }
   tracked->isMessage = true;

@@ -7,6 +7,7 @@
 
 #include "call_table.h"
 #include "capture_walk.h"
+#include "lapd_resend.h"
 
 struct CallTracking {
   CallTable messages;
@@ -15,6 +16,7 @@ struct CallTracking {
   // Zero by default like every other member, so that the large trackings
   // take no room in the program file.
   bool skipFacility = false;  // leave the operations of Facility elements unread
+  LapdResends resends;        // an I frame sent again after T200 carries no message of its own
 };
 
 // Two trackings: the one of a first pass, and one that replays the same

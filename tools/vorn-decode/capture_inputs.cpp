@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "decode_options.h"
+#include "output/output_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -52,5 +53,15 @@ bool InputsIncludeStandardInput(int argc, char** argv) {
   bool optionsEnded = false;
   while (NextFileArgument(argc, argv, &i, &optionsEnded))
     if (std::strcmp(argv[i], "-") == 0) return true;
+  return false;
+}
+
+bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
+  int i = 0;
+  bool optionsEnded = false;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded)) {
+    bool standardInput = std::strcmp(argv[i], "-") == 0;
+    if (standardInput ? PlatformIsStandardInput(outPath) : SameOutputFile(outPath, argv[i])) return true;
+  }
   return false;
 }

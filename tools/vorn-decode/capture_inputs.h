@@ -15,3 +15,7 @@ int OpenCaptureInput(CaptureReader& reader, const char* path, CaptureFault* faul
 
 // Whether the command line names standard input among its files.
 bool InputsIncludeStandardInput(int argc, char** argv);
+
+// Whether OUT is one of the input files (the same file by device and inode,
+// also standard input redirected from it): writing it would destroy the trace.
+bool OutputIsAnInput(const char* outPath, int argc, char** argv);

@@ -40,6 +40,9 @@ int WalkFile(Walk& w, const char* path) {
     WalkedItem item;
     item.controller = record.controller;
     item.captureNanoseconds = record.nanoseconds;
+    item.file = path;
+    item.entryNumber = w.counts->entries + 1;
+    item.captureNote = record.note;
     if (w.counts->entries == 0) w.counts->firstCaptured = record.nanoseconds;
     visitorStatus = WalkEntry(w, item, record.entry);
     if (visitorStatus) break;

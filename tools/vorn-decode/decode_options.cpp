@@ -70,8 +70,18 @@ int ApplyContext(const char* value) {
   return ParseCallFilterContext(decodeSettings.filter, value);
 }
 
-int ApplyExpert(const char*) {
+int ApplyExpert(const char* value) {
+  if (value && std::strcmp(value, "json") != 0) {
+    fprintf(stderr, "vorn-decode: --expert=%s: the format is json (or none: the list)\n", value);
+    return 1;
+  }
   decodeSettings.expert = true;
+  decodeSettings.expertJson = value != nullptr;
+  return 0;
+}
+
+int ApplySite(const char* value) {
+  decodeSettings.site = value;
   return 0;
 }
 
@@ -205,8 +215,9 @@ constexpr LongOption kLongOptions[] = {
     {"cause", kValueRequired, ApplyCause},
     {"ctrl", kValueRequired, ApplyController},
     {"context", kValueRequired, ApplyContext},
-    {"expert", kValueNone, ApplyExpert},
+    {"expert", kValueOptional, ApplyExpert},
     {"side", kValueRequired, ApplySide},
+    {"site", kValueRequired, ApplySite, true},  // "--si" stays --side
     {"timer", kValueRequired, ApplyTimer, true},  // "--ti" stays --time
     {"ladder", kValueNone, ApplyLadder},
     {"report", kValueRequired, ApplyReport},

@@ -23,6 +23,8 @@ struct DecodeSettings {
   CallFilter filter;
   bool contextGiven = false;
   bool expert = false;  // --expert
+  bool expertJson = false;  // --expert=json: the findings alone, one JSON object a line
+  const char* site = nullptr;  // --site NAME: the "site" of --calls=json and --expert=json
   bool expertOptionGiven = false;  // --side or --timer
   ExpertSettings expertSettings;
   bool ladder = false;  // --ladder: each call as a ladder of its messages

@@ -3,6 +3,7 @@
 #include "common/record_types.h"
 #include "decode/interface_names.h"
 #include "decode/lapd_frame.h"
+#include "output/capture_file.h"
 #include "q931/q931_codes.h"
 
 ExpertFollower expertFollower;
@@ -30,6 +31,9 @@ constexpr uint8_t kLapdUa = 0x63;
 constexpr uint8_t kLapdPollFinal = 0x10;
 
 constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
+// A timer whose expiry its runner answers with a message of its own (the
+// network's RELEASE at T306) gets this long for that message.
+constexpr uint32_t kActionGraceMilliseconds = 2000;
 
 bool IsClearing(uint8_t type) {
   return type == kMessageDisconnect || type == kMessageRelease || type == kMessageReleaseComplete;
@@ -71,18 +75,25 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   g.controller = x.item->controller;
   g.timeStamp = x.item->timeStamp;
   g.captured = x.item->captureNanoseconds;
+  g.entryNumber = x.item->entryNumber;
+  g.file = x.item->file;
   g.callPlusOne = callPlusOne;
   return &g;
 }
 
 // --- timers ---
 
+// A call seen in part may have ended in the gap: it counts as active no more.
+bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && !c.partial && c.state != kStateNull; }
+
+
 FindingCode TimerFinding(uint8_t timer) {
   switch (timer) {
     case kTimerT302:
     case kTimerT304: return kFindingOverlapStalled;
     case kTimerT303: return kFindingNoAnswer;
-    case kTimerT305: return kFindingDisconnectStalled;
+    case kTimerT305:
+    case kTimerT306: return kFindingDisconnectStalled;
     case kTimerT308: return kFindingReleaseStalled;
     case kTimerT310: return kFindingProceedingStalled;
     default: return kFindingNoConnectAck;
@@ -91,10 +102,25 @@ FindingCode TimerFinding(uint8_t timer) {
 
 void StopTimer(FollowedCall& c) { c.timer = kNoTimer; }
 
-void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runner, uint8_t type) {
+FollowedLink* LinkOf(FollowerStream& s, uint32_t controller) {
+  for (FollowedLink& l : s.link) {
+    if (l.used && l.controller == controller) return &l;
+    if (!l.used) {
+      l = FollowedLink{};
+      l.used = true;
+      l.controller = controller;
+      return &l;
+    }
+  }
+  return nullptr;  // more controllers than followed: their links and timers are not
+}
+
+void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runner, uint8_t type,
+                uint32_t graceMilliseconds = 0) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   uint32_t ms = TimerMilliseconds(x.f->settings, timer, static_cast<CallRole>(runner));
-  if (ms == 0) {
+  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  if (ms == 0 || !link) {
     StopTimer(c);
     return;
   }
@@ -102,27 +128,32 @@ void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runne
   c.timerRunner = runner;
   c.timerMessage = type;
   c.timerStart = x.item->timeStamp;
-  c.deadline = x.item->captureNanoseconds + ms * kNanosecondsPerMillisecond;
+  c.deadline = x.item->captureNanoseconds + static_cast<uint64_t>(ms + graceMilliseconds) * kNanosecondsPerMillisecond;
   FollowerStream& s = *x.s;
   if (!c.timed) {
     c.timed = true;
     s.timed[s.timedCount++] = callPlusOne;
   }
-  if (s.nextDeadline == 0 || c.deadline < s.nextDeadline) s.nextDeadline = c.deadline;
+  if (link->nextDeadline == 0 || c.deadline < link->nextDeadline) link->nextDeadline = c.deadline;
 }
 
-// Raises the findings of the timers that expired before this item, and
-// keeps the list to the calls whose timer still runs.
+// Raises the findings of the timers of the item's controller that expired
+// before it (whatever the item is: every entry of the controller tells that
+// its clock went on), and keeps the list to the calls whose timer still runs.
 void ExpireTimers(Context& x) {
   FollowerStream& s = *x.s;
   uint64_t now = x.item->captureNanoseconds;
-  if (s.nextDeadline == 0 || now <= s.nextDeadline) return;
+  uint32_t controller = x.item->controller;
+  FollowedLink* link = LinkOf(s, controller);
+  if (!link || link->nextDeadline == 0 || now <= link->nextDeadline) return;
   uint32_t kept = 0;
   uint64_t next = 0;
   for (uint32_t i = 0; i < s.timedCount; ++i) {
     uint32_t callPlusOne = s.timed[i];
     FollowedCall& c = s.call[callPlusOne - 1];
-    if (c.timer != kNoTimer && now > c.deadline) {
+    const CallRecord& call = x.table->call[callPlusOne - 1];
+    bool here = call.controller == controller;
+    if (here && c.timer != kNoTimer && now > c.deadline) {
       FindingCode code = TimerFinding(c.timer);
       if (!(c.codes & (1u << code))) {
         Finding* g = Raise(x, code, callPlusOne);
@@ -134,6 +165,13 @@ void ExpireTimers(Context& x) {
           c.timerFindingPlusOne = s.findingCount;
         }
       }
+      if (c.timer == kTimerT303 && call.setupCount >= 2 && !c.answered) {
+        // T303 ran out a second time: the SETUP's sender clears the call
+        // internally, without a message.
+        if (ActiveCall(c) && link->activeCalls) link->activeCalls -= 1;
+        c.state = kStateNull;
+        c.ended = true;
+      }
       StopTimer(c);
     }
     if (c.timer == kNoTimer) {
@@ -141,15 +179,18 @@ void ExpireTimers(Context& x) {
       continue;
     }
     s.timed[kept++] = callPlusOne;
-    if (next == 0 || c.deadline < next) next = c.deadline;
+    if (here && (next == 0 || c.deadline < next)) next = c.deadline;
   }
   s.timedCount = kept;
-  s.nextDeadline = next;
+  link->nextDeadline = next;
 }
 
 // The timers a message stops and starts (Q.931 Tables 9-1 and 9-2).
-void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
+// setupTimed: whether a SETUP from the network is answered by one terminal
+// only, so that T303 tells of a fault.
+void RunTimers(Context& x, uint32_t callPlusOne, const SignallingFacts& facts, uint8_t sender, bool setupTimed) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
+  uint8_t type = facts.messageType;
   bool clearing = IsClearing(type);
   bool fromRunner = sender == c.timerRunner;
   bool releaseOrComplete = type == kMessageRelease || type == kMessageReleaseComplete;
@@ -168,6 +209,7 @@ void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
       if (type == kMessageConnectAck || clearing) StopTimer(c);
       break;
     case kTimerT305:
+    case kTimerT306:
       if (fromRunner ? releaseOrComplete : clearing) StopTimer(c);
       break;
     case kTimerT308:
@@ -177,27 +219,31 @@ void RunTimers(Context& x, uint32_t callPlusOne, uint8_t type, uint8_t sender) {
   }
   uint8_t other = Other(sender);
   switch (type) {
-    case kMessageSetup: StartTimer(x, callPlusOne, kTimerT303, sender, type); break;
-    case kMessageSetupAck: {
-      // The side that sent SETUP ACKNOWLEDGE waits for digits with T302, the
-      // other sends them under T304: the one that expires first counts.
-      uint32_t t302 = TimerMilliseconds(x.f->settings, kTimerT302, static_cast<CallRole>(sender));
-      uint32_t t304 = TimerMilliseconds(x.f->settings, kTimerT304, static_cast<CallRole>(other));
-      if (t302 && (t302 <= t304 || !t304))
-        StartTimer(x, callPlusOne, kTimerT302, sender, type);
-      else
-        StartTimer(x, callPlusOne, kTimerT304, other, type);
+    case kMessageSetup:
+      if (sender == kRoleUser || setupTimed) StartTimer(x, callPlusOne, kTimerT303, sender, type);
       break;
-    }
+    case kMessageSetupAck:
+      // The side that sent SETUP ACKNOWLEDGE ends the dialling itself when
+      // its T302 runs out (CALL PROCEEDING, or clearing if the number is
+      // incomplete); the side sending the digits gives up only at its T304.
+      // T304 decides when the dialling stalled.
+      StartTimer(x, callPlusOne, kTimerT304, other, type);
+      break;
     case kMessageInformation:
-      if (c.timer == kTimerT302 || c.timer == kTimerT304)
-        StartTimer(x, callPlusOne, static_cast<CallTimer>(c.timer), c.timerRunner, type);
+      if (c.timer == kTimerT304) StartTimer(x, callPlusOne, kTimerT304, c.timerRunner, type);
       break;
     case kMessageCallProceeding: StartTimer(x, callPlusOne, kTimerT310, other, type); break;
     case kMessageConnect:
       if (sender == kRoleUser) StartTimer(x, callPlusOne, kTimerT313, sender, type);
       break;
-    case kMessageDisconnect: StartTimer(x, callPlusOne, kTimerT305, sender, type); break;
+    case kMessageDisconnect:
+      // With in-band tones or announcements the network runs T306 and
+      // releases at its expiry itself; the user may stay to listen.
+      if (sender == kRoleNetwork && facts.inBandProgress)
+        StartTimer(x, callPlusOne, kTimerT306, sender, type, kActionGraceMilliseconds);
+      else
+        StartTimer(x, callPlusOne, kTimerT305, sender, type);
+      break;
     case kMessageRelease:
       if (c.releaser == sender && c.timerFindingPlusOne) {
         // RELEASE sent again once T308 ran out: the finding says so.
@@ -242,7 +288,9 @@ void CheckMandatory(Context& x, const SignallingFacts& facts, uint32_t callPlusO
       case kMandatoryFirstAnswerFromNetwork:
         applies = c && sender == kRoleNetwork && c->setupSender == kRoleUser && !c->answered;
         break;
-      case kMandatoryFirstClearing: applies = c && c->firstClearer == kNoRole && c->state != kStateUnknown; break;
+      case kMandatoryFirstClearing:
+        applies = c && !c->partial && c->firstClearer == kNoRole && c->state != kStateUnknown;
+        break;
     }
     if (!applies || HasElement(facts, m.identifier)) continue;
     Finding* g = Raise(x, kFindingMissingElement, callPlusOne);
@@ -294,8 +342,6 @@ uint8_t SenderOf(const Context& x, const CallRecord& call, const SignallingFacts
   return adapterSent ? adapter : Other(adapter);
 }
 
-bool ActiveCall(const FollowedCall& c) { return !c.ended && !c.stray && c.state != kStateNull; }
-
 void CheckCallFailed(Context& x, uint32_t callPlusOne, const SignallingFacts& facts) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   const CallRecord& call = x.table->call[callPlusOne - 1];
@@ -317,32 +363,11 @@ void CheckCallFailed(Context& x, uint32_t callPlusOne, const SignallingFacts& fa
 }
 
 // A SETUP or another message that took the place of an earlier call with the
-// same call reference. Returns false when the message is not to be followed;
-// *again when it is the call's SETUP sent once more.
-bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_t type, uint8_t sender, bool ruled,
-              bool* again) {
+// same call reference. Returns false when the message is not to be followed.
+bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_t type, uint8_t sender, bool ruled) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   FollowedCall& p = x.s->call[previousPlusOne - 1];
   if (type == kMessageSetup) {
-    bool waiting = p.state == (sender == kRoleUser ? kStateCallInitiated : kStateCallPresent) && p.setupSender == sender;
-    if (waiting && !p.ended) {
-      // The SETUP sent again after T303: the same call goes on.
-      uint32_t codes = c.codes;
-      uint64_t ordinal = c.callOrdinal;
-      bool listed = c.timed;  // the slot's own place in the list of timed calls
-      c = p;
-      c.callOrdinal = ordinal;
-      c.codes |= codes;
-      c.timed = listed;
-      c.firstFindingPlusOne = c.lastFindingPlusOne = 0;  // the findings of a call stay with its own row
-      if (p.timerFindingPlusOne && (p.codes & (1u << kFindingNoAnswer)))
-        x.s->finding[p.timerFindingPlusOne - 1].flags |= kFindingResent;
-      c.codes |= p.codes & (1u << kFindingNoAnswer);
-      StopTimer(p);
-      p.ended = true;
-      *again = true;
-      return true;
-    }
     if (ruled && ActiveCall(p) && p.state != kStateUnknown) {
       Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
       if (g) {
@@ -367,6 +392,20 @@ bool TakeOver(Context& x, uint32_t callPlusOne, uint32_t previousPlusOne, uint8_
   return false;
 }
 
+// Call states by how far call establishment got, for the answers of several
+// terminals to one SETUP: a later answer of a slower terminal does not take
+// the call back.
+uint32_t EstablishmentRank(uint8_t state) {
+  switch (state) {
+    case kStateCallPresent: return 1;
+    case kStateOverlapReceiving: return 2;
+    case 9: return 3;   // incoming call proceeding
+    case 7: return 4;   // call received
+    case kStateConnectRequest: return 5;
+    default: return 0;
+  }
+}
+
 void FollowCallMessage(Context& x, const TrackedItem& t) {
   const SignallingFacts& facts = t.facts;
   uint32_t callPlusOne = t.callPlusOne;
@@ -377,97 +416,109 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   bool ruled = facts.discriminator == kDiscriminatorQ931;
   if (isNew) c.ruled = ruled;
   if (c.stray) return;
-  if (sender == kNoRole) {
-    // Neither the entry nor the call tells who sent it: the rules that hold
-    // for both directions alone.
+  uint8_t type = facts.messageType;
+  if (sender == kNoRole || FromOtherTerminal(call, *x.item, type)) {
+    // Neither the entry nor the call tells who sent it, or it is the affair
+    // of a terminal that did not get the call: the rules that hold for both
+    // directions alone.
     if (!ruled) return;
-    CheckElementOrder(x, facts, callPlusOne, kNoRole);
-    CheckMandatory(x, facts, callPlusOne, nullptr, kNoRole);
+    CheckElementOrder(x, facts, callPlusOne, sender);
+    CheckMandatory(x, facts, callPlusOne, nullptr, sender);
     return;
   }
-  uint8_t type = facts.messageType;
-  bool again = false;
   if (isNew && t.previousCallPlusOne && t.previousCallPlusOne != callPlusOne &&
-      !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled, &again))
+      !TakeOver(x, callPlusOne, t.previousCallPlusOne, type, sender, ruled))
     return;
-  FollowedCall& cc = x.s->call[callPlusOne - 1];  // TakeOver may have replaced the state
-  ruled = ruled && cc.ruled;
+  // The SETUP sent again once T303 ran out (the call table keeps it in the
+  // same call): the no-answer finding says so, and T303 runs once more.
+  bool again = !isNew && type == kMessageSetup && c.setupSender == sender;
+  if (again && c.timerFindingPlusOne && (c.codes & (1u << kFindingNoAnswer))) {
+    Finding& g = x.s->finding[c.timerFindingPlusOne - 1];
+    if (g.code == kFindingNoAnswer) g.flags |= kFindingResent;
+  }
+  ruled = ruled && c.ruled;
+  CallRole adapter = x.f->settings.adapterRole;
+  bool adapterSent = sender == adapter;
+  // A SETUP of the network may have gone to several terminals (a broadcast
+  // frame; a network-side trace of signalling messages cannot tell): until
+  // one connects, each may answer, and one's RELEASE COMPLETE leaves the
+  // call to the others (Q.931 5.2.1, 5.2.5).
+  bool manyTerminals = c.setupSender == kRoleNetwork && !call.hasConnect && sender == kRoleUser &&
+                       (call.broadcast || (x.s == &x.f->messages && adapter == kRoleNetwork));
+  bool terminalAnswer = manyTerminals && IsFirstAnswer(type) && EstablishmentRank(c.state) != 0;
+  bool terminalRefusal = manyTerminals && type == kMessageReleaseComplete;
 
   const MessageRule& rule = MessageRuleOf(type);
   bool allowed = true;
   if (ruled) {
     CheckElementOrder(x, facts, callPlusOne, sender);
-    if (!again && cc.state != kStateUnknown && !MessageAllowedInState(cc.state, type, static_cast<CallRole>(sender))) {
+    if (!again && !terminalAnswer && c.state != kStateUnknown &&
+        !MessageAllowedInState(c.state, type, static_cast<CallRole>(sender))) {
       allowed = false;
       Finding* g = Raise(x, kFindingUnexpectedMessage, callPlusOne);
       if (g) {
         g->messageType = type;
         g->sender = sender;
-        g->a = cc.state;
+        g->a = c.state;
         g->b = kUnexpectedInState;
       }
     }
-    CheckMandatory(x, facts, callPlusOne, &cc, sender);
+    if (!call.independent) CheckMandatory(x, facts, callPlusOne, &c, sender);
     if ((type == kMessageStatus || IsClearing(type)) && facts.hasCause && IsProtocolErrorCause(facts.causeValue)) {
       Finding* g = Raise(x, kFindingPeerProtocolError, callPlusOne);
       if (g) {
         g->messageType = type;
         g->sender = sender;
         g->a = facts.causeValue;
-        g->b = cc.lastType[Other(sender)];
+        g->b = c.lastType[Other(sender)];
       }
     }
     if (type == kMessageStatus && facts.hasCallState) {
-      if (cc.state != kStateUnknown && !ReportedStateAgrees(facts.callState, cc.state)) {
+      bool agrees = c.state == kStateUnknown || ReportedStateAgrees(facts.callState, c.state);
+      if (!agrees) {
         Finding* g = Raise(x, kFindingStateMismatch, callPlusOne);
         if (g) {
           g->messageType = type;
           g->sender = sender;
           g->a = facts.callState;
-          g->b = cc.state;
+          g->b = c.state;
         }
       }
-      cc.state = facts.callState;  // the sender's word counts from here on
-      if (cc.state == kStateNull) cc.ended = true;
+      // The adapter's own word counts from here on; the peer's where the
+      // two disagree beyond the step of a clearing.
+      if (adapterSent || !agrees || c.state == kStateUnknown) c.state = facts.callState;
+      if (c.state == kStateNull) c.ended = true;
     }
   }
 
-  RunTimers(x, callPlusOne, type, sender);
+  RunTimers(x, callPlusOne, facts, sender, x.s == &x.f->frames && !call.broadcast);
 
-  if (allowed) {
-    uint8_t next = sender == kRoleUser ? rule.nextFromUser : rule.nextFromNetwork;
-    // RELEASE from both sides (clear collision): each takes the other's as
-    // the answer, and the call is over.
-    if (type == kMessageRelease && cc.state == kStateReleaseRequest && cc.releaser != sender) next = kStateNull;
-    if (next != kStateKept) cc.state = next;
+  // RELEASE from both sides (clear collision): each takes the other's as
+  // the answer, and the call is over (Q.931 5.3.5).
+  bool collision = type == kMessageRelease && c.releaser != kNoRole && c.releaser != sender;
+  if (terminalRefusal) {
+    // That terminal's call is over; the network's goes on for the others.
+    c.state = kStateNull;
+    StopTimer(c);
+  } else if (allowed) {
+    uint8_t next = collision ? kStateNull : StateAfter(rule, static_cast<CallRole>(sender), adapterSent);
+    if (terminalAnswer && EstablishmentRank(next) < EstablishmentRank(c.state)) next = kStateKept;
+    if (next != kStateKept) c.state = next;
   }
   if (type == kMessageSetup) {
-    cc.setupSender = sender;
-    cc.answered = false;
-  } else if (cc.setupSender != kNoRole && sender != cc.setupSender && (IsFirstAnswer(type) || IsClearing(type))) {
-    cc.answered = true;
+    c.setupSender = sender;
+    c.answered = false;
+  } else if (c.setupSender != kNoRole && sender != c.setupSender && (IsFirstAnswer(type) || IsClearing(type))) {
+    c.answered = true;
   }
-  if (type == kMessageRelease && cc.releaser == kNoRole) cc.releaser = sender;
-  if (IsClearing(type) && cc.firstClearer == kNoRole) cc.firstClearer = sender;
-  if (type == kMessageReleaseComplete || (type == kMessageRelease && cc.state == kStateNull)) {
-    cc.ended = true;
-    StopTimer(cc);
+  if (type == kMessageRelease && c.releaser == kNoRole) c.releaser = sender;
+  if (IsClearing(type) && c.firstClearer == kNoRole) c.firstClearer = sender;
+  if ((type == kMessageReleaseComplete && !terminalRefusal) || collision) {
+    c.ended = true;
+    StopTimer(c);
   }
-  if (IsClearing(type)) CheckCallFailed(x, callPlusOne, facts);
-  cc.lastType[sender] = type;
-}
-
-FollowedLink* LinkOf(FollowerStream& s, uint32_t controller) {
-  for (FollowedLink& l : s.link) {
-    if (l.used && l.controller == controller) return &l;
-    if (!l.used) {
-      l = FollowedLink{};
-      l.used = true;
-      l.controller = controller;
-      return &l;
-    }
-  }
-  return nullptr;  // more controllers than followed: their links are not
+  if (IsClearing(type) && !call.independent) CheckCallFailed(x, callPlusOne, facts);
+  c.lastType[sender] = type;
 }
 
 // RESTART and RESTART ACKNOWLEDGE (the global call reference): the calls of
@@ -579,7 +630,6 @@ void FollowLayer2Event(Context& x) {
 void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const WalkedItem& item,
                   const TrackedItem& t) {
   Context x{&f, &s, &table, &item};
-  ExpireTimers(x);
   if (item.kind == kWalkedFrame) FollowLink(x);
   if (!t.isMessage || !t.facts.complete) return;
   if (t.callPlusOne) {
@@ -599,6 +649,27 @@ void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const 
   } else if (t.facts.callReference == 0 &&
              (t.facts.callReferenceLength == 1 || t.facts.callReferenceLength == 2)) {
     FollowGlobalMessage(x, t.facts);
+  }
+}
+
+// A gap in the trace of the item's controller (the timers that ran out
+// before it have expired): its open calls are seen in part from here on,
+// and its link's state is no longer known.
+void FollowTraceGap(Context& x) {
+  FollowerStream& s = *x.s;
+  FollowedLink* link = LinkOf(s, x.item->controller);
+  for (uint32_t i = 0; i < s.callsSeen; ++i) {
+    FollowedCall& c = s.call[i];
+    if (x.table->call[i].controller != x.item->controller || c.ended || c.stray) continue;
+    if (ActiveCall(c) && link && link->activeCalls) link->activeCalls -= 1;
+    c.partial = true;
+    c.state = kStateUnknown;
+    c.answered = true;
+    StopTimer(c);
+  }
+  if (link) {
+    link->up = false;
+    link->downRaised = false;
   }
 }
 
@@ -633,7 +704,6 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
     s->full = nullptr;
     s->fullContext = nullptr;
     s->timedCount = 0;
-    s->nextDeadline = 0;
     for (FollowedLink& l : s->link) l = FollowedLink{};
   }
 }
@@ -641,15 +711,19 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
 void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
   TrackWalkedItemFully(*f.tracking, item, &tracked);
   f.lastCallPlusOne = tracked.callPlusOne;
+  Context m{&f, &f.messages, &f.tracking->messages, &item};
+  Context d{&f, &f.frames, &f.tracking->frames, &item};
+  ExpireTimers(m);
+  ExpireTimers(d);
   if (item.kind == kWalkedMessage) {
     FollowStream(f, f.messages, f.tracking->messages, item, tracked);
   } else if (item.kind == kWalkedFrame) {
     FollowStream(f, f.frames, f.tracking->frames, item, tracked);
-    Context x{&f, &f.messages, &f.tracking->messages, &item};  // the link goes with the messages' calls too
-    FollowLink(x);
+    FollowLink(m);  // the link goes with the messages' calls too
+  } else if (CaptureNoteIsGap(item.captureNote)) {
+    FollowTraceGap(m);
+    FollowTraceGap(d);
   } else {
-    Context m{&f, &f.messages, &f.tracking->messages, &item};
-    Context d{&f, &f.frames, &f.tracking->frames, &item};
     FollowLayer2Event(m);
     FollowLayer2Event(d);
   }

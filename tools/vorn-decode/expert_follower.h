@@ -70,6 +70,8 @@ struct Finding {
   uint32_t startStamp = 0;    // timers: the time stamp of the message that started it
   uint32_t callPlusOne = 0;   // in the follower's table of calls; 0: none
   uint64_t captured = 0;      // capture time of the entry
+  uint64_t entryNumber = 0;   // the entry's position in the input (WalkedItem)
+  const char* file = nullptr; // the capture file it is in
   uint32_t cleared = 0;       // restart: calls cleared; link-down: calls active
   uint32_t clearedCall[kRestartCallsNamed] = {};  // restart: the first of them (number + 1)
 };
@@ -94,6 +96,7 @@ struct FollowedCall {
   bool answered = false;           // the SETUP had its first answer
   bool ended = false;
   bool stray = false;              // a message for a call already over
+  bool partial = false;            // open across a gap in the trace: seen in part
   bool timed = false;              // in the list of calls with a timer
   uint32_t codes = 0;              // bit per finding code raised for the call
   uint32_t timerStart = 0;         // time stamp of the message that started the timer
@@ -111,6 +114,7 @@ struct FollowedLink {
   bool downRaised = false;
   bool restartPending = false;
   uint32_t activeCalls = 0;  // calls of the controller not cleared (ActiveCall), kept as they change
+  uint64_t nextDeadline = 0;  // the earliest expiry of the controller's timers listed (0: none)
 };
 
 struct FollowerStream;
@@ -129,7 +133,6 @@ struct FollowerStream {
   Finding finding[kFindingsMax];
   uint32_t timedCount = 0;
   uint32_t timed[kCallsMax];
-  uint64_t nextDeadline = 0;  // the earliest expiry of the timers listed (0: none listed)
   FollowedLink link[kLinksFollowed];
 };
 
@@ -150,7 +153,12 @@ extern ExpertFollower expertFollower;  // large: kept out of the stack
 
 void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const ExpertSettings& settings);
 
-// Tracks the item in f.tracking and follows it.
+// Tracks the item in f.tracking and follows it. A note of the capture that
+// leaves a gap in the trace (CaptureNoteIsGap) makes every call of its
+// controller that is open then seen in part: its state and timer are no
+// longer known, and no finding depends on a message the gap may hold (the
+// first answer or first clearing, an active call at a link's release, the
+// link's own state).
 void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item);
 
 // The call (number + 1 in its table; 0: none) of the item followed last.

@@ -283,6 +283,58 @@ void PrintJsonFinding(const Finding& g) {
   TextPuts(*out, "}\n");
 }
 
+void PutJsonField(const char* name, const char* text) {
+  TextPrintf(*out, ",\"%s\":", name);
+  if (!text) {
+    TextPuts(*out, "null");
+    return;
+  }
+  uint32_t n = 0;
+  while (text[n]) ++n;
+  PutJsonText(text, n);
+}
+
+// --expert=json: one object a line, every field of the finding on its own,
+// so that the findings of many traces load into one table.
+void PrintJsonListFinding(const Finding& g) {
+  const FindingCodeRow& row = FindingCodeOf(g.code);
+  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u", SeverityName(row.severity),
+             row.name, g.controller);
+  char reference[8] = {};
+  const char* direction = nullptr;
+  if (g.callPlusOne) {
+    const CallRecord& call = calls->call[g.callPlusOne - 1];
+    snprintf(reference, sizeof reference, call.callReferenceLength == 1 ? "%02x" : "%04x", call.callReference);
+    direction = call.origin == kOriginLocal ? "out" : call.origin == kOriginRemote ? "in" : "?";
+  }
+  PutJsonField("call_reference", g.callPlusOne ? reference : nullptr);
+  PutJsonField("direction", direction);
+  bool aboutMessage = g.code != kFindingLinkDown && g.code != kFindingLinkReset;
+  char unnamed[16];
+  const char* message = aboutMessage ? Q931MessageTypeName(g.messageType) : nullptr;
+  if (aboutMessage && !message) {
+    snprintf(unnamed, sizeof unnamed, "message %02x", g.messageType);
+    message = unnamed;
+  }
+  PutJsonField("message", message);
+  TimeText t;
+  IsoTimeText(t, g.captured, decodeSettings.utc);
+  TextPrintf(*out, ",\"frame\":%llu,\"time\":", static_cast<unsigned long long>(g.entryNumber));
+  PutJsonText(t.text, t.length);
+  TextPuts(*out, ",\"text\":");
+  char piece[512];
+  uint32_t start = out->length;
+  PutText(g);
+  uint32_t n = out->length - start;
+  if (n >= sizeof piece) n = sizeof piece - 1;
+  for (uint32_t i = 0; i < n; ++i) piece[i] = out->buffer[start + i];
+  out->length = start;
+  PutJsonText(piece, n);
+  PutJsonField("file", g.file);
+  if (decodeSettings.site) PutJsonField("site", decodeSettings.site);
+  TextPuts(*out, "}\n");
+}
+
 void PrintFinding(const Finding& g) {
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
@@ -364,7 +416,10 @@ void ListFindings(FollowerStream& s, uint32_t upto) {
   for (uint32_t i = listing.listed; i < upto; ++i) {
     const Finding& g = s.finding[i];
     if (!Shown(g)) continue;
-    PrintFinding(g);
+    if (decodeSettings.expertJson)
+      PrintJsonListFinding(g);
+    else
+      PrintFinding(g);
     previousShown = g.captured;
     listing.perCode[g.code < kFindingCodes ? g.code : 0] += 1;
     listing.perSeverity[FindingCodeOf(g.code).severity] += 1;
@@ -437,15 +492,18 @@ int RunExpert(int argc, char** argv) {
     previousShown = traceStart;
   }
   ListFindings(s, s.findingCount);
-  for (uint32_t code = 0; code < kFindingCodes; ++code)
-    if (listing.perCode[code])
-      TextPrintf(*out, "%s: %llu\n", FindingCodeOf(code).name, static_cast<unsigned long long>(listing.perCode[code]));
   const uint64_t* perSeverity = listing.perSeverity;
   uint64_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
-  TextPrintf(*out, "%llu finding%s: %llu error%s, %llu warning%s, %llu note%s\n", static_cast<unsigned long long>(total),
-             total == 1 ? "" : "s", static_cast<unsigned long long>(perSeverity[0]), perSeverity[0] == 1 ? "" : "s",
-             static_cast<unsigned long long>(perSeverity[1]), perSeverity[1] == 1 ? "" : "s",
-             static_cast<unsigned long long>(perSeverity[2]), perSeverity[2] == 1 ? "" : "s");
+  if (!decodeSettings.expertJson) {  // the NDJSON is the findings alone
+    for (uint32_t code = 0; code < kFindingCodes; ++code)
+      if (listing.perCode[code])
+        TextPrintf(*out, "%s: %llu\n", FindingCodeOf(code).name, static_cast<unsigned long long>(listing.perCode[code]));
+    TextPrintf(*out, "%llu finding%s: %llu error%s, %llu warning%s, %llu note%s\n",
+               static_cast<unsigned long long>(total), total == 1 ? "" : "s",
+               static_cast<unsigned long long>(perSeverity[0]), perSeverity[0] == 1 ? "" : "s",
+               static_cast<unsigned long long>(perSeverity[1]), perSeverity[1] == 1 ? "" : "s",
+               static_cast<unsigned long long>(perSeverity[2]), perSeverity[2] == 1 ? "" : "s");
+  }
   int error = TextFlush(ownOut);
   if (s.findingsDropped)
     fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,

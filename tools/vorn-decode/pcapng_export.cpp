@@ -30,15 +30,6 @@ int ExportItem(const WalkedItem& item, void* context) {
                                                             entryText.length));
 }
 
-// Whether OUT is one of the input files: creating it would destroy the trace.
-bool OutputIsAnInput(const char* outPath, int argc, char** argv) {
-  bool optionsEnded = false;
-  int i = 0;
-  while (NextFileArgument(argc, argv, &i, &optionsEnded))
-    if (std::strcmp(argv[i], "-") != 0 && SameOutputFile(outPath, argv[i])) return true;
-  return false;
-}
-
 // The export is written to a temporary file that replaces OUT only when it is
 // complete; standard output ("-") and a device or FIFO are written directly.
 ReplacingOutput output;
@@ -52,10 +43,6 @@ int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOpti
   e.packets.comments = options.comments;
   e.packets.otherEntries = options.otherEntries;
   ResetDecoderState();
-  if (OutputIsAnInput(outPath, argc, argv)) {
-    fprintf(stderr, "vorn-decode: %s is one of the input files\n", outPath);
-    return 1;
-  }
   bool toStdout = std::strcmp(outPath, "-") == 0;
   int error = toStdout ? 0 : ReplacingOutputOpen(output, outPath, "wb");
   if (!error) error = PcapngBegin(toStdout ? stdout : output.file);

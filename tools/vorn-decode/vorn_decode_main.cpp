@@ -29,7 +29,7 @@ const char kUsage[] =
     "usage: vorn-decode [-q] [-l<num>] FILE...\n"
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv|json] FILE...\n"
-    "       vorn-decode --expert [--side=user|network] [--timer NAME=SECONDS] FILE...\n"
+    "       vorn-decode --expert[=json] [--side=user|network] [--timer NAME=SECONDS] FILE...\n"
     "       vorn-decode --ladder [filters] FILE...\n"
     "       vorn-decode --report OUT.html [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
@@ -51,10 +51,12 @@ const char kUsage[] =
     "                 counts; with --calls a findings column; with -V or --json the trace,\n"
     "                 each message with the call state it leaves, each finding after its entry;\n"
     "                 with --ladder a mark under each finding's arrow, with --report\n"
-    "                 the findings among the decoded lines of their messages\n"
+    "                 the findings among the decoded lines of their messages;\n"
+    "                 --expert=json prints the findings alone, one JSON object a line\n"
     "  --side=SIDE    with --expert: the adapter plays the user side (the default) or the network\n"
     "  --timer NAME=SECONDS  with --expert: another value for timer NAME (T302 T303 T304 T305\n"
     "                 T308 T310 T313)\n"
+    "  --site NAME    with --calls=json or --expert=json: a \"site\" field of NAME in every object\n"
     "  --call CTRL:CR[:in|out]  print the whole trace of the call (CR in hex as --calls shows it)\n"
     "  --failed       ... of the calls that failed\n"
     "  --number DIGITS  ... of the calls whose calling or called number ends with DIGITS\n"
@@ -179,6 +181,23 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vorn-decode: --side and --timer go with --expert\n%s", kUsage);
     return 1;
   }
+  if (settings.expertJson && (settings.calls >= 0 || settings.json || traceSettings.fieldDecode == kFieldsLines ||
+                              settings.ladder || settings.reportOut || settings.pcapngOut)) {
+    fprintf(stderr, "vorn-decode: --expert=json goes alone, with the call filters, --time and --utc\n%s", kUsage);
+    return 1;
+  }
+  if (settings.site && !settings.expertJson && settings.calls != kCallSummaryJson) {
+    fprintf(stderr, "vorn-decode: --site goes with --calls=json and --expert=json\n%s", kUsage);
+    return 1;
+  }
+  // Standard output ("-") is no file of the inputs.
+  for (const char* out : {settings.pcapngOut, settings.reportOut}) {
+    if (!out || std::strcmp(out, "-") == 0 || !OutputIsAnInput(out, argc, argv)) continue;
+    fprintf(stderr, "vorn-decode: %s is one of the input files\n", out);
+    return 1;
+  }
+  // A quit signal removes the output's temporary file before it ends the run.
+  QuitRemovalInstall();
   bool picture = settings.ladder || settings.reportOut;
   if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
                   (settings.ladder && settings.reportOut))) {

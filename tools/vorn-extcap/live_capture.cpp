@@ -17,6 +17,7 @@
 #include "frame/quit_watch.h"
 #include "management/indication_handler.h"
 #include "management/session_lifecycle.h"
+#include "output/output_file.h"
 #include "output/pcapng_packets.h"
 #include "output/print_trace_entry.h"
 #include "output/trace_items.h"
@@ -32,6 +33,10 @@ FILE* consoleCopy = nullptr;
 FILE* errors = stderr;  // the real standard error
 std::atomic<bool> stoppedCleanly{false};
 
+// Wireshark's FIFO, written as it is; a regular file named in its place is
+// written beside and put in place at the end, and nothing is created where
+// no FIFO is.
+ReplacingOutput fifoOutput;
 FILE* fifo = nullptr;
 TraceItemState items;
 WalkCounts counts;
@@ -74,8 +79,12 @@ void WriteEntry(uint32_t controller, ByteView entry, ByteView text) {
 }
 
 // At the exit, once no indication can be written any more. The FIFO stays
-// open (the watch may still look at it) until the process ends.
-void FlushFifo() { PcapngEnd(); }
+// open (the watch may still look at it) until the process ends; a regular
+// file gets its place now.
+void FlushFifo() {
+  PcapngEnd();
+  if (fifoOutput.replaces) ReplacingOutputCommit(fifoOutput);
+}
 
 // A closed FIFO is noticed even when no entry comes to be written.
 void WatchFifo() {
@@ -125,18 +134,27 @@ void RunLiveCapture(const ExtcapRequest& request, const char* program) {
   traceStream = nothing;
   traceSettings.eventsLineEnabled.store(false);
 
-  fifo = fopen(request.fifo, "wb");
-  if (!fifo) Fail(program, "cannot open the FIFO", request.fifo);
-  if (PcapngBegin(fifo) != 0 || PcapngFlush() != 0) Fail(program, "cannot write the FIFO", request.fifo);
+  RegisterExitCloser(ReportConsoleCopy);
+  ConsoleInstallQuitHandlers(QuitWatch);
+  SetIndicationConsumer(HandleIndication);
+  // The driver first: without it there is no capture, and its message is the one to give.
+  IDI_Init(traceSettings.adapterNumber);
+
+  int openError = ReplacingOutputOpen(fifoOutput, request.fifo, "wb", kOutputMustExist);
+  if (openError) {
+    char detail[kOutputPathMax + 128];
+    snprintf(detail, sizeof detail, "%s (%s)", request.fifo, OutputErrorText(openError));
+    Fail(program, "cannot open the FIFO", detail);
+  }
+  fifo = fifoOutput.file;
+  if (PcapngBegin(fifo) != 0 || PcapngFlush() != 0) {
+    ReplacingOutputAbandon(fifoOutput);
+    Fail(program, "cannot write the FIFO", request.fifo);
+  }
   ResetTraceItems(items);
   packets.otherEntries = request.otherEntries;
   SetPrintedEntryListener(WriteEntry);
-
-  RegisterExitCloser(ReportConsoleCopy);
   RegisterExitCloser(FlushFifo);
-  ConsoleInstallQuitHandlers(QuitWatch);
-  SetIndicationConsumer(HandleIndication);
-  IDI_Init(traceSettings.adapterNumber);
   std::thread watcher(WatchFifo);
   watcher.detach();
   StartAdapterSessions();

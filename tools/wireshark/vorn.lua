@@ -1,8 +1,12 @@
 -- VORN raw captures in Wireshark.
 --
 -- `vorn -p<file>` writes a pcap file of link type 147 (LINKTYPE_USER0). Each
--- record holds the controller number (16 bits, little-endian), two zero bytes
--- and one trace entry as the adapter delivered it. This plugin dissects every
+-- record holds the controller number (16 bits, little-endian), the note word
+-- (16 bits, little-endian) and one trace entry as the adapter delivered it.
+-- A note word other than 0 marks a record of vorn's own, whose entry is a
+-- text record saying the same in words: complete tracing or the D-channel
+-- events switched off or on, which leaves a gap in the trace (shown as a
+-- "GAP" packet with an expert note). This plugin dissects every
 -- record into filterable fields with the names VORN prints, hands D-channel
 -- frames to Wireshark's LAPD dissector, complete signalling messages to its
 -- Q.931 dissector, B-channel data to the data dissector and text records to
@@ -125,6 +129,9 @@ local exception_texts = {
 -- The kinds of an assembled signalling message.
 local signalling_kinds = { [0] = "SIG-x", [16] = "SIG-R", [19] = "SIG-R", [32] = "SIG-X" }
 
+-- Note words: the switch in the low byte, 0x0100 when it was turned on.
+local note_switches = { [1] = "complete tracing", [2] = "D-channel events" }
+
 local entity_classes = { [0x00] = "signalling", [0x20] = "network layer", [0xE0] = "management" }
 
 ---------------------------------------------------------------------------
@@ -132,7 +139,9 @@ local entity_classes = { [0x00] = "signalling", [0x20] = "network layer", [0xE0]
 
 local f = {
   controller = ProtoField.uint16("vorn.controller", "Controller", base.DEC),
-  reserved = ProtoField.uint16("vorn.reserved", "Reserved", base.HEX),
+  note = ProtoField.uint16("vorn.note", "Note", base.HEX, nil, nil, "0: an entry of the adapter; else vorn's own note"),
+  reserved = ProtoField.uint16("vorn.reserved", "Reserved", base.HEX),  -- the note word's older name
+  gap = ProtoField.string("vorn.gap", "Trace gap", base.ASCII, "the trace switch turned; calls open across the gap are seen in part"),
   timestamp = ProtoField.uint32("vorn.timestamp", "Time stamp", base.DEC, nil, nil, "milliseconds"),
   time = ProtoField.string("vorn.time", "Time", base.ASCII, "hours:seconds:milliseconds, as in the trace line"),
   entry_length = ProtoField.uint16("vorn.entry_length", "Entry length", base.DEC),
@@ -809,7 +818,16 @@ function vorn.dissector(tvb, pinfo, tree)
   local e = new_entry(tvb)
   local t = tree:add(vorn, tvb())
   t:add_le(f.controller, tvb(0, 2))
-  t:add_le(f.reserved, tvb(2, 2))
+  local note = tvb(2, 2):le_uint()
+  local note_item = t:add_le(f.note, tvb(2, 2))
+  t:add_le(f.reserved, tvb(2, 2)):set_hidden()
+  local gap = note_switches[note % 256]
+  if gap then
+    gap = gap .. (note >= 0x100 and " switched on" or " switched off")
+    note_item:append_text(" (" .. gap .. ")")
+    t:add(f.gap, tvb(2, 2), gap)
+    t:add_expert_info(PI_SEQUENCE, PI_NOTE, "Trace gap: " .. gap .. "; calls open across it are seen in part")
+  end
   if e.size < 8 then
     t:add_expert_info(PI_MALFORMED, PI_ERROR, "Trace entry shorter than its header")
     pinfo.cols.info = "entry shorter than its header"
@@ -831,7 +849,7 @@ function vorn.dissector(tvb, pinfo, tree)
   local fixed_direction = direction_of_type[record_type]
   if fixed_direction then e:add(t, f.direction, 6, 1, fixed_direction) end
 
-  local name = record_names[record_type] or string.format("TYPE %d", record_type)
+  local name = gap and "GAP" or record_names[record_type] or string.format("TYPE %d", record_type)
   local decoder = decoders[record_type]
   local line, handoff = "", nil
   if decoder then line, handoff = decoder(e, t, pinfo) end

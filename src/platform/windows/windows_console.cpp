@@ -24,21 +24,34 @@ constexpr int kByteWake = -2;
 
 void (*quitWatch)(uint32_t) = nullptr;
 std::atomic<uint32_t> quitCount{0};
+HANDLE watchEvent = nullptr;  // auto-reset: a quit request for the watch
+
+// Runs the watch at every quit request and every 100 ms from the first on,
+// on a thread of its own: the control handler returns at once, so that each
+// quit is handled however the system runs its handlers (Wine runs them one
+// at a time, and a handler that stayed would hold back every later one).
+DWORD WINAPI QuitWatchThread(LPVOID) {
+  for (;;) {
+    WaitForSingleObject(watchEvent, quitCount.load() ? 100 : INFINITE);
+    uint32_t count = quitCount.load();
+    if (count) quitWatch(count);
+  }
+}
+
+void StartQuitWatch(void (*watch)(uint32_t)) {
+  if (!watch || quitWatch) return;
+  watchEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (!watchEvent) return;
+  quitWatch = watch;
+  HANDLE thread = CreateThread(nullptr, 0, QuitWatchThread, nullptr, 0, nullptr);
+  if (thread) CloseHandle(thread);
+}
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   quitPending.store(1);
-  uint32_t count = quitCount.fetch_add(1) + 1;
+  quitCount.fetch_add(1);
   if (quitEvent) SetEvent(quitEvent);
-  // The handler runs on a thread of its own: the first one stays to watch the
-  // shutdown every 100 ms; later ones report their request and return.
-  if (quitWatch) {
-    quitWatch(count);
-    if (count == 1)
-      for (;;) {
-        Sleep(100);
-        quitWatch(quitCount.load());
-      }
-  }
+  if (watchEvent) SetEvent(watchEvent);
   // The system ends the process when this returns for a closing console: the
   // main thread gets the time it needs to switch the adapters off.
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) Sleep(5000);
@@ -143,9 +156,9 @@ int RedirectedByte(bool wakeOnDeviceLost) {
 }  // namespace
 
 void ConsoleInstallQuitHandlers(void (*watch)(uint32_t quitCount)) {
-  quitWatch = watch;
   if (!quitEvent) quitEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (!lostEvent) lostEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  StartQuitWatch(watch);
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
@@ -237,4 +250,5 @@ void ConsoleRequestQuit() {
   quitPending.store(1);
   quitCount.fetch_add(1);
   if (quitEvent) SetEvent(quitEvent);
+  if (watchEvent) SetEvent(watchEvent);
 }
