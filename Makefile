@@ -2,13 +2,16 @@
 BUILD ?= build
 # At most 8 jobs: the machine may be shared.
 JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 8 ] && n=8; echo $$n)
+# The builds' jobs: JOBS of their own, or those of `make -jN` when it was run
+# so (its jobserver, passed to the build's make by the lines marked '+').
+BUILD_JOBS = $(if $(findstring jobserver,$(MAKEFLAGS)),,-j $(JOBS))
 
 .PHONY: all test test-windows demo install package asan tsan coverage windows windows-zip clean
 MAKEFLAGS += --no-print-directory
 
 all:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	+@cmake --build $(BUILD) $(BUILD_JOBS)
 
 # The Windows runs (label windows: vorn.exe under Wine, when mingw-w64 and
 # Wine are there; tools/wine/README.md) come second. A failed one is run once
@@ -20,7 +23,7 @@ test: all
 # The Windows runs alone, in build-wine/.
 test-windows:
 	@cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_WINDOWS_TESTS=ON >/dev/null
-	@cmake --build build-wine -j $(JOBS)
+	+@cmake --build build-wine $(BUILD_JOBS)
 	cd build-wine && ctest --output-on-failure -j $(JOBS) -L windows --repeat until-pass:2
 
 # make install PREFIX=/opt/vorn; DESTDIR=DIR puts the tree under DIR.
@@ -34,17 +37,17 @@ package: all
 
 demo:
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target vorn idisim vorn-decode
+	+@cmake --build $(BUILD) $(BUILD_JOBS) --target vorn idisim vorn-decode
 	@sh tools/demo.sh $(BUILD)
 
 asan:
 	@cmake -S . -B build-asan -DVORN_SANITIZE=address,undefined >/dev/null
-	@cmake --build build-asan -j $(JOBS)
+	+@cmake --build build-asan $(BUILD_JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 tsan:
 	@cmake -S . -B build-tsan -DVORN_SANITIZE=thread >/dev/null
-	@cmake --build build-tsan -j $(JOBS)
+	+@cmake --build build-tsan $(BUILD_JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
 
 # Line and branch coverage of src/ per file, from the suite without the
@@ -69,10 +72,10 @@ coverage:
 
 windows:
 	@cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake >/dev/null
-	@cmake --build build-mingw -j $(JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup vorn-wine-run
+	+@cmake --build build-mingw $(BUILD_JOBS) --target vorn vorn-decode vorn-extcap idirelay vorn-wine-setup vorn-wine-run
 
 windows-zip: windows
-	@cmake --build build-mingw --target windows-zip
+	+@cmake --build build-mingw --target windows-zip
 
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-coverage build-mingw build-wine

@@ -44,14 +44,9 @@ status=0
 wait "$sim" || true
 echo "demo: vorn ended with exit code $status; files and the request log are in $work"
 if [ -f "$work/demo.pcap" ]; then
-  # The offline tools on the recorded entries; those that this build's
-  # vorn-decode does not have are left out.
-  capture="$shown/demo/demo.pcap"
-  help=$("$bin/vorn-decode" --help 2>/dev/null || true)
-  echo "demo: the trace is recorded in $capture; next, try:"
-  echo "  $shown/vorn-decode --calls $capture"
-  echo "  $shown/vorn-decode --pcapng $shown/demo/demo.pcapng $capture && tshark -r $shown/demo/demo.pcapng"
-  case $help in *--ladder*) echo "  $shown/vorn-decode --ladder $capture" ;; esac
-  case $help in *--report*) echo "  $shown/vorn-decode --report $shown/demo/report.html $capture" ;; esac
+  # The offline tools on the recorded entries: the list the README shows,
+  # with this build's folder in place of build/.
+  echo "demo: the trace is recorded in $shown/demo/demo.pcap; next, try:"
+  sed "s|build/|$shown/|g; s|^|  |" "$root/tools/demo-next.txt"
 fi
 exit "$status"

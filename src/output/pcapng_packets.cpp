@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output/capture_file.h"
+
 namespace {
 
 // The LINKTYPE_LINUX_LAPD header: the packet type, eight address bytes of 0
@@ -99,7 +101,8 @@ uint32_t DirectionFlags(WalkedDirection direction) {
 }  // namespace
 
 int PcapngWriteTraceItem(PcapngPackets& e, const WalkedItem& item, ByteView vornText) {
-  if (item.kind == kWalkedEntry && !e.otherEntries) return 0;
+  // A gap in the trace is shown even where the other entries are left out.
+  if (item.kind == kWalkedEntry && !e.otherEntries && !CaptureNoteIsGap(item.captureNote)) return 0;
   ByteView text = EntryTextUtf8(vornText);
   ExportStream stream = item.kind == kWalkedFrame     ? kStreamDChannel
                         : item.kind == kWalkedMessage ? kStreamSignalling

@@ -1,8 +1,8 @@
 // The packets of the Wireshark export, written to a pcapng file with the
 // writer of pcapng_writer.h: every D-channel frame as LINKTYPE_LINUX_LAPD,
 // every complete signalling message as an exported PDU for Wireshark's Q.931
-// dissector, and when asked every other entry as an exported PDU for its text
-// dissector carrying VORN's text; VORN's text of the entry as each packet's
+// dissector, and when asked every other entry (a note of a gap in the trace
+// always) as an exported PDU for its text dissector carrying VORN's text; VORN's text of the entry as each packet's
 // comment. Each controller gets one interface per kind of packet ("Ctrl 3
 // D-channel", "Ctrl 3 signalling", "Ctrl 3 entries"). Used by vorn-decode's
 // export and by vorn-extcap.

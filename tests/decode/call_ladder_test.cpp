@@ -184,3 +184,126 @@ TEST(CallReportFile, FiltersStandardInputAndFaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Messages whose adapter time stamps and capture times part: the adapter's
+// clock and the capture's run at different paces.
+struct ClockedMessage {
+  bool sent;
+  uint32_t stamp;     // the adapter's time stamp, milliseconds
+  uint32_t captured;  // the capture's time, milliseconds after its start
+  const char* hex;
+};
+
+Bytes ClockedCapture(const std::vector<ClockedMessage>& messages) {
+  Bytes file = CaptureHeader();
+  for (const ClockedMessage& m : messages) {
+    Bytes body = U16(m.sent ? 32 : 16) + U16(0) + Hex(m.hex);
+    Bytes entry = Entry(kRecordSignallingPart, 2, U16(1) + U16(static_cast<uint32_t>(body.size())) + body, m.stamp);
+    uint32_t length = static_cast<uint32_t>(entry.size() + 4);
+    file += U32(1800000000u + m.captured / 1000u) + U32(m.captured % 1000u * 1000u) + U32(length) + U32(length) +
+            U16(1) + U16(0) + entry;
+  }
+  return file;
+}
+
+ProcessResult LadderOf(const Bytes& capture, const std::vector<std::string>& args) {
+  std::string dir = MakeTempDirectory();
+  WriteFileText(dir + "/clocked.pcap", capture);
+  std::vector<std::string> argv = {BinaryPath("vorn-decode"), "--ladder"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(dir + "/clocked.pcap");
+  return RunProcess(argv);
+}
+
+std::vector<std::string> Breaks(const std::string& text) {
+  std::vector<std::string> breaks;
+  for (const std::string& line : Lines(text))
+    if (line.find('~') != std::string::npos) breaks.push_back(line);
+  return breaks;
+}
+
+// The pauses are those of the times the lines show: the adapter's with
+// --time=adapter (the default), the capture's with --time=rel.
+TEST(CallLadder, PausesOnTheClockTheLinesShow) {
+  Bytes capture = ClockedCapture({
+      {true, 1000, 1000, "08 01 01 05 04 02 88 90 18 01 89 70 02 80 31"},
+      {false, 13000, 2000, "08 01 81 01"},   // 12 s later by the adapter, 1 s by the capture
+      {false, 15000, 3000, "08 01 81 45 08 02 82 90"},
+      {true, 55000, 19000, "08 01 01 4d"},   // 40 s later by the adapter, 16 s by the capture
+      {false, 55100, 19100, "08 01 81 5a"},
+  });
+  ProcessResult adapter = LadderOf(capture, {});
+  ASSERT_EQ(adapter.exitCode, 0) << adapter.err;
+  EXPECT_EQ(Breaks(adapter.out),
+            (std::vector<std::string>{"              ~     12.000000 s      ~", "              ~     40.000000 s      ~"}))
+      << adapter.out;
+  ProcessResult relative = LadderOf(capture, {"--time=rel"});
+  ASSERT_EQ(relative.exitCode, 0) << relative.err;
+  EXPECT_EQ(Breaks(relative.out), (std::vector<std::string>{"              ~     16.000000 s      ~"})) << relative.out;
+
+  // The report's ladder measures its pauses on the milliseconds of each
+  // message record (the fourth field): the adapter's, as its times.
+  std::string dir = MakeTempDirectory();
+  WriteFileText(dir + "/clocked.pcap", capture);
+  ProcessResult report = RunProcess({BinaryPath("vorn-decode"), "--report", dir + "/page.html", dir + "/clocked.pcap"});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  std::string page = ReadFileText(dir + "/page.html");
+  size_t at = page.find("id=\"messages\">\n");
+  ASSERT_NE(at, std::string::npos);
+  std::string block = page.substr(at + 15, page.find("</script>", at) - at - 15);
+  std::vector<std::string> milliseconds;
+  for (const std::string& record : Lines(block)) {
+    std::vector<std::string> fields;
+    std::stringstream in(record);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    if (fields.size() > 4) milliseconds.push_back(fields[3] + " " + fields[4]);
+  }
+  EXPECT_EQ(milliseconds, (std::vector<std::string>{"1000 0:0001:000", "13000 0:0013:000", "15000 0:0015:000",
+                                                    "55000 0:0055:000", "55100 0:0055:100"}));
+}
+
+// A header leaves out the facts the trace did not show.
+TEST(CallLadder, HeaderLeavesOutWhatIsUnknown) {
+  Bytes capture = ClockedCapture({
+      {false, 1000, 1000, "08 01 08 01"},  // the call's first message: no SETUP, no number, no channel
+      {true, 1100, 1100, "08 01 03 05 70 02 80 31"},
+  });
+  ProcessResult r = LadderOf(capture, {});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::vector<std::string>> blocks = Blocks(r.out);
+  ASSERT_EQ(blocks.size(), 3u) << r.out;
+  EXPECT_EQ(blocks[0][0], "Ctrl 1: CR 08 in, open") << r.out;
+  EXPECT_EQ(blocks[1][0], "Ctrl 1: CR 03 out, -> 1, open") << r.out;
+}
+
+// --side decides the lanes: with --side=network the far one is the user's.
+// It goes with --ladder and --report without --expert; --timer does not.
+TEST(CallLadder, SideNamesTheFarLane) {
+  LadderRun run;
+  ProcessResult user = run.Run({"--side=user"});
+  ASSERT_EQ(user.exitCode, 0) << user.err;
+  EXPECT_EQ(Blocks(user.out)[0][1], "              adapter          network");
+  ProcessResult network = run.Run({"--side=network"});
+  ASSERT_EQ(network.exitCode, 0) << network.err;
+  int lanes = 0;
+  for (const std::string& line : Lines(network.out)) {
+    EXPECT_EQ(line.find("network"), std::string::npos) << line;
+    lanes += line == "              adapter             user";
+  }
+  EXPECT_EQ(lanes, 6) << network.out;
+  std::string page = run.dir + "/side.html";
+  ProcessResult report = RunProcess({BinaryPath("vorn-decode"), "--report", page, "--side", "network", run.path});
+  EXPECT_EQ(report.exitCode, 0) << report.err;
+  EXPECT_NE(ReadFileText(page).find("<div id=\"ladder\" data-far=\"user\">"), std::string::npos);
+
+  ProcessResult alone = RunProcess({BinaryPath("vorn-decode"), "--side=network", run.path});
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_NE(alone.err.find("--side goes with --expert, --ladder or --report"), std::string::npos) << alone.err;
+  ProcessResult timer = run.Run({"--timer", "T303=2"});
+  EXPECT_EQ(timer.exitCode, 1);
+  EXPECT_NE(timer.err.find("--timer goes with --expert"), std::string::npos) << timer.err;
+}
+
+}  // namespace

@@ -142,3 +142,118 @@ TEST(CapiFields, HeaderAndIndents) {
                        "External equipment: No\n" + k48 + "PLCI: 0x01\n" + k48 + "NCCI: 0x0000\n" + k48 +
                        "Reason: Disconnected by the network (0x3491)\n" + k48 + "  Network cause: User busy (17)"));
 }
+
+// Every message of CAPI 2.0 Part I with its parameters in the order the
+// standard lists them, each parameter of its CAPI type: w a word, d a
+// dword, s a struct (given empty). The message with all its parameters
+// gives exactly their lines; one byte short, the last parameter is missing
+// and "[truncated]" says so; the struct length 0xFF reads a word of length.
+TEST(CapiFields, EveryMessageWithTheParametersOfCapi20) {
+  struct Row {
+    uint8_t command, sub;
+    std::vector<std::pair<char, const char*>> parameters;  // type, name
+  };
+  auto s = [](const char* n) { return std::pair<char, const char*>{'s', n}; };
+  auto w = [](const char* n) { return std::pair<char, const char*>{'w', n}; };
+  auto d = [](const char* n) { return std::pair<char, const char*>{'d', n}; };
+  const std::vector<Row> rows = {
+      {0x01, 0x80, {s("Additional info")}},
+      {0x01, 0x81, {w("Info")}},
+      {0x02, 0x80, {w("CIP value"), s("Called party number"), s("Calling party number"), s("Called party subaddress"),
+                    s("Calling party subaddress"), s("B protocol"), s("BC"), s("LLC"), s("HLC"), s("Additional info")}},
+      {0x02, 0x81, {w("Info")}},
+      {0x02, 0x82, {w("CIP value"), s("Called party number"), s("Calling party number"), s("Called party subaddress"),
+                    s("Calling party subaddress"), s("BC"), s("LLC"), s("HLC"), s("Additional info"),
+                    s("Second calling party number")}},
+      {0x02, 0x83, {w("Reject"), s("B protocol"), s("Connected number"), s("Connected subaddress"), s("LLC"),
+                    s("Additional info")}},
+      {0x03, 0x82, {s("Connected number"), s("Connected subaddress"), s("LLC")}},
+      {0x03, 0x83, {}},
+      {0x04, 0x80, {s("Additional info")}},
+      {0x04, 0x81, {w("Info")}},
+      {0x04, 0x82, {w("Reason")}},
+      {0x04, 0x83, {}},
+      {0x05, 0x80, {d("Info mask"), d("CIP mask"), d("CIP mask 2"), s("Calling party number"),
+                    s("Calling party subaddress")}},
+      {0x05, 0x81, {w("Info")}},
+      {0x08, 0x80, {s("Called party number"), s("Additional info")}},
+      {0x08, 0x81, {w("Info")}},
+      {0x08, 0x82, {w("Info number"), s("Info element")}},
+      {0x08, 0x83, {}},
+      {0x80, 0x80, {w("Facility selector"), s("Facility parameter")}},
+      {0x80, 0x81, {w("Info"), w("Facility selector"), s("Facility parameter")}},
+      {0x80, 0x82, {w("Facility selector"), s("Facility parameter")}},
+      {0x80, 0x83, {w("Facility selector"), s("Facility parameter")}},
+      {0x41, 0x80, {s("B protocol")}},
+      {0x41, 0x81, {w("Info")}},
+      {0x82, 0x80, {s("NCPI")}},
+      {0x82, 0x81, {w("Info")}},
+      {0x82, 0x82, {s("NCPI")}},
+      {0x82, 0x83, {w("Reject"), s("NCPI")}},
+      {0x83, 0x82, {s("NCPI")}},
+      {0x83, 0x83, {}},
+      {0x84, 0x80, {s("NCPI")}},
+      {0x84, 0x81, {w("Info")}},
+      {0x84, 0x82, {w("Reason B3"), s("NCPI")}},
+      {0x84, 0x83, {}},
+      {0x86, 0x80, {d("Data"), w("Data length"), w("Data handle"), w("Flags")}},
+      {0x86, 0x81, {w("Data handle"), w("Info")}},
+      {0x86, 0x82, {d("Data"), w("Data length"), w("Data handle"), w("Flags")}},
+      {0x86, 0x83, {w("Data handle")}},
+      {0x87, 0x80, {s("NCPI")}},
+      {0x87, 0x81, {w("Info")}},
+      {0x87, 0x82, {s("NCPI")}},
+      {0x87, 0x83, {}},
+  };
+  // The labels of a record's lines below the address, at the parameters' depth.
+  auto labels = [](const std::string& lines) {
+    std::string out;
+    size_t at = 0;
+    for (int skip = 0; skip < 4; ++skip) at = lines.find('|', at) + 1;  // controller, external, PLCI, NCCI
+    for (size_t end; (end = lines.find('|', at)) != std::string::npos; at = end + 1) {
+      std::string line = lines.substr(at, end - at);
+      out += line.substr(0, line.find(':')) + "|";
+    }
+    return out;
+  };
+  std::vector<Bytes> entries;
+  std::vector<std::string> whole, cut;
+  for (const Row& row : rows) {
+    Bytes parameters;
+    std::string names;
+    for (const auto& [type, name] : row.parameters) {
+      parameters += type == 'w' ? U16(0x0101) : type == 'd' ? U32(0x01010101) : U8(0);
+      names += std::string(name) + "|";
+    }
+    whole.push_back(names);
+    entries.push_back(Capi(row.command, row.sub, 0x01, parameters));
+    if (!row.parameters.empty()) {
+      size_t last = names.rfind('|', names.size() - 2);
+      cut.push_back((last == std::string::npos ? "" : names.substr(0, last + 1)) + "[truncated]|");
+      entries.push_back(Capi(row.command, row.sub, 0x01, parameters.substr(0, parameters.size() - 1)));
+    } else {
+      cut.push_back("");
+    }
+  }
+  ASSERT_EQ(rows.size(), 42u);  // every message of Part I but MANUFACTURER
+  std::vector<std::string> records = SplitRecords(DecodeText(entries, {"-V"}));
+  size_t at = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE("command " + std::to_string(rows[i].command) + " subcommand " + std::to_string(rows[i].sub));
+    ASSERT_LT(at, records.size());
+    std::string got = labels(ParameterLines(records[at++]));
+    // Nested parts (a struct's own fields) stand deeper: only the
+    // parameters' own lines count, and an empty struct has none.
+    EXPECT_EQ(got, whole[i]);
+    if (rows[i].parameters.empty()) continue;
+    ASSERT_LT(at, records.size());
+    EXPECT_EQ(labels(ParameterLines(records[at++])), cut[i]);
+  }
+  // A struct of 0xFF and a word of length: 0x0002 bytes, then the next parameter.
+  std::string lines = ParameterLines(
+      SplitRecords(DecodeText({Capi(0x84, 0x82, 0x01, Hex("00 00") + Hex("ff 02 00 aa bb"))}, {"-V"}))[0]);
+  EXPECT_NE(lines.find("NCPI: aa bb|"), std::string::npos) << lines;
+  std::string short1 = ParameterLines(
+      SplitRecords(DecodeText({Capi(0x84, 0x82, 0x01, Hex("00 00") + Hex("ff 02 00 aa"))}, {"-V"}))[0]);
+  EXPECT_NE(short1.find("[truncated]|"), std::string::npos) << short1;
+}

@@ -113,6 +113,10 @@ const std::vector<FindingCase>& Cases() {
        "SABME from the network on an established data link"},
       {"the adapter resets the data link", "link-reset", Then(kConnectedOut, {{2000, 'S', "00 81 7f"}}),
        "SABME from the user"},
+      {"the network never answers the adapter's SABME", "link-setup-failed",
+       {{1000, 'S', "00 81 7f"}, {2000, 'S', "00 81 7f"}, {3000, 'S', "00 81 7f"}, {4000, 'S', "00 81 7f"}, Later(5100)},
+       "error link-setup-failed 1:-:- SABME from the user sent 4 times from 0:0001:000 on without UA: the data link of "
+       "TEI 64 was not set up (N200 3, T200 1 s)"},
       {"the far end is busy", "call-failed",
        {{1000, 's', kSetupOut}, {1100, 'r', kProceedingIn}, {1500, 'r', "08 01 81 45 08 02 80 91"},
         {1520, 's', "08 01 01 4d"}, {1580, 'r', "08 01 81 5a"}},
@@ -159,7 +163,7 @@ TEST(ExpertFindings, EveryCodeHasItsCase) {
   for (const char* code : {"no-answer", "overlap-stalled", "proceeding-stalled", "no-connect-ack",
                            "disconnect-stalled", "release-stalled", "missing-ie", "ie-order", "unexpected-message",
                            "peer-protocol-error", "state-mismatch", "restart", "link-down", "link-reset",
-                           "call-failed"}) {
+                           "call-failed", "link-setup-failed"}) {
     bool found = false;
     for (const FindingCase& c : Cases()) found = found || std::string(c.code) == code;
     EXPECT_TRUE(found) << code;

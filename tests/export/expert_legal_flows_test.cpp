@@ -119,3 +119,161 @@ TEST(ExpertLegalFlows, IFrameSentAgainIsFollowedOnce) {
   ProcessResult calls = RunExpert(Build(steps), {"--calls"});
   EXPECT_NE(calls.out.find("1 call, 0 failed, 1 open\n"), std::string::npos) << calls.out;
 }
+
+namespace {
+
+// The adapter's outgoing call, connected and cleared by it.
+std::vector<Step> ClearedOut(uint32_t from) {
+  return {{from, 's', kDisconnectOut}, {from + 100, 'r', kReleaseIn}, {from + 200, 's', kReleaseCompleteOut}};
+}
+
+// Messages of the network's SETUP on the user side ('r' from the network);
+// with --side=network the same bytes are the adapter's own ('s').
+constexpr const char* kNetworkSetup = "08 01 01 05 04 03 80 90 a3 18 01 89";
+constexpr const char* kSetupNoNumber = "08 01 01 05 04 03 80 90 a3 18 01 83";
+constexpr const char* kInfoFromCaller = "08 01 01 7b 70 02 81 33";
+constexpr const char* kSetupAckToCaller = "08 01 81 0d 18 01 89";
+constexpr const char* kDisconnectInBand = "08 01 81 45 08 02 80 90 1e 02 80 88";
+
+const std::vector<TwinCase>& Families() {
+  static const std::vector<TwinCase> cases = {
+      // Overlap dialling ended by T302: CALL PROCEEDING 15 s after the last
+      // INFORMATION; T304 of the side sending the digits decides a stall.
+      {"overlap sending, the network ends the dialling at T302",
+       {{1000, 's', kSetupNoNumber}, {1100, 'r', kSetupAckToCaller}, {2000, 's', kInfoFromCaller},
+        {17050, 'r', "08 01 81 02"}, {18000, 'r', "08 01 81 01"}, {19000, 'r', kConnectIn}, {19010, 's', kConnectAckOut}},
+       {{1000, 's', kSetupNoNumber}, {1100, 'r', kSetupAckToCaller}, {2000, 's', kInfoFromCaller}, Later(33000)},
+       "overlap-stalled", "after INFO at 0:0002:000 no INFO and no next call message within T304 (30 s)"},
+      {"overlap sending, the number incomplete at T302",
+       {{1000, 's', kSetupNoNumber}, {1100, 'r', kSetupAckToCaller}, {2000, 's', kInfoFromCaller},
+        {17050, 'r', "08 01 81 45 08 02 80 9c"}, {17100, 's', kReleaseOut}, {17200, 'r', kReleaseCompleteIn}},
+       {}, "", ""},
+      {"overlap sending seen from the network",
+       {{1000, 'r', kSetupNoNumber}, {1100, 's', kSetupAckToCaller}, {2000, 'r', kInfoFromCaller},
+        {17050, 's', "08 01 81 02"}, {18000, 's', "08 01 81 01"}, {19000, 's', "08 01 81 07"}, {19010, 'r', "08 01 01 0f"}},
+       {{1000, 'r', kSetupNoNumber}, {1100, 's', kSetupAckToCaller}, {2000, 'r', kInfoFromCaller}, Later(33000)},
+       "overlap-stalled", "T304 (30 s)", {"--side=network"}},
+      {"overlap receiving, the adapter ends the dialling at T302",
+       {{1000, 'r', kSetupIn}, {1100, 's', kSetupAckToCaller}, {2000, 'r', kInfoFromCaller}, {17050, 's', "08 01 81 02"},
+        {18000, 's', "08 01 81 01"}, {19000, 's', kConnectOut}, {19100, 'r', kConnectAckIn}},
+       {{1000, 'r', kSetupIn}, {1100, 's', kSetupAckToCaller}, {2000, 'r', kInfoFromCaller}, Later(23000)},
+       "overlap-stalled", "T304 (20 s)"},
+      // DISCONNECT with in-band information: the user may stay; the
+      // network releases at T306.
+      {"DISCONNECT with in-band tones, the user listens",
+       Then(kConnectedOut, {{2000, 'r', kDisconnectInBand}, {32100, 'r', kReleaseIn}, {32200, 's', kReleaseCompleteOut}}),
+       Then(kConnectedOut, {{2000, 'r', kDisconnectInBand}, Later(35000)}), "disconnect-stalled",
+       "DISC at 0:0002:000 with in-band information, then no REL from the network within T306 (30 s)"},
+      {"DISCONNECT with in-band tones, seen from the network",
+       {{1000, 'r', "08 01 01 05 04 03 80 90 a3 70 03 81 32 31"}, {1100, 's', "08 01 81 02 18 01 89"},
+        {1200, 's', "08 01 81 07"}, {1300, 'r', "08 01 01 0f"}, {2000, 's', kDisconnectInBand},
+        {32100, 's', "08 01 81 4d"}, {32200, 'r', "08 01 01 5a"}},
+       {{1000, 'r', "08 01 01 05 04 03 80 90 a3 70 03 81 32 31"}, {1100, 's', "08 01 81 02 18 01 89"},
+        {1200, 's', "08 01 81 07"}, {1300, 'r', "08 01 01 0f"}, {2000, 's', kDisconnectInBand}, Later(35000)},
+       "disconnect-stalled", "T306 (30 s)", {"--side=network"}},
+      {"DISCONNECT with in-band tones, the user releases at once",
+       Then(kConnectedOut, {{2000, 'r', kDisconnectInBand}, {2100, 's', kReleaseOut}, {2200, 'r', kReleaseCompleteIn}}),
+       Then(kConnectedOut, {{2000, 'r', "08 01 81 45 08 02 80 90"}, Later(33000)}), "disconnect-stalled",
+       "had no REL or DISC within T305 (30 s)"},
+      // Point-to-multipoint: several terminals answer one SETUP.
+      {"broadcast SETUP answered by three terminals (D-channel frames)",
+       {{1000, 'R', "02 ff 03 08 01 01 05 04 03 80 90 a3 18 01 89"},
+        {1100, 'S', "00 81 00 00 08 01 81 02"},
+        {1150, 'S', "00 83 00 00 08 01 81 01"},
+        {1200, 'S', "00 85 00 00 08 01 81 5a 08 02 80 d8"},
+        {3000, 'S', "00 83 02 00 08 01 81 07"},
+        {3010, 'R', "02 83 00 04 08 01 01 0f"},
+        {3020, 'R', "02 81 00 02 08 01 01 4d 08 02 80 9a"},
+        {3030, 'S', "00 81 02 02 08 01 81 5a"},
+        {9000, 'S', "00 83 04 02 08 01 81 45 08 02 80 90"},
+        {9100, 'R', "02 83 02 06 08 01 01 4d"},
+        {9200, 'S', "00 83 06 04 08 01 81 5a"}},
+       {{1000, 'R', "02 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 89"}, Later(6000)}, "no-answer",
+       "SETUP at 0:0001:000 had no answer within T303 (4 s)"},
+      {"broadcast SETUP that the terminal ignores (its signalling messages)", {{1000, 'r', kNetworkSetup}, Later(20000)},
+       {}, "", ""},
+      {"broadcast SETUP ignored by every terminal (D-channel frames)",
+       {{1000, 'R', "02 ff 03 08 01 01 05 04 03 80 90 a3 18 01 89"}, Later(20000)}, {}, "", ""},
+      {"SETUP answered by several terminals, seen from the network",
+       {{1000, 's', kNetworkSetup}, {1100, 'r', "08 01 81 02"}, {1200, 'r', "08 01 81 01"}, {1300, 'r', "08 01 81 02"},
+        {1400, 'r', "08 01 81 5a 08 02 80 d8"}, {2000, 'r', "08 01 81 07"}, {2010, 's', "08 01 01 0f"},
+        {5000, 'r', "08 01 81 45 08 02 80 90"}, {5100, 's', "08 01 01 4d"}, {5200, 'r', "08 01 81 5a"}},
+       {{1000, 's', kNetworkSetup}, {1100, 'r', "08 01 81 02"}, {1400, 'r', "08 01 81 5a 08 02 80 d8"},
+        {2000, 'r', "08 01 81 07"}, {2010, 's', "08 01 01 0f"}, {3000, 'r', "08 01 81 01"}},
+       "unexpected-message", "ALERT from the user in state N10 Active", {"--side=network"}},
+      // Several RESTARTs wait at once, each for its own acknowledgement.
+      {"two RESTARTs of the network pending",
+       {{1000, 'r', "08 01 00 46 18 01 81 79 01 80"}, {1010, 'r', "08 01 00 46 18 01 82 79 01 80"},
+        {1100, 's', "08 01 80 4e 18 01 82 79 01 80"}, {1110, 's', "08 01 80 4e 18 01 81 79 01 80"}},
+       Then(kConnectedOut, {{2000, 'r', "08 01 00 46 18 01 81 79 01 80"}, {2010, 'r', "08 01 00 46 18 01 82 79 01 80"},
+                            {2100, 's', "08 01 80 4e 18 01 82 79 01 80"}, {2110, 's', "08 01 80 4e 18 01 81 79 01 80"}}),
+       "restart", "RESTART from the network (indicated channels, B1): 1 call cleared 1:01:out B1"},
+      {"two RESTARTs of the adapter pending, on the network side",
+       {{1000, 's', "08 01 00 46 18 01 81 79 01 80"}, {1010, 's', "08 01 00 46 79 01 86"},
+        {1100, 'r', "08 01 80 4e 79 01 86"}, {1110, 'r', "08 01 80 4e 18 01 81 79 01 80"}},
+       {}, "", "", {"--side=network"}},
+      // Data links per TEI: one terminal's link is none of another's, and a
+      // link released and set up again while idle is no reset.
+      {"data links of two terminals",
+       Then(Then({{500, 'S', "00 81 7f"}, {510, 'R', "00 81 73"}}, kConnectedOut),
+            {{1500, 'S', "00 83 7f"}, {1510, 'R', "00 83 73"}, {1600, 'S', "00 83 53"}, {1610, 'R', "00 83 73"},
+             {1700, 'S', "00 83 7f"}, {1710, 'R', "00 83 73"}, {2000, 's', kDisconnectOut}, {2100, 'r', kReleaseIn},
+             {2200, 's', kReleaseCompleteOut}, {3000, 'S', "00 81 53"}, {3010, 'R', "00 81 73"}, {4000, 'S', "00 81 7f"},
+             {4010, 'R', "00 81 73"}}),
+       Then(Then({{500, 'S', "00 81 7f"}, {510, 'R', "00 81 73"}}, kConnectedOut), {{1500, 'S', "00 81 7f"}}),
+       "link-reset", "SABME from the user on an established data link"},
+      {"data links of two terminals, seen from the network",
+       {{500, 'R', "00 81 7f"}, {510, 'S', "00 81 73"}, {600, 'R', "00 83 7f"}, {610, 'S', "00 83 73"},
+        {700, 'R', "00 83 53"}, {710, 'S', "00 83 73"}, {800, 'R', "00 83 7f"}, {810, 'S', "00 83 73"}},
+       {{500, 'R', "00 81 7f"}, {510, 'S', "00 81 73"}, {520, 'S', "02 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 89"},
+        {600, 'R', "02 81 00 02 08 01 81 07"}, {610, 'S', "02 81 02 02 08 01 01 0f"}, {700, 'R', "00 81 53"}},
+       "link-down", "DISC from the user released the data link with 1 call active", {"--side=network"}},
+      // A data link that never comes up: SABME sent N200 times more.
+      {"SABME answered at its third sending",
+       {{1000, 'S', "00 81 7f"}, {2000, 'S', "00 81 7f"}, {3000, 'S', "00 81 7f"}, {3010, 'R', "00 81 73"}, Later(9000)},
+       {{1000, 'S', "00 81 7f"}, {2000, 'S', "00 81 7f"}, {3000, 'S', "00 81 7f"}, {4000, 'S', "00 81 7f"}, Later(9000)},
+       "link-setup-failed",
+       "SABME from the user sent 4 times from 0:0001:000 on without UA: the data link of TEI 64 was not set up"},
+      {"the network's SABME answered at its fourth sending",
+       {{1000, 'R', "02 81 7f"}, {2000, 'R', "02 81 7f"}, {3000, 'R', "02 81 7f"}, {4000, 'R', "02 81 7f"},
+        {4010, 'S', "02 81 73"}, Later(9000)},
+       {{1000, 'R', "02 81 7f"}, {2000, 'R', "02 81 7f"}, {3000, 'R', "02 81 7f"}, {4000, 'R', "02 81 7f"}, Later(9000)},
+       "link-setup-failed", "SABME from the network sent 4 times"},
+      // STATUS ENQUIRY crossing the clearing, answered in the Null state.
+      {"STATUS ENQUIRY crossing the network's RELEASE",
+       Then(kConnectedOut, {{2000, 's', "08 01 01 75"}, {2010, 'r', "08 01 81 4d 08 02 80 90"},
+                            {2020, 's', kReleaseCompleteOut}, {2100, 'r', "08 01 81 7d 08 02 80 9e 14 01 00"}}),
+       Then(kConnectedOut, {{2000, 's', "08 01 01 75"}, {2010, 'r', "08 01 81 4d 08 02 80 90"},
+                            {2020, 's', kReleaseCompleteOut}, {2100, 'r', "08 01 81 7d 08 02 80 9e 14 01 0a"}}),
+       "state-mismatch", "STATUS from the network reports N10 Active, followed N0 Null"},
+      {"STATUS ENQUIRY crossing the user's RELEASE, seen from the network",
+       Then(kConnectedOut, {{2000, 's', "08 01 01 75"}, {2010, 'r', "08 01 81 4d 08 02 80 90"},
+                            {2020, 's', kReleaseCompleteOut}, {2100, 'r', "08 01 81 7d 08 02 80 9e 14 01 00"}}),
+       {}, "", "", {"--side=network"}},
+      // Causes of the invalid-message and protocol-error classes.
+      {"incompatible destination is a refusal, invalid call reference a fault",
+       {{1000, 'r', kSetupIn}, {1100, 's', "08 01 81 5a 08 02 80 d8"}},
+       {{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 5a 08 02 80 d1"}}, "peer-protocol-error",
+       "REL_COM from the network with cause 81"},
+      {"invalid message, unspecified", {{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 5a 08 02 80 90"}},
+       {{1000, 's', kSetupOut}, {1100, 'r', "08 01 81 5a 08 02 80 df"}}, "peer-protocol-error", "with cause 95"},
+  };
+  return cases;
+}
+
+}  // namespace
+
+TEST(ExpertLegalFlows, EachFamilyLegalSilentFaultyFound) { CheckTwins(Families()); }
+
+// A Q.932 call-independent exchange (REGISTER, FACILITY, RELEASE COMPLETE)
+// is no call that failed: no finding at all, on either side.
+TEST(ExpertLegalFlows, CallIndependentSignallingIsNoFailedCall) {
+  std::vector<Step> steps = {{1000, 's', "08 01 01 64 1c 03 91 a1 00"}, {1100, 'r', "08 01 81 62 1c 03 91 a1 00"},
+                             {1200, 'r', "08 01 81 5a"}};
+  for (const char* side : {"--side=user", "--side=network"}) {
+    ProcessResult r = RunExpert(Build(steps), {side});
+    EXPECT_EQ(r.out, "0 findings: 0 errors, 0 warnings, 0 notes\n") << side;
+  }
+  ProcessResult calls = RunExpert(Build(steps), {"--calls"});
+  EXPECT_NE(calls.out.find("1 call, 0 failed, 0 open\n"), std::string::npos) << calls.out;
+}

@@ -1,14 +1,17 @@
 // vorn against idisim with complete tracing (e) or the D-channel events (d)
 // switched off and on while -p records: the capture notes both switches
-// where they happened, vorn-decode prints them as lines, the log file is the
-// trace without them, and --expert raises nothing for the call that was open
-// across the gap, while the same capture without its notes (the messages
-// missing for no known reason) raises the unexpected CONNECT ACKNOWLEDGE.
+// where they happened, vorn-decode prints them as lines (also in the trace of
+// the call open across the gap, and as text packets of the Wireshark export),
+// the log file is the trace without them, and --expert raises nothing for the
+// call that was open across the gap, while the same capture without its notes
+// (the messages missing for no known reason) raises the unexpected CONNECT
+// ACKNOWLEDGE.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "live_session.h"
+#include "support/tshark.h"
 
 namespace {
 
@@ -91,6 +94,10 @@ TEST_P(TraceGap, IsNotedInTheCaptureAndRaisesNothingForTheCallAcrossIt) {
   EXPECT_EQ(notes[1].substr(notes[1].find(" - ") + 3), c.ends);
   // Between them: the messages the gap held are not in the trace.
   EXPECT_EQ(text.out.find("ALERT"), std::string::npos) << text.out;
+  // The trace of the call alone shows the gap it was open across.
+  ProcessResult call = RunProcess({BinaryPath("vorn-decode"), "--call", "1:05:in", dir + "/gap.pcap"});
+  ASSERT_EQ(call.exitCode, 0) << call.err;
+  EXPECT_EQ(LinesWith(call.out, "Trace gap"), notes) << call.out;
 
   // The log file holds the same trace without the notes.
   ProcessResult twinText = RunProcess({BinaryPath("vorn-decode"), dir + "/twin.pcap"});
@@ -107,6 +114,16 @@ TEST_P(TraceGap, IsNotedInTheCaptureAndRaisesNothingForTheCallAcrossIt) {
   ASSERT_EQ(twin.exitCode, 0) << twin.err;
   std::vector<std::string> unexpected = LinesWith(twin.out, "error unexpected-message 1:05:in CONN_ACK");
   EXPECT_EQ(unexpected.size(), 1u) << twin.out;
+
+  // The export for Wireshark without the plugin has the gap as two text packets.
+  TSHARK_OR_SKIP(tshark);
+  ProcessResult exported = RunProcess({BinaryPath("vorn-decode"), "--pcapng", dir + "/gap.pcapng", dir + "/gap.pcap"});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  ProcessResult packets = RunProcess({tshark, "-n", "-r", dir + "/gap.pcapng", "-Y", "frame.comment contains \"Trace gap\"",
+                                      "-T", "fields", "-e", "frame.comment", "-e", "frame.protocols"});
+  ASSERT_EQ(packets.exitCode, 0) << packets.err;
+  const std::string asText = "\texported_pdu:data-text-lines\n";
+  EXPECT_EQ(packets.out, notes[0] + asText + notes[1] + asText);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,12 +8,20 @@ EXPECT.json: {"calls": [{"key": "1:01:out", "result": "ok",
               "messages": [["05", "out"], ...] or null for any}, ...],
               "check_ladders": N (how many calls to draw, all when absent),
               "decoded": {"key": CALL, "index": I, "text": TEXT} (optional),
+              "titles": {CALL: TEXT} (optional: the ladder's title),
+              "gaps": {CALL: [TEXT, ...]} (optional: the ladder's pause breaks),
+              "lanes": [LEFT, RIGHT] (optional: the lanes' names),
+              "search": [{"text": TEXT, "rows": [CALL, ...]}] (optional),
+              "inputs": TEXT, "made": TEXT (optional: the summary's lines),
+              "widths": [PIXELS, ...] (optional: window widths the table fits),
               "screenshot_call": CALL, "screenshot_message": I}
 Checks: no console error or exception, no network request, one row per call
 with its result, each drawn ladder one msg element per message in order with
-its type and direction, the decoded lines of a chosen arrow, the failed switch,
-sorting. Prints one JSON line with the figures (load time, sizes) and any
-faults; exits 1 on a fault.
+its type and direction and its title, the decoded lines of a chosen arrow, the
+failed switch (which takes the ladder of a call it hides along), the search
+box typed into, sorting, the table within the window at each width. Prints one
+JSON line with the figures (load time, sizes) and any faults; exits 1 on a
+fault.
 """
 import json
 import os
@@ -118,6 +126,23 @@ class Browser:
 
 ROWS = "[...document.querySelectorAll('#calls tbody tr')]"
 MSGS = "[...document.querySelectorAll('#ladder svg .msg')].map(g => [g.dataset.type, g.dataset.dir])"
+SHOWN = ROWS + ".filter(r => getComputedStyle(r).display !== 'none').map(r => r.dataset.call)"
+CLICK_ROW = "document.querySelector('#calls tr[data-call=\"%s\"]').click()"
+
+# Every cell of the shown rows and every heading inside the table's box, the
+# box and the page without sideways scrolling: the faults found.
+FITS = """(() => {
+  const faults = [], page = document.documentElement, box = document.querySelector('.table-box');
+  const b = box.getBoundingClientRect(), left = b.left + box.clientLeft - 0.5, right = left + box.clientWidth + 1;
+  if (page.scrollWidth > page.clientWidth) faults.push('page ' + page.scrollWidth + ' > ' + page.clientWidth);
+  if (box.scrollWidth > box.clientWidth) faults.push('table ' + box.scrollWidth + ' > ' + box.clientWidth);
+  for (const c of document.querySelectorAll('#calls th, #calls tr.shown td')) {
+    const r = c.getBoundingClientRect();
+    if (r.left < left || r.right > right || c.scrollWidth > c.clientWidth + 0.5)
+      faults.push(c.textContent + ' at ' + Math.round(r.left) + '-' + Math.round(r.right));
+  }
+  return faults.slice(0, 5);
+})()"""
 
 
 def main():
@@ -148,6 +173,13 @@ def main():
         if rows != want:
             faults.append("rows: %s, expected %s" % (json.dumps(rows)[:400], json.dumps(want)[:400]))
 
+        # The summary names the files and when and by what the page was made.
+        for hook in ("inputs", "made"):
+            if hook in expect:
+                got = browser.eval("document.getElementById('%s').textContent" % hook)
+                if got != expect[hook]:
+                    faults.append("%s: %r, expected %r" % (hook, got, expect[hook]))
+
         checked = expect["calls"][: expect.get("check_ladders", len(expect["calls"]))]
         started = time.monotonic()
         for c in checked:
@@ -158,6 +190,21 @@ def main():
                     faults.append("ladder of %s is empty" % c["key"])
             elif got != c["messages"]:
                 faults.append("ladder of %s: %s, expected %s" % (c["key"], got, c["messages"]))
+            title = expect.get("titles", {}).get(c["key"])
+            if title is not None:
+                got = browser.eval("document.getElementById('ladder-title').textContent")
+                if got != title:
+                    faults.append("title of %s: %r, expected %r" % (c["key"], got, title))
+            gaps = expect.get("gaps", {}).get(c["key"])
+            if gaps is not None:
+                got = browser.eval("[...document.querySelectorAll('#ladder svg .gap text')].map(t => t.textContent)")
+                if got != gaps:
+                    faults.append("pauses of %s: %s, expected %s" % (c["key"], got, gaps))
+            lanes = expect.get("lanes")
+            if lanes is not None:
+                got = browser.eval("[...document.querySelectorAll('#ladder svg .lane-name')].map(t => t.textContent)")
+                if got != lanes:
+                    faults.append("lanes of %s: %s, expected %s" % (c["key"], got, lanes))
         if checked:
             figures["first_ladders_ms"] = round((time.monotonic() - started) * 1000)
 
@@ -170,7 +217,10 @@ def main():
             if text != decoded["text"]:
                 faults.append("decoded lines: %r, expected %r" % (text, decoded["text"]))
 
-        # The failed switch, clicked as a user would.
+        # The failed switch, clicked as a user would, with a call drawn that it hides.
+        kept = [c["key"] for c in expect["calls"] if c["result"] != "FAILED"]
+        if kept:
+            browser.eval(CLICK_ROW % kept[0])
         box = browser.eval("(() => { const r = document.getElementById('failed-only').getBoundingClientRect();"
                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
         browser.click_at(box[0], box[1])
@@ -179,10 +229,45 @@ def main():
         failed = [c["key"] for c in expect["calls"] if c["result"] == "FAILED"][:500]
         if visible != failed:
             faults.append("failed switch shows %s, expected %s" % (json.dumps(visible)[:300], failed))
+        if kept and browser.eval("!!document.querySelector('#ladder svg') || !!document.querySelector('#calls tr.selected')"):
+            faults.append("the ladder of %s stays after the failed switch hid its call" % kept[0])
         browser.click_at(box[0], box[1])
         hidden = browser.eval(ROWS + ".filter(r => getComputedStyle(r).display === 'none').length")
         if hidden != max(0, len(expect["calls"]) - 500):
             faults.append("%d rows hidden after the failed switch is off" % hidden)
+
+        # The search box, typed into; the ladder of a call it hides goes too.
+        for case in expect.get("search", []):
+            if expect["calls"]:
+                browser.eval(CLICK_ROW % expect["calls"][0]["key"])
+            browser.eval("(() => { const s = document.getElementById('search'); s.value = ''; s.focus(); })()")
+            browser.call("Input.insertText", {"text": case["text"]})
+            deadline = time.monotonic() + 10
+            while True:
+                got = browser.eval(SHOWN)
+                if got == case["rows"][:500] or time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+            if got != case["rows"][:500]:
+                faults.append("search %r shows %s, expected %s" % (case["text"], json.dumps(got)[:300], case["rows"]))
+            if expect["calls"] and expect["calls"][0]["key"] not in case["rows"] and browser.eval(
+                    "!!document.querySelector('#ladder svg')"):
+                faults.append("the ladder stays after the search %r hid its call" % case["text"])
+        if expect.get("search"):
+            browser.eval("(() => { const s = document.getElementById('search'); s.value = '';"
+                         " s.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); })()")
+            if len(browser.eval(SHOWN)) != min(500, len(expect["calls"])):
+                faults.append("the rows do not come back when the search box is emptied")
+
+        # The table within the window, down to the narrowest width asked for.
+        for width in expect.get("widths", []):
+            browser.call("Emulation.setDeviceMetricsOverride",
+                         {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+            got = browser.eval(FITS)
+            if got:
+                faults.append("at %d px: %s" % (width, got))
+        if expect.get("widths"):
+            browser.call("Emulation.clearDeviceMetricsOverride")
 
         # Sorting by the result column and back by the setup time.
         order = browser.eval("(() => { const h = document.querySelectorAll('#calls th'); h[0].click();"

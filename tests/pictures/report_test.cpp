@@ -4,10 +4,14 @@
 // The report is opened in headless Chromium (report_check.py): no console
 // error, no network request, one row per call with its result, each call's
 // ladder one msg element per signalling message in order with its type and
-// direction, the decoded lines of an arrow, the failed switch; a screenshot
-// of each is left in the build folder. The demo's ladder is checked against
-// the trace of each call.
+// direction under the title --ladder gives the call, the decoded lines of an
+// arrow, the failed switch and the search box (each taking the ladder of a
+// call it hides along), the table within windows from 800 pixels wide, the
+// files and the making named; a screenshot of each is left in the build
+// folder. The demo's ladder is checked against the trace of each call.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +46,8 @@ std::string Quoted(const std::string& text) {
 }
 
 std::string ExpectJson(const std::vector<ExpectedCall>& calls, const std::string& decodedKey, int decodedIndex,
-                       const std::string& decodedText, const std::string& screenshotCall, int screenshotMessage) {
+                       const std::string& decodedText, const std::string& screenshotCall, int screenshotMessage,
+                       const std::string& more = "") {
   std::string json = "{\"calls\": [";
   for (size_t i = 0; i < calls.size(); ++i) {
     if (i) json += ", ";
@@ -54,7 +59,7 @@ std::string ExpectJson(const std::vector<ExpectedCall>& calls, const std::string
   }
   json += "], \"decoded\": {\"key\": " + Quoted(decodedKey) + ", \"index\": " + std::to_string(decodedIndex) +
           ", \"text\": " + Quoted(decodedText) + "}, \"screenshot_call\": " + Quoted(screenshotCall) +
-          ", \"screenshot_message\": " + std::to_string(screenshotMessage) + "}";
+          ", \"screenshot_message\": " + std::to_string(screenshotMessage) + more + "}";
   return json;
 }
 
@@ -82,13 +87,56 @@ std::string Hex2(uint8_t v) {
   return text;
 }
 
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// "1.0.0 (commit ...)" of the program's --version line.
+std::string VersionOf(const std::string& program) {
+  ProcessResult r = RunProcess({BinaryPath(program), "--version"});
+  std::string line = r.out.substr(0, r.out.find('\n'));
+  return line.substr(line.find(' ') + 1);
+}
+
+// The title of each call's ladder in --ladder: its header's lines as one.
+std::vector<std::string> LadderTitles(const std::string& capture, const std::vector<std::string>& options = {}) {
+  std::vector<std::string> argv = {BinaryPath("vorn-decode"), "--ladder"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(capture);
+  ProcessResult r = RunProcess(argv);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> titles;
+  bool header = true;
+  for (const std::string& line : Lines(r.out)) {
+    if (line.empty()) {
+      header = true;
+    } else if (header && line.rfind("Ctrl ", 0) == 0) {
+      titles.push_back(line);
+    } else if (header && line.rfind("      ", 0) == 0 && line.find_first_not_of(' ') < 14 && line.find('|') == std::string::npos &&
+               line.find("adapter") == std::string::npos) {
+      titles.back() += " " + line.substr(line.find_first_not_of(' '));
+    } else {
+      header = false;
+    }
+  }
+  return titles;
+}
+
+
 TEST(Report, SixCallsInTheBrowser) {
   std::string dir = MakeTempDirectory();
   std::string capture = dir + "/six.pcap";
   std::string report = dir + "/six.html";
   WriteFileText(capture, SixCallsCapture());
-  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--report", report, capture});
+  // A fixed making time makes the page the same byte for byte, whether
+  // written into a file or to standard output ("-").
+  ProcessOptions fixed;
+  fixed.environment = {"SOURCE_DATE_EPOCH=1800000000"};
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--report", report, capture}, fixed);
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  ProcessResult piped = RunProcess({BinaryPath("vorn-decode"), "--report", "-", capture}, fixed);
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.err, "vorn-decode: standard output: 6 calls, 34 messages\n");
+  EXPECT_EQ(piped.out, ReadFileText(report));
+  EXPECT_FALSE(FileExists(dir + "/-"));
 
   // The calls and the messages of each, from the fixture.
   std::vector<ExpectedCall> calls;
@@ -112,8 +160,41 @@ TEST(Report, SixCallsInTheBrowser) {
     if (entry.find("SIG-R(015) 08 01 86 62") != std::string::npos) facility = entry;
   ASSERT_FALSE(facility.empty()) << plain.out;
   facility.pop_back();  // the last newline
-  CheckInBrowser(report, ExpectJson(calls, "2:06:out", 2, facility, "2:06:out", 2),
+  // The titles are those of --ladder; the search finds numbers and causes.
+  std::vector<std::string> titles = LadderTitles(capture);
+  ASSERT_EQ(titles.size(), calls.size());
+  std::string more = ", \"titles\": {";
+  for (size_t i = 0; i < calls.size(); ++i) more += (i ? ", " : "") + Quoted(calls[i].key) + ": " + Quoted(titles[i]);
+  more += "}, \"search\": [{\"text\": \"7777\", \"rows\": [\"1:02:out\"]}, "
+          "{\"text\": \"USER bus\", \"rows\": [\"1:02:out\"]}, {\"text\": \"normal 2\", \"rows\": [\"1:01:out\", "
+          "\"2:05:out\", \"2:06:out\"]}, {\"text\": \"no such\", \"rows\": []}], "
+          "\"gaps\": {\"1:03:in\": [\"\\u2026 8.0 s \\u2026\"]}, \"lanes\": [\"adapter\", \"network\"], "
+          "\"widths\": [1000, 820, 800], \"inputs\": " + Quoted(capture) +
+          ", \"made\": " + Quoted(std::string("2027-01-15T08:00:00.000Z by vorn-decode ") + VersionOf("vorn-decode")) ;
+  CheckInBrowser(report, ExpectJson(calls, "2:06:out", 2, facility, "2:06:out", 2, more),
                  std::string(VORN_BIN_DIR) + "/report-six-calls.png");
+}
+
+// --expert: the search finds the calls by the words of their findings;
+// --side=network names the far lane the user.
+TEST(Report, FindingsSearchAndTheUserLane) {
+  std::string dir = MakeTempDirectory();
+  std::string capture = dir + "/six.pcap";
+  std::string report = dir + "/six.html";
+  WriteFileText(capture, SixCallsCapture());
+  ProcessOptions input;
+  input.input = ReadFileText(capture);
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--report", report, "--side=network", "--expert", "-"}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<ExpectedCall> calls;
+  for (const SixCallsCall& c : SixCallsCalls()) calls.push_back({c.key, c.result, {}});
+  std::string json = "{\"calls\": [";
+  for (size_t i = 0; i < calls.size(); ++i)
+    json += std::string(i ? ", " : "") + "{\"key\": " + Quoted(calls[i].key) + ", \"result\": " + Quoted(calls[i].result) +
+            ", \"messages\": null}";
+  json += "], \"check_ladders\": 1, \"lanes\": [\"adapter\", \"user\"], \"inputs\": \"standard input\", "
+          "\"search\": [{\"text\": \"cleared first\", \"rows\": [\"1:02:out\", \"1:03:in\"]}]}";
+  CheckInBrowser(report, json, std::string(VORN_BIN_DIR) + "/report-findings.png");
 }
 
 // The demo's capture as make demo records it. ctest records it once for all

@@ -1,6 +1,7 @@
 #include "call_ladder.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "call_messages.h"
 #include "call_text.h"
@@ -37,7 +38,8 @@ MessageText messageText[kBatchMessagesMax];
 uint32_t firstSlot[kCallsMax];   // the batch's slot of the call's first message
 uint32_t slotsOf[kCallsMax];     // the batch's slots for the call
 uint32_t filled[kCallsMax];      // slots of the call filled so far
-uint64_t lastCaptured[kCallsMax];  // the call's message before (for --time=delta)
+uint64_t lastCaptured[kCallsMax];  // the call's message before (for --time=delta and the pauses)
+uint32_t lastStamp[kCallsMax];     // its adapter time stamp
 bool haveLast[kCallsMax];
 uint32_t batchFirst = 0;  // the calls [batchFirst, batchEnd) of this pass
 uint32_t batchEnd = 0;
@@ -111,17 +113,27 @@ uint32_t EmptyLanes(char* lead, uint32_t timeWidth) {
   return n;
 }
 
+// The pause since the call's message before, on the clock the lines show:
+// the adapter's time stamps with --time=adapter, the capture's clock else.
+// A clock that went back (an adapter restarted) makes no pause.
+int64_t PauseNanoseconds(const WalkedItem& item, uint32_t call) {
+  if (decodeSettings.time == kTimeAdapter)
+    return (static_cast<int64_t>(item.timeStamp) - static_cast<int64_t>(lastStamp[call])) * 1000000;
+  return static_cast<int64_t>(item.captureNanoseconds) - static_cast<int64_t>(lastCaptured[call]);
+}
+
 void ComposeMessage(TextBuilder& text, const WalkedItem& item, const SignallingFacts& facts, uint32_t call) {
   uint32_t timeWidth = TimeWidth();
   char lead[64];
   uint32_t leadLength = EmptyLanes(lead, timeWidth);
-  if (haveLast[call] && item.captureNanoseconds - lastCaptured[call] > kGapNanoseconds) {
+  int64_t pause = haveLast[call] ? PauseNanoseconds(item, call) : 0;
+  if (pause > static_cast<int64_t>(kGapNanoseconds)) {
     uint32_t start = text.length;
     TextRepeat(text, ' ', timeWidth + 2);
     TextPuts(text, "~");
     TextLine gap;
     TimeText seconds;
-    SecondsText(seconds, static_cast<int64_t>(item.captureNanoseconds - lastCaptured[call]));
+    SecondsText(seconds, pause);
     TextPuts(gap, " ");
     TextPut(gap, seconds.text, seconds.length);
     TextPuts(gap, " s ");
@@ -176,6 +188,7 @@ int CollectItem(const WalkedItem& item, void*) {
   ComposeMessage(text, item, facts, call);
   haveLast[call] = true;
   lastCaptured[call] = item.captureNanoseconds;
+  lastStamp[call] = item.timeStamp;
   MessageText& slot = messageText[firstSlot[call] + filled[call]++];
   slot.offset = arenaUsed;
   slot.length = text.length;
@@ -187,6 +200,7 @@ int CollectItem(const WalkedItem& item, void*) {
 void PutHeader(const CallRecord& call) {
   FactPieces pieces;
   auto keep = [&](const TextLine& line) {
+    if (line.length == 0) return;  // a fact the trace did not show
     if (pieces.count >= kFactPiecesMax || line.length > kFactPiecesText - pieces.used) return;
     pieces.start[pieces.count] = static_cast<uint16_t>(pieces.used);
     pieces.length[pieces.count] = static_cast<uint16_t>(line.length);
@@ -240,8 +254,10 @@ void PutHeader(const CallRecord& call) {
   start = out.length;
   TextRepeat(out, ' ', timeWidth + 2);
   TextPuts(out, "adapter");
-  PadTo(out, start, timeWidth + 2 + kLaneInner + 2 - 7);
-  TextPuts(out, "network\n");
+  const char* far = FarLaneName();
+  PadTo(out, start, timeWidth + 2 + kLaneInner + 2 - static_cast<uint32_t>(std::strlen(far)));
+  TextPuts(out, far);
+  TextChar(out, '\n');
 }
 
 // --expert: a finding under the arrow it is raised at, between the lanes'

@@ -1,12 +1,15 @@
 #include "call_report.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "call_messages.h"
 #include "call_summary.h"
 #include "call_text.h"
+#include "common/program_version.h"
 #include "common/record_types.h"
 #include "decode/trace_entry.h"
 #include "decode_options.h"
@@ -75,6 +78,18 @@ void Room() {
   if (TextRoom(page) < kPageFlushRoom) TextFlush(page);
 }
 
+// A byte of a trace's text in the page's UTF-8: one above 0x7F stands for
+// its ISO 8859-1 character, as in the JSON lines and the packet comments.
+void PutCharacter(TextBuilder& out, char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  if (b < 0x80) {
+    TextChar(out, c);
+    return;
+  }
+  TextChar(out, static_cast<char>(0xC0 | b >> 6));
+  TextChar(out, static_cast<char>(0x80 | (b & 0x3F)));
+}
+
 // Text for an HTML element or attribute.
 void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
@@ -86,7 +101,7 @@ void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
     else if (c == '"')
       TextPuts(out, "&quot;");
     else
-      TextChar(out, c);
+      PutCharacter(out, c);
   }
 }
 
@@ -101,7 +116,7 @@ void PutField(TextBuilder& out, const char* text, uint32_t n) {
     else if (c == '\t' || c == '\n' || c == '\r')
       TextChar(out, ' ');
     else
-      TextChar(out, c);
+      PutCharacter(out, c);
   }
 }
 
@@ -187,7 +202,8 @@ void PutRecord(uint32_t call, const WalkedItem& item, const SignallingFacts& fac
   TextPuts(page, item.direction == kDirectionReceived ? "\ti\t" : "\to\t");
   TextHexLower(page, facts.messageType, 2);
   TextChar(page, '\t');
-  uint64_t ms = (item.captureNanoseconds - traceStart) / 1000000u;
+  // On the clock the time shows, so that the ladder's pauses are those the times tell.
+  uint64_t ms = decodeSettings.time == kTimeAdapter ? item.timeStamp : (item.captureNanoseconds - traceStart) / 1000000u;
   TextPrintf(page, "%llu\t", static_cast<unsigned long long>(ms));
   bool sincePrevious = decodeSettings.time == kTimeDelta && previousSeen[call];
   TextLine time;
@@ -261,7 +277,40 @@ struct ControllerCount {
   uint32_t failed;
 };
 
-void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint32_t open) {
+// When the page is made: now, or SOURCE_DATE_EPOCH (seconds since 1970, shown
+// in UTC) for pages that are the same byte for byte from run to run.
+void PutMadeTime() {
+  TimeText t;
+  const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+  char* end = nullptr;
+  unsigned long long seconds = fixed && *fixed ? std::strtoull(fixed, &end, 10) : 0;
+  if (end && *end == '\0' && seconds <= 253402300799ull) {
+    IsoTimeText(t, seconds * 1000000000ull, true);
+  } else {
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    IsoTimeText(t, ns > 0 ? static_cast<uint64_t>(ns) : 0, decodeSettings.utc);
+  }
+  PutHtml(page, t.text, t.length);
+}
+
+// The capture files as the command line names them ("-" as standard input).
+void PutInputFiles(int argc, char** argv) {
+  bool optionsEnded = false;
+  int i = 0;
+  bool first = true;
+  while (NextFileArgument(argc, argv, &i, &optionsEnded)) {
+    if (!first) TextPuts(page, ", ");
+    first = false;
+    if (std::strcmp(argv[i], "-") == 0)
+      TextPuts(page, "standard input");
+    else
+      PutHtml(page, argv[i], static_cast<uint32_t>(std::strlen(argv[i])));
+    Room();
+  }
+}
+
+void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint32_t open, int argc, char** argv) {
   CallTable& calls = FoundCalls();
   ControllerCount controllers[kControllersShown];
   uint32_t controllerCount = 0;
@@ -290,7 +339,15 @@ void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint3
       if (causeCalls[v]++ == 0) causeDiscriminator[v] = call.discriminator;
     }
   }
-  TextPuts(page, "<section id=\"summary\"><dl>\n<dt>Trace</dt><dd>");
+  TextPuts(page, "<section id=\"summary\"><dl>\n<dt>Files</dt><dd id=\"inputs\">");
+  PutInputFiles(argc, argv);
+  TextPuts(page, "</dd>\n<dt>Made</dt><dd id=\"made\">");
+  PutMadeTime();
+  TextPuts(page, " by vorn-decode ");
+  TextPuts(page, ProgramVersion());
+  TextPuts(page, " (commit ");
+  PutHtml(page, ProgramCommit(), static_cast<uint32_t>(std::strlen(ProgramCommit())));
+  TextPuts(page, ")</dd>\n<dt>Trace</dt><dd>");
   if (counts.entries) {
     PutWallClock(traceStart);
     TextPuts(page, " to ");
@@ -337,9 +394,25 @@ void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint3
   TextPuts(page, "</dd>\n</dl></section>\n");
 }
 
+// --expert: the call's findings as the search box finds them, in data-findings.
+void PutRowFindings(uint32_t call) {
+  const FollowerStream& s = FollowedStream(expertFollower);
+  if (call >= s.callsSeen || !s.call[call].firstFindingPlusOne) return;
+  char storage[1024];
+  TextBuilder marks(storage, sizeof storage);
+  for (uint32_t g = s.call[call].firstFindingPlusOne; g; g = s.finding[g - 1].nextOfCallPlusOne) {
+    if (marks.length) TextPuts(marks, "; ");
+    PutFindingMark(marks, s.finding[g - 1]);
+  }
+  TextPuts(page, " data-findings=\"");
+  PutHtml(page, marks.buffer, marks.length);
+  TextChar(page, '"');
+}
+
 void PutCallTable() {
   TextPuts(page,
-           "<h2>Calls</h2>\n<div class=\"controls\"><label><input type=\"checkbox\" id=\"failed-only\"> failed calls "
+           "<h2>Calls</h2>\n<div class=\"controls\"><input type=\"search\" id=\"search\" placeholder=\"number, cause, "
+           "finding...\" aria-label=\"Find calls\"> <label><input type=\"checkbox\" id=\"failed-only\"> failed calls "
            "only</label> <span class=\"pager\"><button id=\"previous\">&lsaquo; previous</button> <span id=\"page\"></span> "
            "<button id=\"next\">next &rsaquo;</button></span> <span class=\"hint\">Choose a column to sort by it, "
            "a call to see its ladder.</span></div>\n"
@@ -361,7 +434,9 @@ void PutCallTable() {
     PutCallKey(page, call);
     TextPuts(page, "\" data-result=\"");
     TextPuts(page, CallResultText(result));
-    TextPrintf(page, "\" data-i=\"%u\"%s>", i, result == kCallFailed ? " class=\"failed\"" : "");
+    TextPrintf(page, "\" data-i=\"%u\"", i);
+    if (decodeSettings.expert) PutRowFindings(i);
+    TextPuts(page, result == kCallFailed ? " class=\"failed\">" : ">");
     for (uint32_t c = 0; c < kCallTableColumns; ++c) {
       TextLine cell;
       PutCallTableCell(cell, call, c, row);
@@ -396,13 +471,15 @@ int RunCallReport(const char* path, int argc, char** argv) {
   traceStart = counts.firstCaptured;
   traceEnd = traceStart;
   SetCallTimesStart(traceStart);
-  // The page replaces an earlier one only once it is complete.
-  int openError = ReplacingOutputOpen(pageOutput, path, "wb");
+  // "-": the page goes to standard output, as --pcapng - writes there; a
+  // file's page replaces an earlier one only once it is complete.
+  bool toStandardOutput = std::strcmp(path, "-") == 0;
+  int openError = toStandardOutput ? 0 : ReplacingOutputOpen(pageOutput, path, "wb");
   if (openError) {
     fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, OutputErrorText(openError));
     return 1;
   }
-  page.file = pageOutput.file;
+  page.file = toStandardOutput ? stdout : pageOutput.file;
   TextClear(page);
   entryText.file = nullptr;
   scratch.file = nullptr;
@@ -426,10 +503,13 @@ int RunCallReport(const char* path, int argc, char** argv) {
 
   PutHead();
   traceEnd = FoundTraceEnd();
-  PutSummary(counts, shown, failed, open);
+  PutSummary(counts, shown, failed, open, argc, argv);
   PutCallTable();
   TextPuts(page,
-           "<h2>Ladder</h2>\n<div id=\"ladder\"><p class=\"hint\">Choose a call in the table.</p></div>\n"
+           "<h2>Ladder</h2>\n<div id=\"ladder\" data-far=\"");
+  TextPuts(page, FarLaneName());
+  TextPuts(page,
+           "\"><p class=\"hint\">Choose a call in the table.</p></div>\n"
            "<h2>Message</h2>\n<pre id=\"lines\"></pre>\n<script type=\"text/plain\" id=\"messages\">\n");
   ResetDecoderState();
   StartCallReplay();
@@ -445,17 +525,22 @@ int RunCallReport(const char* path, int argc, char** argv) {
   TextPuts(page, kReportScript);
   TextPuts(page, "</script>\n</body></html>\n");
   int error = TextFlush(page);
-  if (status || error) {
+  if (toStandardOutput) {
+    if (!error && (fflush(stdout) != 0 || ferror(stdout))) error = errno ? errno : EIO;
+    if (status) return 1;
+  } else if (status || error) {
     ReplacingOutputAbandon(pageOutput);
     if (status) return 1;
   } else {
     error = ReplacingOutputCommit(pageOutput);
   }
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", path, strerror(error));
+    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", toStandardOutput ? "the standard output" : path,
+            strerror(error));
     return 1;
   }
-  fprintf(stderr, "vorn-decode: %s: %u call%s, %llu messages\n", path, shown, shown == 1 ? "" : "s",
+  fprintf(stderr, "vorn-decode: %s: %u call%s, %llu messages\n", toStandardOutput ? "standard output" : path, shown,
+          shown == 1 ? "" : "s",
           static_cast<unsigned long long>(messagesWritten));
   return 0;
 }

@@ -58,3 +58,5 @@ void PutCallTime(TextBuilder& out, uint32_t timeStamp, uint64_t captured, uint64
   }
   TextPut(out, t.text, t.length);
 }
+
+const char* FarLaneName() { return decodeSettings.expertSettings.adapterRole == kRoleNetwork ? "user" : "network"; }

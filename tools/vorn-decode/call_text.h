@@ -27,3 +27,7 @@ void PutAdapterTime(TextBuilder& out, uint32_t milliseconds);
 // capture's wall-clock time, or the seconds since `zero` (the first record
 // for rel, the message before for delta).
 void PutCallTime(TextBuilder& out, uint32_t timeStamp, uint64_t captured, uint64_t zero);
+
+// The name of a ladder's far lane: "network" while the adapter plays the
+// user side, "user" with --side=network.
+const char* FarLaneName();

@@ -10,6 +10,7 @@
 #include "decode/channel_number.h"
 #include "decode/trace_entry.h"
 #include "decode_options.h"
+#include "output/capture_file.h"
 #include "timed_entry.h"
 
 namespace {
@@ -284,7 +285,9 @@ bool ItemMatches(const WalkedItem& item) {
       ChannelNumber channel = ChannelFromQualifier(U8Or(item.entry, kEntryQualifier));
       return !channel.minus && ChannelActive(item.controller, channel.number);
     }
-    if (type == kRecordEventPart) return openMatching[ControllerSlot(item.controller)] != 0;
+    // A gap in the trace goes with the calls open across it.
+    if (type == kRecordEventPart || CaptureNoteIsGap(item.captureNote))
+      return openMatching[ControllerSlot(item.controller)] != 0;
     return false;
   }
   bool fromFrame;

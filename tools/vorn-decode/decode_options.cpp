@@ -86,7 +86,7 @@ int ApplySite(const char* value) {
 }
 
 int ApplySide(const char* value) {
-  decodeSettings.expertOptionGiven = true;
+  decodeSettings.sideGiven = true;
   if (std::strcmp(value, "user") == 0) {
     decodeSettings.expertSettings.adapterRole = kRoleUser;
   } else if (std::strcmp(value, "network") == 0) {

@@ -25,7 +25,8 @@ struct DecodeSettings {
   bool expert = false;  // --expert
   bool expertJson = false;  // --expert=json: the findings alone, one JSON object a line
   const char* site = nullptr;  // --site NAME: the "site" of --calls=json and --expert=json
-  bool expertOptionGiven = false;  // --side or --timer
+  bool expertOptionGiven = false;  // --timer
+  bool sideGiven = false;  // --side: the lanes of --ladder and --report, the rules of --expert
   ExpertSettings expertSettings;
   bool ladder = false;  // --ladder: each call as a ladder of its messages
   const char* reportOut = nullptr;  // --report OUT.html

@@ -18,7 +18,7 @@ constexpr FindingCodeRow kFindingCodeRows[kFindingCodes] = {
     {"unexpected-message", kSeverityError}, {"peer-protocol-error", kSeverityError},
     {"state-mismatch", kSeverityWarn},    {"restart", kSeverityWarn},
     {"link-down", kSeverityError},        {"link-reset", kSeverityWarn},
-    {"call-failed", kSeverityNote},
+    {"call-failed", kSeverityNote},       {"link-setup-failed", kSeverityError},
 };
 
 constexpr FindingCodeRow kFindingCodeFallback = {"?", kSeverityNote};
@@ -72,6 +72,7 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   Finding& g = s.finding[s.findingCount++];
   g = Finding{};
   g.code = code;
+  g.severity = FindingCodeOf(code).severity;
   g.controller = x.item->controller;
   g.timeStamp = x.item->timeStamp;
   g.captured = x.item->captureNanoseconds;
@@ -522,21 +523,38 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
 }
 
 // RESTART and RESTART ACKNOWLEDGE (the global call reference): the calls of
-// the controller, or of the channel indicated, are cleared.
+// the controller, or of the channel indicated, are cleared. Each RESTART
+// waits for its own RESTART ACKNOWLEDGE (same class and channel, from the
+// other side); several may wait at once (Q.931 5.5). A RESTART sent again
+// while it waits is the same restart.
 void FollowRestart(Context& x, const SignallingFacts& facts, uint8_t sender) {
   FollowedLink* link = LinkOf(*x.s, x.item->controller);
-  if (facts.messageType == kMessageRestartAck && link && link->restartPending) {
-    link->restartPending = false;
-    return;
+  uint8_t restartClass = facts.hasRestartClass ? facts.restartClass : 0;
+  uint8_t channel = restartClass == 0 && facts.channel.kind == kChannelB ? static_cast<uint8_t>(facts.channel.number) : 0;
+  bool ack = facts.messageType == kMessageRestartAck;
+  if (link) {
+    for (uint32_t i = 0; i < link->restartCount; ++i) {
+      PendingRestart& p = link->restart[i];
+      if (p.restartClass != restartClass || p.channel != channel) continue;
+      if (ack && p.sender != sender) {
+        link->restart[i] = link->restart[--link->restartCount];
+        return;
+      }
+      if (!ack && p.sender == sender) return;
+    }
+    if (!ack && link->restartCount < kRestartsPending) {
+      PendingRestart& p = link->restart[link->restartCount++];
+      p.restartClass = restartClass;
+      p.channel = channel;
+      p.sender = sender;
+    }
   }
-  if (link && facts.messageType == kMessageRestart) link->restartPending = true;
   Finding* g = Raise(x, kFindingRestart, 0);
   if (!g) return;
   g->messageType = facts.messageType;
   g->sender = sender;
-  g->a = facts.hasRestartClass ? facts.restartClass : 0;
-  bool channel = g->a == 0 && facts.channel.kind == kChannelB;
-  g->b = channel ? static_cast<uint8_t>(facts.channel.number) : 0;
+  g->a = restartClass;
+  g->b = channel;
   FollowerStream& s = *x.s;
   for (uint32_t i = 0; i < s.callsSeen; ++i) {
     FollowedCall& c = s.call[i];
@@ -550,6 +568,8 @@ void FollowRestart(Context& x, const SignallingFacts& facts, uint8_t sender) {
     StopTimer(c);
     if (link && link->activeCalls) link->activeCalls -= 1;
   }
+  // A restart that finds no call takes nothing down: a note.
+  if (g->cleared == 0) g->severity = kSeverityNote;
 }
 
 void FollowGlobalMessage(Context& x, const SignallingFacts& facts) {
@@ -565,32 +585,81 @@ void FollowGlobalMessage(Context& x, const SignallingFacts& facts) {
     FollowRestart(x, facts, sender);
 }
 
-// The data link of the controller went down: link-down once while calls
+// The data link went down: link-down once while calls of the controller
 // are active, until it is up again.
-void LinkReleased(Context& x, FollowedLink& link, uint8_t sender, uint8_t kind) {
-  uint32_t active = link.activeCalls;
-  if (active && !link.downRaised) {
-    Finding* g = Raise(x, kFindingLinkDown, 0);
-    if (g) {
-      g->sender = sender;
-      g->a = kind;
-      g->cleared = active;
-    }
-    link.downRaised = true;
+void RaiseLinkDown(Context& x, uint8_t sender, uint8_t kind) {
+  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  if (!link || !link->activeCalls) return;
+  Finding* g = Raise(x, kFindingLinkDown, 0);
+  if (g) {
+    g->sender = sender;
+    g->a = kind;
+    g->cleared = link->activeCalls;
   }
-  link.up = false;
 }
 
-// DISC, DM and SABME frames: the data link of the controller.
+DataLink* DataLinkOf(FollowerStream& s, uint32_t controller, uint32_t key) {
+  uint32_t at = static_cast<uint32_t>(((static_cast<uint64_t>(controller) << 16 | key) * 0x9E3779B97F4A7C15ull) >> 40) &
+                (kDataLinksFollowed - 1);
+  for (uint32_t probe = 0; probe < kDataLinksFollowed; ++probe, at = (at + 1) & (kDataLinksFollowed - 1)) {
+    DataLink& l = s.dataLink[at];
+    if (l.key == key && l.controller == controller) return &l;
+    if (l.key == 0) {
+      l = DataLink{};
+      l.key = key;
+      l.controller = controller;
+      return &l;
+    }
+  }
+  return nullptr;  // more data links than followed
+}
+
+// A data link whose SABME went N200 times more without an answer, and
+// whose T200 ran out after the last: it was never set up (Q.921 5.5.1.3).
+// Raised at the controller's first entry after that.
+void CheckLinkSetups(Context& x) {
+  FollowerStream& s = *x.s;
+  uint64_t now = x.item->captureNanoseconds;
+  if (s.linkDeadline == 0 || now <= s.linkDeadline) return;
+  uint64_t next = 0;
+  for (DataLink& l : s.dataLink) {
+    if (l.failedAt == 0) continue;
+    if (l.controller == x.item->controller && now > l.failedAt) {
+      l.failedAt = 0;
+      if (!l.setupFailedRaised) {
+        l.setupFailedRaised = true;
+        Finding* g = Raise(x, kFindingLinkSetupFailed, 0);
+        if (g) {
+          g->sender = l.sabmeSender;
+          g->a = static_cast<uint8_t>((l.key - 1) & 0x7F);  // TEI
+          g->cleared = l.sabmeCount;
+          g->startStamp = l.sabmeStamp;
+        }
+      }
+      continue;
+    }
+    if (next == 0 || l.failedAt < next) next = l.failedAt;
+  }
+  s.linkDeadline = next;
+}
+
+// I frames, SABME, UA, DISC and DM: the data link of the frame's SAPI and
+// TEI. A link set up again after it was released (DISC, UA, SABME, UA) is
+// no reset; one terminal's link is none of another's.
 void FollowLink(Context& x) {
   ByteView frame = x.item->bytes;
-  uint8_t control;
-  if (!ReadU8(frame, 2, &control)) return;
-  FollowedLink* link = LinkOf(*x.s, x.item->controller);
+  uint8_t address1, address2, control;
+  if (!ReadU8(frame, 0, &address1) || !ReadU8(frame, 1, &address2) || !ReadU8(frame, 2, &control)) return;
+  uint8_t tei = address2 >> 1;
+  if (tei == 127) return;  // broadcast: no data link of its own
+  DataLink* link = DataLinkOf(*x.s, x.item->controller, ((address1 >> 2) << 8 | tei) + 1u);
   if (!link) return;
   if ((control & 0x01) == 0) {  // an I frame: the link carries messages
-    link->up = true;
+    link->up = link->carried = true;
     link->downRaised = false;
+    link->lastCommand = kLinkCommandNone;
+    link->sabmeCount = 0;
+    link->failedAt = 0;
     return;
   }
   if ((control & 0x03) != 0x03) return;
@@ -598,19 +667,53 @@ void FollowLink(Context& x) {
   LapdSender lapd = LapdSenderOf(frame);
   uint8_t sender = lapd == kLapdSenderNetwork ? kRoleNetwork : kRoleUser;
   if (kind == kLapdUa) {
-    if (!link->downRaised) link->up = true;
+    if (link->lastCommand == kLapdSabme) {
+      link->up = true;
+      link->carried = false;
+      link->setupSeen = true;
+      link->downRaised = false;
+    } else if (link->lastCommand == kLapdDisc) {
+      link->up = false;
+    }
+    link->lastCommand = kLinkCommandNone;
+    link->sabmeCount = 0;
+    link->failedAt = 0;
     return;
   }
   if (kind == kLapdSabme) {
     if (link->up) {
       Finding* g = Raise(x, kFindingLinkReset, 0);
       if (g) g->sender = sender;
+      link->up = false;
     }
-    link->downRaised = false;
+    if (link->lastCommand != kLapdSabme || link->sabmeSender != sender) {
+      link->sabmeSender = sender;
+      link->sabmeCount = 0;
+      link->sabmeStamp = x.item->timeStamp;
+    }
+    link->lastCommand = kLapdSabme;
+    if (link->sabmeCount < 255) link->sabmeCount += 1;
+    if (link->sabmeCount == kLapdN200 + 1) {
+      link->failedAt = x.item->captureNanoseconds + static_cast<uint64_t>(kLapdT200Milliseconds) * kNanosecondsPerMillisecond;
+      if (x.s->linkDeadline == 0 || link->failedAt < x.s->linkDeadline) x.s->linkDeadline = link->failedAt;
+    }
     return;
   }
+  if (kind == kLapdDisc) link->lastCommand = kLapdDisc;
   if (kind != kLapdDisc && kind != kLapdDm) return;
-  LinkReleased(x, *link, sender, kind);
+  if (kind == kLapdDm) {
+    link->lastCommand = kLinkCommandNone;
+    link->sabmeCount = 0;
+    link->failedAt = 0;
+  }
+  // A link set up in the trace that carried no message holds no call.
+  bool heldCalls = link->up && (link->carried || !link->setupSeen);
+  bool unknown = !link->setupSeen && !link->carried;  // the trace starts with the link up
+  if ((heldCalls || unknown) && !link->downRaised) {
+    RaiseLinkDown(x, sender, kind);
+    link->downRaised = true;
+  }
+  link->up = false;
 }
 
 // The adapter's own layer-2 indications: LL_ESTABLISH and LL_RELEASE.
@@ -620,10 +723,10 @@ void FollowLayer2Event(Context& x) {
   if (!link) return;
   uint16_t primitive = U16LEOr(x.item->entry, kEntryWord1);
   if (primitive == kLayer2Establish) {
-    link->up = true;
     link->downRaised = false;
-  } else if (primitive == kLayer2Release) {
-    LinkReleased(x, *link, x.f->settings.adapterRole, kLinkDownByEvent);
+  } else if (primitive == kLayer2Release && !link->downRaised) {
+    RaiseLinkDown(x, x.f->settings.adapterRole, kLinkDownByEvent);
+    if (link->activeCalls) link->downRaised = true;
   }
 }
 
@@ -667,9 +770,13 @@ void FollowTraceGap(Context& x) {
     c.answered = true;
     StopTimer(c);
   }
-  if (link) {
-    link->up = false;
-    link->downRaised = false;
+  if (link) link->downRaised = false;
+  for (DataLink& l : s.dataLink) {
+    if (l.key == 0 || l.controller != x.item->controller) continue;
+    uint32_t key = l.key;
+    l = DataLink{};  // its state before the gap is no longer known
+    l.key = key;
+    l.controller = x.item->controller;
   }
 }
 
@@ -704,6 +811,8 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
     s->full = nullptr;
     s->fullContext = nullptr;
     s->timedCount = 0;
+    s->linkDeadline = 0;
+    for (DataLink& l : s->dataLink) l = DataLink{};
     for (FollowedLink& l : s->link) l = FollowedLink{};
   }
 }
@@ -715,6 +824,8 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
   Context d{&f, &f.frames, &f.tracking->frames, &item};
   ExpireTimers(m);
   ExpireTimers(d);
+  CheckLinkSetups(m);
+  CheckLinkSetups(d);
   if (item.kind == kWalkedMessage) {
     FollowStream(f, f.messages, f.tracking->messages, item, tracked);
   } else if (item.kind == kWalkedFrame) {

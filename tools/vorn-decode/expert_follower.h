@@ -26,6 +26,7 @@ enum FindingCode : uint8_t {
   kFindingLinkDown,
   kFindingLinkReset,
   kFindingCallFailed,
+  kFindingLinkSetupFailed,
   kFindingCodes
 };
 
@@ -52,6 +53,9 @@ constexpr uint8_t kFindingHasLocation = 0x10;
 constexpr uint32_t kRestartCallsNamed = 4;
 // link-down: Finding.a holds the frame (DISC 0x43, DM 0x0F) or this for the adapter's LL_RELEASE.
 constexpr uint8_t kLinkDownByEvent = 0x03;
+// Q.921: SABME sent again at most N200 times, T200 apart.
+constexpr uint32_t kLapdN200 = 3;
+constexpr uint32_t kLapdT200Milliseconds = 1000;
 
 // One finding; its text is composed when it is printed.
 struct Finding {
@@ -62,7 +66,7 @@ struct Finding {
   uint8_t discriminator = 0;
   uint8_t a = 0;  // per code: element, state reported, cause, timer, restart class, frame
   uint8_t b = 0;  // per code: reason, state followed, message answered, location, channel
-  uint8_t pad = 0;
+  uint8_t severity = 0;  // FindingSeverity: the code's, or lower where the finding tells of less
   uint32_t ordinal = 0;       // --ladder: the messages of its call up to where it is raised
   uint32_t nextOfCallPlusOne = 0;  // the call's next finding
   uint32_t controller = 0;
@@ -107,14 +111,42 @@ struct FollowedCall {
   uint64_t callOrdinal = 0;          // the call of the table's slot it follows (CallRecord::ordinal)
 };
 
+constexpr uint32_t kRestartsPending = 8;
+
+struct PendingRestart {
+  uint8_t restartClass = 0;
+  uint8_t channel = 0;  // B channel of a class-0 RESTART; 0: none named
+  uint8_t sender = 0;
+};
+
+// What the follower keeps per controller.
 struct FollowedLink {
   uint32_t controller = 0;
   bool used = false;
-  bool up = false;
-  bool downRaised = false;
-  bool restartPending = false;
+  bool downRaised = false;  // link-down raised for the adapter's LL_RELEASE, until LL_ESTABLISH
   uint32_t activeCalls = 0;  // calls of the controller not cleared (ActiveCall), kept as they change
   uint64_t nextDeadline = 0;  // the earliest expiry of the controller's timers listed (0: none)
+  uint32_t restartCount = 0;  // RESTARTs waiting for their RESTART ACKNOWLEDGE
+  PendingRestart restart[kRestartsPending];
+};
+
+// One LAPD data link: controller, SAPI and TEI. Each terminal has its own.
+constexpr uint32_t kDataLinksFollowed = 256;
+constexpr uint8_t kLinkCommandNone = 0;
+
+struct DataLink {
+  uint32_t key = 0;  // SAPI << 8 | TEI, + 1 (0: the slot is free)
+  uint32_t controller = 0;
+  bool up = false;          // set up (UA to SABME) or carrying I frames
+  bool carried = false;     // carried I frames since it was last set up
+  bool setupSeen = false;   // its setting up is in the trace
+  bool downRaised = false;  // link-down raised, until it is up again
+  bool setupFailedRaised = false;
+  uint8_t lastCommand = kLinkCommandNone;  // SABME or DISC waiting for its answer
+  uint8_t sabmeSender = 0;
+  uint8_t sabmeCount = 0;   // SABMEs from sabmeSender since the last answer
+  uint32_t sabmeStamp = 0;  // time stamp of the first of them
+  uint64_t failedAt = 0;    // capture time at which the last SABME's T200 runs out (0: none)
 };
 
 struct FollowerStream;
@@ -134,6 +166,8 @@ struct FollowerStream {
   uint32_t timedCount = 0;
   uint32_t timed[kCallsMax];
   FollowedLink link[kLinksFollowed];
+  DataLink dataLink[kDataLinksFollowed];
+  uint64_t linkDeadline = 0;  // the earliest failedAt of the data links (0: none)
 };
 
 struct ExpertSettings {

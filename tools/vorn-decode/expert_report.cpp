@@ -118,6 +118,12 @@ void PutText(const Finding& g) {
       break;
     case kFindingDisconnectStalled:
       PutTimerStart(g);
+      if (g.a == kTimerT306) {
+        // The network releases by itself once T306 runs out.
+        TextPuts(*out, " with in-band information, then no REL from the network within ");
+        PutTimer(g);
+        break;
+      }
       TextPuts(*out, " had no REL or DISC within ");
       PutTimer(g);
       break;
@@ -187,6 +193,13 @@ void PutText(const Finding& g) {
                    RoleName(g.sender), g.cleared, g.cleared == 1 ? "" : "s");
       break;
     case kFindingLinkReset: TextPrintf(*out, "SABME from %s on an established data link", RoleName(g.sender)); break;
+    case kFindingLinkSetupFailed:
+      TextPrintf(*out, "SABME from %s sent %u times from ", RoleName(g.sender), g.cleared);
+      PutStamp(g.startStamp);
+      TextPrintf(*out, " on without UA: the data link of TEI %u was not set up (N200 %u, T200 ", g.a, kLapdN200);
+      PutSeconds(kLapdT200Milliseconds);
+      TextPuts(*out, ")");
+      break;
     case kFindingCallFailed:
       if (g.sender == kNoRole)
         TextPuts(*out, "cleared");
@@ -267,7 +280,7 @@ void PrintJsonFinding(const Finding& g) {
     return n;
   };
   TextPrintf(*out, "{\"controller\":%u,\"time_stamp\":%u,\"severity\":\"%s\",\"code\":\"%s\",\"call\":", g.controller,
-             g.timeStamp, SeverityName(row.severity), row.name);
+             g.timeStamp, SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   start = out->length;
   PutCall(g.callPlusOne, g.controller);
   uint32_t n = take(start);
@@ -338,7 +351,7 @@ void PrintJsonListFinding(const Finding& g) {
 void PrintFinding(const Finding& g) {
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
-  TextPrintf(*out, "%s %s ", SeverityName(row.severity), row.name);
+  TextPrintf(*out, "%s %s ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   PutCall(g.callPlusOne, g.controller);
   TextChar(*out, ' ');
   PutText(g);
@@ -370,7 +383,7 @@ void PutFindingMark(TextBuilder& text, const Finding& g) {
   adapterRole = decodeSettings.expertSettings.adapterRole;
   out = &text;
   const FindingCodeRow& row = FindingCodeOf(g.code);
-  TextPrintf(*out, "%s %s: ", SeverityName(row.severity), row.name);
+  TextPrintf(*out, "%s %s: ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
   PutText(g);
   out = &ownOut;
 }
@@ -422,7 +435,7 @@ void ListFindings(FollowerStream& s, uint32_t upto) {
       PrintFinding(g);
     previousShown = g.captured;
     listing.perCode[g.code < kFindingCodes ? g.code : 0] += 1;
-    listing.perSeverity[FindingCodeOf(g.code).severity] += 1;
+    listing.perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
     if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
   if (upto > listing.listed) listing.listed = upto;

@@ -7,6 +7,7 @@
 #include "decode_options.h"
 #include "common/text_out.h"
 #include "decode/trace_entry.h"
+#include "output/capture_file.h"
 #include "output/output_file.h"
 #include "output/pcapng_packets.h"
 
@@ -25,7 +26,8 @@ int ExportItem(const WalkedItem& item, void* context) {
   // The decoder sees every entry, so that its text of an entry is the one the
   // trace shows (its reassembly runs along with the walk's).
   TextClear(entryText);
-  if (e.options.comments || e.options.otherEntries) PrintTraceEntryAs(entryText, item.controller, item.entry);
+  if (e.options.comments || e.options.otherEntries || CaptureNoteIsGap(item.captureNote))
+    PrintTraceEntryAs(entryText, item.controller, item.entry);
   return PcapngWriteTraceItem(e.packets, item, MakeByteView(reinterpret_cast<const uint8_t*>(entryText.buffer),
                                                             entryText.length));
 }
@@ -52,7 +54,8 @@ int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOpti
     return 1;
   }
   WalkCounts counts;
-  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts, options.comments || options.otherEntries);
+  // Every entry is walked: the notes of a gap are exported in any case.
+  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts, true);
   error = PcapngEnd();
   if (!error && !status && !toStdout) error = ReplacingOutputCommit(output);
   if (error) {

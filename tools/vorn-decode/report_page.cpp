@@ -7,14 +7,22 @@ h2 { font-size: 16px; margin: 16px 0 6px; }
 #summary dl { display: grid; grid-template-columns: max-content auto; gap: 2px 16px; margin: 0; }
 #summary dt { color: #57606a; }
 #summary dd { margin: 0; }
-.controls { margin: 8px 0; }
+.controls { margin: 8px 0; display: flex; flex-wrap: wrap; gap: 4px 12px; align-items: center; }
+#search { font: inherit; width: 16em; }
 .table-box { max-height: 320px; overflow: auto; border: 1px solid #d0d7de; }
-#calls { border-collapse: collapse; font: 12px/1.3 ui-monospace, monospace; white-space: nowrap; }
+/* The table takes the window's width: the cells wrap between words, the
+   columns of words (causes, facilities) and of digits within them too, so
+   that no cell is cut off down to a window 800 pixels wide. */
+#calls { border-collapse: collapse; font: 12px/1.3 ui-monospace, monospace; width: 100%; }
 #calls th { position: sticky; top: 0; background: #f6f8fa; cursor: pointer; text-align: left; padding: 3px 8px;
-  border-bottom: 1px solid #d0d7de; user-select: none; }
+  border-bottom: 1px solid #d0d7de; user-select: none; vertical-align: bottom; }
 #calls th[data-sort=up]::after { content: " \25B2"; }
 #calls th[data-sort=down]::after { content: " \25BC"; }
-#calls td { padding: 2px 8px; border-bottom: 1px solid #eaeef2; }
+#calls td { padding: 2px 8px; border-bottom: 1px solid #eaeef2; vertical-align: top; }
+@media (max-width: 1100px) {
+  #calls { font-size: 11px; }
+  #calls th, #calls td { padding-left: 3px; padding-right: 3px; }
+}
 #calls tbody tr { cursor: pointer; }
 #calls tbody tr:hover { background: #f3f6fa; }
 #calls tr.failed td:first-child { color: #cf222e; font-weight: bold; }
@@ -24,7 +32,8 @@ h2 { font-size: 16px; margin: 16px 0 6px; }
 #calls tbody tr.shown { display: table-row; }
 .pager button { font: inherit; }
 #ladder { margin-top: 8px; }
-#ladder svg { font: 12px ui-monospace, monospace; }
+#ladder .ladder-title { font-weight: bold; margin: 0 0 4px; }
+#ladder svg { font: 12px ui-monospace, monospace; max-width: 100%; height: auto; }
 #ladder .lane { stroke: #57606a; stroke-width: 2; }
 #ladder .lane-name { font-weight: bold; text-anchor: middle; }
 #ladder .msg line { stroke: #0969da; stroke-width: 1.5; }
@@ -59,10 +68,29 @@ const char kReportScript[] = R"js(
   // thousands slowly.
   var pageSize = 500, page = 0, onlyFailed = false, listed = [], showing = [];
   var pageText = document.getElementById('page');
+
+  // The search box: the rows whose text (and findings, with --expert) holds
+  // every word typed, in any case. Each row's text is taken once.
+  var words = [];
+  function rowText(r) {
+    if (r.vornText === undefined)
+      r.vornText = (r.textContent + ' ' + (r.getAttribute('data-findings') || '')).toLowerCase();
+    return r.vornText;
+  }
+  function matches(r) {
+    if (onlyFailed && !r.classList.contains('failed')) return false;
+    if (!words.length) return true;
+    var t = rowText(r);
+    for (var w = 0; w < words.length; w++) if (t.indexOf(words[w]) < 0) return false;
+    return true;
+  }
+
   function paginate() {
     var all = body.rows;
     listed = [];
-    for (var i = 0; i < all.length; i++) if (!onlyFailed || all[i].classList.contains('failed')) listed.push(all[i]);
+    for (var i = 0; i < all.length; i++) if (matches(all[i])) listed.push(all[i]);
+    // The ladder of a call the switch or the search hid goes with it.
+    if (selected && listed.indexOf(selected) < 0) clearLadder();
     var pages = Math.max(1, Math.ceil(listed.length / pageSize));
     if (page >= pages) page = pages - 1;
     for (var k = 0; k < showing.length; k++) showing[k].classList.remove('shown');
@@ -75,6 +103,49 @@ const char kReportScript[] = R"js(
   }
   document.getElementById('previous').addEventListener('click', function () { page -= 1; paginate(); });
   document.getElementById('next').addEventListener('click', function () { page += 1; paginate(); });
+
+  function clearLadder() {
+    if (selected) selected.classList.remove('selected');
+    selected = null;
+    chosen = null;
+    ladder.innerHTML = '<p class="hint">Choose a call in the table.</p>';
+    shown.textContent = '';
+  }
+
+  // The columns by their headings, for the ladder's title and the wrapping.
+  var column = Object.create(null);
+  var heads = table.tHead.rows[0].cells;
+  for (var h = 0; h < heads.length; h++) column[heads[h].textContent] = h;
+  (function () {
+    var wrapped = [];
+    ['Calling', 'Called', 'Cause', 'Facility'].forEach(function (name) {
+      if (column[name] !== undefined) wrapped.push('#calls td:nth-child(' + (column[name] + 1) + ')');
+    });
+    if (!wrapped.length) return;
+    var style = document.createElement('style');
+    style.textContent = wrapped.join(', ') + ' { overflow-wrap: anywhere; }';
+    document.head.appendChild(style);
+  })();
+
+  // "Ctrl 1: CR 0012 out, 330 -> 0301112233, B6, ok, cause 16 Normal call
+  // clearing, ETSIaOCDChargingUnit": what is not known is left out.
+  function cell(row, name) {
+    var c = column[name] === undefined ? null : row.cells[column[name]];
+    var t = c ? c.textContent : '';
+    return t === '-' ? '' : t;
+  }
+  function ladderTitle(row) {
+    var key = row.getAttribute('data-call').split(':');
+    var parts = ['CR ' + key[1] + ' ' + (key[2] === '?' ? '?' : key[2])];
+    var calling = cell(row, 'Calling'), called = cell(row, 'Called');
+    var parties = calling + (called ? (calling ? ' ' : '') + '-> ' + called : '');
+    if (parties) parts.push(parties);
+    if (cell(row, 'B')) parts.push(cell(row, 'B'));
+    parts.push(row.getAttribute('data-result'));
+    if (cell(row, 'Cause')) parts.push('cause ' + cell(row, 'Cause'));
+    if (cell(row, 'Facility')) parts.push(cell(row, 'Facility'));
+    return 'Ctrl ' + key[0] + ': ' + parts.join(', ');
+  }
 
   function unescape(s) { return s.indexOf('&') < 0 ? s : s.replace(/&lt;/g, '<').replace(/&amp;/g, '&'); }
 
@@ -113,7 +184,7 @@ const char kReportScript[] = R"js(
     selected = row;
     row.classList.add('selected');
     var list = byCall[row.getAttribute('data-i')] || [];
-    var A = 190, N = 540, y = 56, prev = -1, parts = [];
+    var A = 190, N = 540, y = 56, prev = -1, parts = [], far = ladder.getAttribute('data-far') || 'network';
     for (var j = 0; j < list.length; j++) {
       var f = records[list[j]].split('\t');
       var ms = +f[3];
@@ -145,13 +216,14 @@ const char kReportScript[] = R"js(
       y = Math.max(y + 36, fy + 14);
     }
     var height = y;
-    ladder.innerHTML = '<svg width="900" height="' + height + '" viewBox="0 0 900 ' +
+    ladder.innerHTML = '<p class="ladder-title" id="ladder-title"></p><svg width="900" height="' + height + '" viewBox="0 0 900 ' +
       height + '"><defs><marker id="head" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="8" markerHeight="8" ' +
       'orient="auto-start-reverse"><path d="M0 0 L10 5 L0 10 z"/></marker></defs>' +
-      text('lane-name', A, 18, 'adapter') + text('lane-name', N, 18, 'network') +
+      text('lane-name', A, 18, 'adapter') + text('lane-name', N, 18, far) +
       '<line class="lane" x1="' + A + '" y1="26" x2="' + A + '" y2="' + (height - 8) + '"/>' +
       '<line class="lane" x1="' + N + '" y1="26" x2="' + N + '" y2="' + (height - 8) + '"/>' +
       parts.join('') + '</svg>';
+    document.getElementById('ladder-title').textContent = ladderTitle(row);
     chosen = null;
     shown.textContent = list.length ? 'Choose an arrow to see the decoded lines of its message.' : 'No messages.';
   }
@@ -176,18 +248,32 @@ const char kReportScript[] = R"js(
     page = 0;
     paginate();
   });
+  var searchBox = document.getElementById('search'), searchTimer = 0;
+  function search() {
+    searchTimer = 0;
+    var typed = searchBox.value.toLowerCase().split(/\s+/).filter(function (w) { return w; });
+    if (typed.join(' ') === words.join(' ')) return;
+    words = typed;
+    page = 0;
+    paginate();
+  }
+  // Typing is not held up by a large table: the rows are chosen once typing pauses.
+  searchBox.addEventListener('input', function () {
+    if (searchTimer) clearTimeout(searchTimer);
+    searchTimer = setTimeout(search, body.rows.length > 2000 ? 150 : 0);
+  });
+  searchBox.addEventListener('keydown', function (e) { if (e.key === 'Enter') search(); });
 
   var collator = new Intl.Collator(undefined, { numeric: true });
   table.tHead.addEventListener('click', function (e) {
     var th = e.target.closest('th');
     if (!th) return;
-    var column = th.cellIndex;
+    var sortColumn = th.cellIndex;
     var up = th.getAttribute('data-sort') !== 'up';
-    var heads = table.tHead.rows[0].cells;
     for (var h = 0; h < heads.length; h++) heads[h].removeAttribute('data-sort');
     th.setAttribute('data-sort', up ? 'up' : 'down');
     var rows = Array.prototype.slice.call(body.rows);
-    var keys = rows.map(function (r) { return r.cells[column].textContent; });
+    var keys = rows.map(function (r) { return r.cells[sortColumn].textContent; });
     var order = rows.map(function (r, i) { return i; });
     order.sort(function (a, b) { return (up ? 1 : -1) * collator.compare(keys[a], keys[b]) || a - b; });
     var fragment = document.createDocumentFragment();

@@ -5,14 +5,19 @@
 // The page's CSS.
 extern const char kReportStyle[];
 
-// The page's JavaScript: the sortable table, the failed switch, the ladder of
-// the selected call drawn as SVG from the message records, and the decoded
-// lines of the message whose arrow is chosen.
+// The page's JavaScript: the sortable table, the failed switch and the search
+// box (id "search": the rows holding every word typed, their findings with
+// --expert from data-findings), the ladder of the selected call drawn as SVG
+// from the message records under its title (id "ladder-title"), the far
+// lane named by the ladder's data-far, and the decoded lines of the message
+// whose arrow is chosen. A call that the switch or the search hides takes
+// its ladder with it.
 //
 // A message record is one line of the block "messages", its fields parted by
 // tabs: call number, direction (o: sent by the adapter, i: received), message
-// type in hex, milliseconds since the trace's first record, time as the
-// ladder shows it, name, cause mark (f: a cause other than normal clearing,
+// type in hex, milliseconds on the clock the time shows (the adapter's time
+// stamp with --time=adapter, since the trace's first record otherwise; the
+// pauses are measured on it), time as the ladder shows it, name, cause mark (f: a cause other than normal clearing,
 // c: normal clearing, -: none), facts, cause, operations, the first decoded
 // line, then the other decoded lines: "#" and an index in base 36 into the
 // block "lines-used" (one line each), or the line itself ("#" doubled when

@@ -30,8 +30,8 @@ const char kUsage[] =
     "       vorn-decode --pcapng OUT [--all] [--no-comments] FILE...\n"
     "       vorn-decode --calls[=csv|json] FILE...\n"
     "       vorn-decode --expert[=json] [--side=user|network] [--timer NAME=SECONDS] FILE...\n"
-    "       vorn-decode --ladder [filters] FILE...\n"
-    "       vorn-decode --report OUT.html [filters] FILE...\n"
+    "       vorn-decode --ladder [--side=user|network] [filters] FILE...\n"
+    "       vorn-decode --report OUT.html [--side=user|network] [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
@@ -40,6 +40,8 @@ const char kUsage[] =
     "  -V        also every field of each information element, message header and record,\n"
     "            and the messages of D-channel frames (implies -q)\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
+    "  --json         print one JSON object per entry, one a line, with the fields of signalling\n"
+    "                 messages and CAPI records under Wireshark's field names\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
     "                 each with VORN's text of its entry as the packet comment\n"
     "  --all          with --pcapng: also every other entry, as a text packet of VORN's text\n"
@@ -53,7 +55,8 @@ const char kUsage[] =
     "                 with --ladder a mark under each finding's arrow, with --report\n"
     "                 the findings among the decoded lines of their messages;\n"
     "                 --expert=json prints the findings alone, one JSON object a line\n"
-    "  --side=SIDE    with --expert: the adapter plays the user side (the default) or the network\n"
+    "  --side=SIDE    the side the adapter plays: user (the default) or network; with --expert\n"
+    "                 the rules of that side, with --ladder and --report the far lane's name\n"
     "  --timer NAME=SECONDS  with --expert: another value for timer NAME (T302 T303 T304 T305\n"
     "                 T308 T310 T313)\n"
     "  --site NAME    with --calls=json or --expert=json: a \"site\" field of NAME in every object\n"
@@ -67,8 +70,9 @@ const char kUsage[] =
     "                 (the adapter on the left, the network on the right); the filters\n"
     "                 choose the calls\n"
     "  --report OUT   write OUT, one HTML page of the calls for a browser: a summary, the\n"
-    "                 sortable call table, the ladder of the chosen call and the decoded\n"
-    "                 lines of each message; the filters choose the calls\n"
+    "                 sortable and searchable call table, the ladder of the chosen call and\n"
+    "                 the decoded lines of each message; the filters choose the calls;\n"
+    "                 - writes it to standard output\n"
     "  --context N    with a filter: also N entries of the same controller around each\n"
     "  --time=MODE    the time in each line's prefix and the call times: adapter (the adapter's\n"
     "                 time stamp, the default), abs (wall-clock time), rel (seconds since the\n"
@@ -178,7 +182,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (settings.expertOptionGiven && !settings.expert) {
-    fprintf(stderr, "vorn-decode: --side and --timer go with --expert\n%s", kUsage);
+    fprintf(stderr, "vorn-decode: --timer goes with --expert\n%s", kUsage);
+    return 1;
+  }
+  if (settings.sideGiven && !settings.expert && !settings.ladder && !settings.reportOut) {
+    fprintf(stderr, "vorn-decode: --side goes with --expert, --ladder or --report\n%s", kUsage);
     return 1;
   }
   if (settings.expertJson && (settings.calls >= 0 || settings.json || traceSettings.fieldDecode == kFieldsLines ||
