@@ -277,3 +277,16 @@ TEST(ExpertLegalFlows, CallIndependentSignallingIsNoFailedCall) {
   ProcessResult calls = RunExpert(Build(steps), {"--calls"});
   EXPECT_NE(calls.out.find("1 call, 0 failed, 0 open\n"), std::string::npos) << calls.out;
 }
+
+// A RESTART that clears calls is a warning naming them; one that finds no
+// call is a note, in the list and in --expert=json alike.
+TEST(ExpertLegalFlows, RestartFindingNoCallIsANote) {
+  std::vector<Step> steps = {{1000, 'r', "08 01 00 46 79 01 87"}, {1100, 's', "08 01 80 4e 79 01 87"}};
+  ProcessResult r = RunExpert(Build(steps), {});
+  EXPECT_NE(r.out.find("note restart 1:-:- RESTART from the network (all interfaces): 0 calls cleared\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("1 finding: 0 errors, 0 warnings, 1 note\n"), std::string::npos) << r.out;
+  ProcessResult json = RunExpert(Build(steps), {"--expert=json"});
+  EXPECT_NE(json.out.find("{\"severity\":\"note\",\"code\":\"restart\""), std::string::npos) << json.out;
+}

@@ -110,6 +110,17 @@ def check_fields(folder, vorn_decode, expected):
           "--calls=json without --site: %s" % plain[:1])
     plain = run([vorn_decode, "--expert=json", name + "-1.pcap"], folder).splitlines()
     check(plain and all('"site"' not in line for line in plain), "--expert=json without --site: %s" % plain[:1])
+    # The list of --expert stays as it was: lines and the counts.
+    listed = run([vorn_decode, "--expert", name + "-1.pcap"], folder).splitlines()
+    check(listed[-1].endswith(" notes") and not any(line.startswith("{") for line in listed), "--expert: %s" %
+          listed[-1:])
+    refused = [["--site", name, name + "-1.pcap"], ["--calls", "--site", name, name + "-1.pcap"],
+               ["--expert=xml", name + "-1.pcap"], ["--expert=json", "--calls=json", name + "-1.pcap"],
+               ["--expert=json", "--json", name + "-1.pcap"]]
+    for args in refused:
+        done = subprocess.run([vorn_decode] + args, cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        check(done.returncode == 1 and not done.stdout and b"vorn-decode: --" in done.stderr,
+              "%s: exit %d, %s" % (" ".join(args), done.returncode, done.stderr[:200]))
     print("fields: %d calls, %d findings of %d sites" % (len(calls), len(findings), SITES))
 
 
@@ -134,6 +145,7 @@ def answers(expected):
             codes[(name, SEVERITY[code], code)] = n
         number[name] = site["shared_number"]
         durations += site["durations"]
+    causes.sort(key=lambda row: row[0])  # by site, each site's causes kept in their order
     return {"failed-per-hour": per_hour, "top-causes": causes, "findings-by-code": codes, "number": number,
             "longest": sorted(durations, reverse=True)[:10]}
 
@@ -195,7 +207,9 @@ CLICKHOUSE_USERS = """<?xml version="1.0"?>
 
 
 def run_clickhouse(folder, blocks):
-    server, client = shutil.which("clickhouse-server"), shutil.which("clickhouse-client")
+    # The server is in /usr/sbin, which a PATH may leave out.
+    server = shutil.which("clickhouse-server") or shutil.which("clickhouse-server", path="/usr/sbin")
+    client = shutil.which("clickhouse-client")
     if not server or not client:
         print("SKIPPED: ClickHouse is not installed here (Debian packages clickhouse-server and clickhouse-client)")
         sys.exit(SKIP)
@@ -268,8 +282,8 @@ def readme_example(source):
 
 
 def main():
-    mode, vorn_decode, source = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
-    modules = sys.argv[4] if len(sys.argv) > 4 else ""
+    mode, vorn_decode, source = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    modules = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else ""
     blocks = doc_blocks(os.path.join(source, "docs", "fleet.md"))
     for engine in ("clickhouse", "duckdb"):
         for q in QUERIES:

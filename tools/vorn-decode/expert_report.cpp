@@ -311,8 +311,8 @@ void PutJsonField(const char* name, const char* text) {
 // so that the findings of many traces load into one table.
 void PrintJsonListFinding(const Finding& g) {
   const FindingCodeRow& row = FindingCodeOf(g.code);
-  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u", SeverityName(row.severity),
-             row.name, g.controller);
+  TextPrintf(*out, "{\"severity\":\"%s\",\"code\":\"%s\",\"controller\":%u",
+             SeverityName(static_cast<FindingSeverity>(g.severity)), row.name, g.controller);
   char reference[8] = {};
   const char* direction = nullptr;
   if (g.callPlusOne) {
@@ -349,6 +349,10 @@ void PrintJsonListFinding(const Finding& g) {
 }
 
 void PrintFinding(const Finding& g) {
+  if (decodeSettings.expertJson) {
+    PrintJsonListFinding(g);
+    return;
+  }
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
   TextPrintf(*out, "%s %s ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
@@ -429,10 +433,7 @@ void ListFindings(FollowerStream& s, uint32_t upto) {
   for (uint32_t i = listing.listed; i < upto; ++i) {
     const Finding& g = s.finding[i];
     if (!Shown(g)) continue;
-    if (decodeSettings.expertJson)
-      PrintJsonListFinding(g);
-    else
-      PrintFinding(g);
+    PrintFinding(g);
     previousShown = g.captured;
     listing.perCode[g.code < kFindingCodes ? g.code : 0] += 1;
     listing.perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
