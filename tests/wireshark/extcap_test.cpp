@@ -132,6 +132,20 @@ TEST_F(Extcap, TsharkListsTheInterfacesOfTheAdapters) {
   EXPECT_NE(ReadFileText(dir_ + "/requests.log").find("Connection 1\nRegister\nGetHandles\n"), std::string::npos);
 }
 
+// Without a driver tshark lists the interface that says why.
+TEST_F(Extcap, TsharkShowsWhyThereIsNoAdapter) {
+  if (!Ready()) GTEST_SKIP() << "tshark or setpriv missing";
+  ProcessOptions options = Options();
+  options.environment.push_back("ORVEL_IDI_DEVICE=" + dir_ + "/no-device");
+  ProcessResult r = RunProcess(AsUser({tshark_, "-D"}), options);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(". vorn-nodriver (VORN: no driver: VxD_Open: cannot connect to the device socket " + dir_ +
+                       "/no-device (ORVEL_IDI_DEVICE names another path))\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("vorn1"), std::string::npos) << r.out;
+}
+
 TEST_F(Extcap, TsharkCapturesTheBusyCallLive) {
   if (!Ready()) GTEST_SKIP() << "tshark or setpriv missing";
   std::string out = dir_ + "/live.pcapng";
@@ -215,13 +229,26 @@ TEST(ExtcapProgram, ConfigAndFailures) {
   ProcessResult dlts = RunProcess({BinaryPath("vorn-extcap"), "--extcap-dlts", "--extcap-interface", "vorn-all"});
   EXPECT_EQ(dlts.out, "dlt {number=177}{name=LINUX_LAPD}{display=LAPD, Q.931 and VORN's entries}\n");
 
-  // No driver: no interface, and a capture fails with the message vorn prints.
+  // No driver: the one interface says why, naming the device and the
+  // variable as vorn's hint does; a capture on it fails with that reason, a
+  // capture on an adapter's with the message vorn prints.
   ProcessOptions nowhere;
   std::string dir = MakeTempDirectory();
   nowhere.environment = {"ORVEL_IDI_DEVICE=" + dir + "/none"};
   ProcessResult list = RunProcess({BinaryPath("vorn-extcap"), "--extcap-interfaces"}, nowhere);
   EXPECT_EQ(list.exitCode, 0);
-  EXPECT_EQ(list.out.find("interface "), std::string::npos) << list.out;
+  std::string reason = "no driver: VxD_Open: cannot connect to the device socket " + dir +
+                       "/none (ORVEL_IDI_DEVICE names another path)";
+  std::string version = Lines(RunProcess({BinaryPath("vorn-extcap"), "--version"}).out)[0];  // "vorn-extcap 1.0.0 (..."
+  version = version.substr(12, version.find(' ', 12) - 12);
+  EXPECT_EQ(list.out, "extcap {version=" + version + "}{display=VORN ISDN trace}\n"
+                      "interface {value=vorn-nodriver}{display=VORN: " + reason + "}\n");
+  EXPECT_EQ(list.err, "");
+  ProcessResult none = RunProcess(
+      {BinaryPath("vorn-extcap"), "--capture", "--extcap-interface", "vorn-nodriver", "--fifo", dir + "/fifo"}, nowhere);
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.err, "vorn-extcap: " + reason + "\n");
+  EXPECT_NE(access((dir + "/fifo").c_str(), F_OK), 0);
   ProcessResult capture = RunProcess(
       {BinaryPath("vorn-extcap"), "--capture", "--extcap-interface", "vorn1", "--fifo", dir + "/fifo"}, nowhere);
   EXPECT_EQ(capture.exitCode, 1);
