@@ -35,7 +35,7 @@ FORMS = {"SEQUENCE": "kFormNull", "SET": "kFormNull", "NULL": "kFormNull", "CHOI
          "ENUMERATED": "kFormSigned", "BOOLEAN": "kFormBoolean", "OCTET-STRING": "kFormBytes",
          "IA5String": "kFormText", "NumericString": "kFormText", "BIT-STRING": "kFormBytes",
          "OBJECT-IDENTIFIER": "kFormText", "ANY": "kFormBytes"}
-DIALECTS = {"etsi": 1, "qsig": 0}
+DIALECTS = {"etsi": 1, "qsig": 0, "q932": 2}
 ANONYMOUS = []
 
 
@@ -90,10 +90,13 @@ def parse(path):
             order.append(current)
         elif words[0] == "op":
             service = None
+            tag = None
             for w in words[5:]:
                 if w.startswith("service="):
                     service = int(w[8:])
-            ops.append((module, words[1], int(words[2]), words[3], words[4], service, where))
+                if w.startswith("tag="):
+                    tag = int(w[4:], 0)
+            ops.append((module, words[1], int(words[2], 0), words[3], words[4], (service, tag), where))
         elif words[0] == "error":
             errors.append((module, words[1], int(words[2]), words[3], words[4] if len(words) > 4 else "-", where))
         elif raw[0].isspace():
@@ -128,7 +131,9 @@ def resolve(types, module, name, where):
             types[key] = Type(module, name, name, where)
             ANONYMOUS.append(types[key])
         return types[key]
-    t = types.get((module, name)) or types.get(("common", name))
+    if ":" in name:
+        module, name = name.split(":")
+    t = types.get((module, name)) or types.get((module.split(".")[0], name))
     if not t:
         sys.exit(f"{where}: no type {name}")
     return t
@@ -180,6 +185,7 @@ def main():
             return given
         k = kind_of(typ)
         prefix = module
+        ident = ident.replace("-", "_")
         names = [f"{prefix}.{ident}_element", f"{prefix}.{ident}"] if k in NONE_KINDS else \
             [f"{prefix}.{ident}", f"{prefix}.{ident}_element"]
         for name in names:
@@ -246,13 +252,13 @@ def main():
 
     # Operations and errors: a component row each for the argument and the result.
     op_rows = []
-    for (module, dialect, value, arg, res, service, where) in ops:
+    for (module, dialect, value, arg, res, (service, tag), where) in ops:
         row = [DIALECTS[dialect], value, None, None, service or 0]
         for slot, name in ((2, arg), (3, res)):
             if name == "-":
                 continue
             typ = resolve(types, module, name, where)
-            c = Component(module, name, None, name, False, False, None, where)
+            c = Component(module, name, tag if slot == 2 else None, name, False, False, None, where)
             c.type = typ
             c.key_name = key_of(module, name, typ, where)
             c.value = None
@@ -344,7 +350,7 @@ def base_name(c):
 
 def pdu_components(ops, types):
     out = []
-    for (module, dialect, value, arg, res, service, where) in ops:
+    for (module, dialect, value, arg, res, extra, where) in ops:
         for name in (arg, res):
             if name != "-":
                 c = Component(module, name, None, name, False, False, None, where)
