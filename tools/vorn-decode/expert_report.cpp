@@ -430,7 +430,7 @@ int RunExpert(int argc, char** argv) {
     PrintFinding(g);
     previousShown = g.captured;
     perCode[g.code < kFindingCodes ? g.code : 0] += 1;
-    perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
+    perSeverity[g.severity < 3 ? g.severity : static_cast<uint8_t>(kSeverityNote)] += 1;
     if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
   uint32_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
