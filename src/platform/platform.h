@@ -112,6 +112,10 @@ const char* NullDeviceName();
 // After "VxD_Open ERROR": one line on standard error that tells where the
 // device was looked for and how to point elsewhere. Windows adds nothing.
 void DeviceOpenFailureHint(const char* path);
+// The same as one line of text without its line end, for a program that
+// shows the reason elsewhere (vorn-extcap in Wireshark's interface list); on
+// Windows the device's name. Returns the length (cut to capacity - 1).
+uint32_t DeviceOpenFailureText(const char* path, char* out, uint32_t capacity);
 
 // Binary data on a standard stream: on Windows the stream stops turning each
 // line feed into carriage return and line feed (text again with false). Flush

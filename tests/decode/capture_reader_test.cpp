@@ -343,3 +343,25 @@ TEST(CaptureReaderRules, PcapngChecksAtTheirBoundaries) {
   ASSERT_EQ(cut.entries.size(), 1u);
   EXPECT_EQ(cut.entries[0], Entry(20, 0, U16(3)));
 }
+
+// A made entry holds at most 3000 bytes: the D-channel entry keeps 2990
+// bytes of a frame (its count word still says how long the frame was), the
+// signalling part 2984 bytes of the message. Frames on each side of both.
+TEST(CaptureReaderRules, MadeEntriesAtTheirRoom) {
+  Pcapng p(false);
+  for (uint32_t size : {2987u, 2988u, 2990u, 2991u}) {
+    SCOPED_TRACE("UI frame of " + std::to_string(size) + " bytes");
+    Bytes frame = Hex("00 01 03") + Bytes(size - 3, '\x08');
+    ReadResult r = ReadAll(p.Section() + p.Interface(203) + p.Enhanced(0, 0, frame));
+    ASSERT_EQ(r.status, 0) << r.fault;
+    ASSERT_EQ(r.records.size(), 2u);
+    const std::string& d = r.entries[0];
+    EXPECT_EQ(d.size(), 8 + 2 + std::min(size, 2990u));
+    EXPECT_EQ(static_cast<uint8_t>(d[8]) | static_cast<uint8_t>(d[9]) << 8, static_cast<int>(size));
+    EXPECT_EQ(d.substr(10), frame.substr(0, std::min(size, 2990u)));
+    const std::string& part = r.entries[1];
+    uint32_t kept = std::min(size - 3, 2984u);
+    EXPECT_EQ(part.size(), 12 + 4 + kept);
+    EXPECT_EQ(static_cast<uint8_t>(part[10]) | static_cast<uint8_t>(part[11]) << 8, static_cast<int>(4 + kept));
+  }
+}

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -132,6 +133,52 @@ TEST_F(Extcap, TsharkListsTheInterfacesOfTheAdapters) {
   EXPECT_NE(ReadFileText(dir_ + "/requests.log").find("Connection 1\nRegister\nGetHandles\n"), std::string::npos);
 }
 
+// make install into a prefix of its own: the note at its end names the
+// settings under which tshark lists the installed plugin and the interfaces
+// of the installed vorn-extcap (in Wireshark's own folders, outside the
+// prefix, there is nothing of VORN's).
+TEST_F(Extcap, InstalledIntoAPrefixTsharkFindsThePluginAndTheInterfaces) {
+  if (!Ready()) GTEST_SKIP() << "tshark or setpriv missing";
+  std::string prefix = dir_ + "/prefix";
+  ProcessResult install = RunProcess({"/usr/bin/env", "cmake", "--install", VORN_BIN_DIR, "--prefix", prefix}, Options(120));
+  ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+  std::string note = install.out + install.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(note, m, std::regex("\n  (WIRESHARK_PLUGIN_DIR=(\\S+) WIRESHARK_EXTCAP_DIR=(\\S+)) wireshark\n")))
+      << note;
+  EXPECT_EQ(m[2].str(), prefix + "/" + m[2].str().substr(prefix.size() + 1));
+  EXPECT_EQ(access((m[2].str() + "/vorn.lua").c_str(), R_OK), 0) << m[2].str();
+  EXPECT_EQ(access((m[3].str() + "/vorn-extcap").c_str(), X_OK), 0) << m[3].str();
+  if (asRoot_) {
+    for (const std::filesystem::directory_entry& e : std::filesystem::recursive_directory_iterator(prefix))
+      ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+  }
+  ProcessOptions options = Options();
+  options.environment = {"HOME=" + dir_, "XDG_CONFIG_HOME=" + dir_ + "/.config", "WIRESHARK_PLUGIN_DIR=" + m[2].str(),
+                         "WIRESHARK_EXTCAP_DIR=" + m[3].str(), "ORVEL_IDI_DEVICE=" + dir_ + "/device"};
+  ProcessResult plugins = RunProcess(AsUser({tshark_, "-G", "plugins"}), options);
+  ASSERT_EQ(plugins.exitCode, 0) << plugins.err;
+  EXPECT_NE(plugins.out.find("vorn.lua"), std::string::npos) << plugins.out;
+  ProcessResult interfaces = RunProcess(AsUser({tshark_, "-D"}), options);
+  ASSERT_EQ(interfaces.exitCode, 0) << interfaces.err;
+  EXPECT_NE(interfaces.out.find(". vorn1 (VORN adapter 1: Nerra Client BRI)\n"), std::string::npos) << interfaces.out;
+  EXPECT_NE(interfaces.out.find(". vorn-all (VORN: all adapters)\n"), std::string::npos) << interfaces.out;
+}
+
+// Without a driver tshark lists the interface that says why.
+TEST_F(Extcap, TsharkShowsWhyThereIsNoAdapter) {
+  if (!Ready()) GTEST_SKIP() << "tshark or setpriv missing";
+  ProcessOptions options = Options();
+  options.environment.push_back("ORVEL_IDI_DEVICE=" + dir_ + "/no-device");
+  ProcessResult r = RunProcess(AsUser({tshark_, "-D"}), options);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(". vorn-nodriver (VORN: no driver: VxD_Open: cannot connect to the device socket " + dir_ +
+                       "/no-device (ORVEL_IDI_DEVICE names another path))\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("vorn1"), std::string::npos) << r.out;
+}
+
 TEST_F(Extcap, TsharkCapturesTheBusyCallLive) {
   if (!Ready()) GTEST_SKIP() << "tshark or setpriv missing";
   std::string out = dir_ + "/live.pcapng";
@@ -215,13 +262,26 @@ TEST(ExtcapProgram, ConfigAndFailures) {
   ProcessResult dlts = RunProcess({BinaryPath("vorn-extcap"), "--extcap-dlts", "--extcap-interface", "vorn-all"});
   EXPECT_EQ(dlts.out, "dlt {number=177}{name=LINUX_LAPD}{display=LAPD, Q.931 and VORN's entries}\n");
 
-  // No driver: no interface, and a capture fails with the message vorn prints.
+  // No driver: the one interface says why, naming the device and the
+  // variable as vorn's hint does; a capture on it fails with that reason, a
+  // capture on an adapter's with the message vorn prints.
   ProcessOptions nowhere;
   std::string dir = MakeTempDirectory();
   nowhere.environment = {"ORVEL_IDI_DEVICE=" + dir + "/none"};
   ProcessResult list = RunProcess({BinaryPath("vorn-extcap"), "--extcap-interfaces"}, nowhere);
   EXPECT_EQ(list.exitCode, 0);
-  EXPECT_EQ(list.out.find("interface "), std::string::npos) << list.out;
+  std::string reason = "no driver: VxD_Open: cannot connect to the device socket " + dir +
+                       "/none (ORVEL_IDI_DEVICE names another path)";
+  std::string version = Lines(RunProcess({BinaryPath("vorn-extcap"), "--version"}).out)[0];  // "vorn-extcap 1.0.0 (..."
+  version = version.substr(12, version.find(' ', 12) - 12);
+  EXPECT_EQ(list.out, "extcap {version=" + version + "}{display=VORN ISDN trace}\n"
+                      "interface {value=vorn-nodriver}{display=VORN: " + reason + "}\n");
+  EXPECT_EQ(list.err, "");
+  ProcessResult none = RunProcess(
+      {BinaryPath("vorn-extcap"), "--capture", "--extcap-interface", "vorn-nodriver", "--fifo", dir + "/fifo"}, nowhere);
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_EQ(none.err, "vorn-extcap: " + reason + "\n");
+  EXPECT_NE(access((dir + "/fifo").c_str(), F_OK), 0);
   ProcessResult capture = RunProcess(
       {BinaryPath("vorn-extcap"), "--capture", "--extcap-interface", "vorn1", "--fifo", dir + "/fifo"}, nowhere);
   EXPECT_EQ(capture.exitCode, 1);

@@ -173,6 +173,28 @@ TEST_F(LuaPlugin, LoadsFromThePersonalPluginsFolder) {
   EXPECT_EQ(r.out, "3\ttask text\n");
 }
 
+// Installed and named with -X lua_script: as well (the README's command with
+// the plugin installed), or named twice: registered once, without a Lua error.
+TEST_F(LuaPlugin, LoadedTwiceRegistersOnce) {
+  TSHARK_OR_SKIP(tshark);
+  std::string home = MakeTempDirectory();
+  std::string folder = home + "/.local/lib/wireshark/plugins";
+  for (std::string path : {home + "/.local", home + "/.local/lib", home + "/.local/lib/wireshark", folder})
+    mkdir(path.c_str(), 0700);
+  WriteFileText(folder + "/vorn.lua", ReadFileText(kPlugin));
+  ProcessOptions options;
+  options.environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"};
+  for (bool twice : {false, true}) {
+    SCOPED_TRACE(twice ? "named twice" : "installed and named");
+    std::vector<std::string> argv = {"-Y", "vorn.record_type == 16", "-T", "fields", "-e", "vorn.task", "-e", "vorn.text"};
+    if (twice) argv.insert(argv.begin(), {"-X", "lua_script:" + kPlugin});
+    ProcessResult r = Tshark(tshark, argv, options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("Lua"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "3\ttask text\n");
+  }
+}
+
 // A SETUP of controller 3, then complete tracing and the D-channel events
 // switched off and on again, overlapping: the notes as vorn writes them.
 std::string GapCapture() {

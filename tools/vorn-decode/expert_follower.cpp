@@ -57,6 +57,7 @@ struct Context {
 Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   FollowerStream& s = *x.s;
   if (callPlusOne) s.call[callPlusOne - 1].codes |= 1u << code;
+  if (s.findingCount >= kFindingsMax && s.full) s.full(s, s.fullContext);
   if (s.findingCount >= kFindingsMax) {
     s.findingsDropped += 1;
     return nullptr;
@@ -318,11 +319,17 @@ void CheckMandatory(Context& x, const SignallingFacts& facts, uint32_t callPlusO
 FollowedCall& CallState(Context& x, uint32_t callPlusOne, bool* isNew) {
   FollowerStream& s = *x.s;
   uint32_t i = callPlusOne - 1;
-  *isNew = i >= s.callsSeen;
+  // A slot of the table is given to a newer call once its call has ended
+  // and left: the state then starts again.
+  uint64_t ordinal = x.table->call[i].ordinal;
+  *isNew = i >= s.callsSeen || s.call[i].callOrdinal != ordinal;
   if (*isNew) {
-    s.callsSeen = i + 1;
+    bool reused = i < s.callsSeen;
+    if (!reused) s.callsSeen = i + 1;
     FollowedCall& c = s.call[i];
+    if (reused) ClearTimer(s.timers, i + 1);  // the timer of the call that left the slot
     c = FollowedCall{};
+    c.callOrdinal = ordinal;
     c.state = kStateUnknown;
     c.timer = kNoTimer;
     c.setupSender = c.firstClearer = c.releaser = kNoRole;
@@ -824,6 +831,9 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
     s->callsSeen = 0;
     s->findingCount = 0;
     s->findingsDropped = 0;
+    s->findingsForgotten = 0;
+    s->full = nullptr;
+    s->fullContext = nullptr;
     ClearTimerQueue(s->timers);
     s->wakeAt = kNever;
     s->overdueCount = 0;
@@ -853,6 +863,27 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
     FollowLayer2Event(m);
     FollowLayer2Event(d);
   }
+}
+
+void ForgetFindings(FollowerStream& s, uint32_t upto) {
+  if (upto > s.findingCount) upto = s.findingCount;
+  if (upto == 0) return;
+  auto moved = [upto](uint32_t plusOne) { return plusOne > upto ? plusOne - upto : 0; };
+  // Every call's links (a call may hold one to a finding of the call it took
+  // the place of): callers forget many findings at once, so this stays cheap.
+  for (uint32_t i = 0; i < s.callsSeen; ++i) {
+    FollowedCall& c = s.call[i];
+    c.firstFindingPlusOne = moved(c.firstFindingPlusOne);
+    c.lastFindingPlusOne = moved(c.lastFindingPlusOne);
+    c.timerFindingPlusOne = moved(c.timerFindingPlusOne);
+  }
+  for (uint32_t k = upto; k < s.findingCount; ++k) {
+    Finding& g = s.finding[k - upto];
+    g = s.finding[k];
+    g.nextOfCallPlusOne = moved(g.nextOfCallPlusOne);
+  }
+  s.findingCount -= upto;
+  s.findingsForgotten += upto;
 }
 
 uint32_t LastFollowedCall(const ExpertFollower& f) { return f.lastCallPlusOne; }

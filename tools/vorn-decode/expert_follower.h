@@ -109,6 +109,7 @@ struct FollowedCall {
   uint32_t timerFindingPlusOne = 0;  // the last timer finding (its text may still change)
   uint32_t firstFindingPlusOne = 0;  // the call's findings, in order, linked by nextOfCallPlusOne
   uint32_t lastFindingPlusOne = 0;
+  uint64_t callOrdinal = 0;          // the call of the table's slot it follows (CallRecord::ordinal)
 };
 
 constexpr uint32_t kRestartsPending = 8;
@@ -150,6 +151,11 @@ struct DataLink {
   uint64_t failedAt = 0;    // capture time at which the last SABME's T200 runs out (0: none)
 };
 
+struct FollowerStream;
+// Told when the table of findings is full, before a finding is raised: it
+// may write findings out and forget them (ForgetFindings) to make room.
+using FindingsFull = void (*)(FollowerStream& s, void* context);
+
 struct FollowerStream {
   // The capture time after which an entry may find a timer run out or a
   // data link failed (timers and failing below); checked first for every entry.
@@ -157,7 +163,10 @@ struct FollowerStream {
   uint32_t callsSeen = 0;  // calls of the table given a state so far
   FollowedCall call[kCallsMax];
   uint32_t findingCount = 0;
-  uint64_t findingsDropped = 0;
+  uint64_t findingsDropped = 0;  // raised with no room left: not kept
+  uint64_t findingsForgotten = 0;  // written out and let go (ForgetFindings)
+  FindingsFull full = nullptr;
+  void* fullContext = nullptr;
   Finding finding[kFindingsMax];
   TimerQueue timers;
   // Timers of another controller found expired at an entry: each expires at
@@ -197,6 +206,11 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item);
 
 // The call (number + 1 in its table; 0: none) of the item followed last.
 uint32_t LastFollowedCall(const ExpertFollower& f);
+
+// Lets go of the findings [0, upto) of the stream (written out by the
+// caller): the others move to the front, their calls' links kept. It goes
+// through every call followed: let go of many findings at once.
+void ForgetFindings(FollowerStream& s, uint32_t upto);
 
 // The stream that goes with the table CallsOf(tracking) stands for.
 FollowerStream& FollowedStream(ExpertFollower& f);

@@ -12,6 +12,8 @@
 #include "extcap_arguments.h"
 #include "live_capture.h"
 #include "output/pcapng_writer.h"
+#include "platform/driver_transport.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -31,11 +33,34 @@ void PutField(const char* text) {
   for (const char* c = text; *c; ++c) putchar(*c == '{' ? '(' : *c == '}' ? ')' : *c);
 }
 
+// Without a driver, the one interface Wireshark lists: its name says why
+// there are no others ("VORN: no driver: VxD_Open: cannot connect to the
+// device socket ... (ORVEL_IDI_DEVICE names another path)"), and a capture
+// on it fails with that reason.
+constexpr const char kNoDriverInterface[] = "vorn-nodriver";
+char noDriverReason[640];
+
+void FindNoDriverReason(const char* failure) {
+  char hint[512];
+  size_t n = std::strcspn(failure, "\n");
+  if (std::strncmp(failure, "VxD_Open ERROR", n) == 0) {
+    DeviceOpenFailureText(kIdiDevicePath, hint, sizeof hint);
+    snprintf(noDriverReason, sizeof noDriverReason, "no driver: %s", hint);
+  } else {
+    snprintf(noDriverReason, sizeof noDriverReason, "the driver refused: %.*s", static_cast<int>(n), failure);
+  }
+}
+
 // One interface per adapter the driver lists with a management interface,
-// and one for all of them; none without a driver.
+// and one for all of them; without a driver, the interface that says why.
 int PrintInterfaces() {
   printf("extcap {version=%s}{display=VORN ISDN trace}\n", ProgramVersion());
-  if (!ReadAdapterList()) {
+  if (const char* failure = ReadAdapterList()) {
+    FindNoDriverReason(failure);
+    printf("interface {value=%s}{display=VORN: ", kNoDriverInterface);
+    PutField(noDriverReason);
+    puts("}");
+  } else {
     uint32_t listed = 0;
     for (uint32_t i = 0; i < adapterList.count; ++i) {
       const AdapterDescriptor& d = adapterList.descriptor[i];
@@ -72,7 +97,8 @@ int main(int argc, char** argv) {
     case kExtcapInterfaces:
       return PrintInterfaces();
     case kExtcapDlts:
-      if (!AdapterOfInterface(request.interface, &adapterNumber)) {
+      if (!AdapterOfInterface(request.interface, &adapterNumber) &&
+          std::strcmp(request.interface, kNoDriverInterface) != 0) {
         fprintf(stderr, "%s: unknown interface: %s\n", program, request.interface);
         return 1;
       }
@@ -84,6 +110,18 @@ int main(int argc, char** argv) {
       PrintExtcapConfig();
       return 0;
     case kExtcapCapture:
+      if (std::strcmp(request.interface, kNoDriverInterface) == 0) {
+        // Wireshark shows what a capture writes on standard error.
+        const char* failure = ReadAdapterList();
+        VxD_Close();
+        if (failure) {
+          FindNoDriverReason(failure);
+          fprintf(stderr, "%s: %s\n", program, noDriverReason);
+        } else {
+          fprintf(stderr, "%s: the driver is there now: refresh the interfaces and choose an adapter's\n", program);
+        }
+        return 1;
+      }
       RunLiveCapture(request, program);
     case kExtcapNone:
       break;

@@ -18,7 +18,12 @@
 -- or load it for one run: tshark -X lua_script:vorn.lua -r trace.pcap
 -- Written for the Lua API of Wireshark 4.x.
 
-local vorn = Proto("vorn", "VORN trace entry")
+-- Registered once: when the file is loaded a second time into the same
+-- Wireshark (installed as a plugin and named with -X lua_script: too, or
+-- found in two plugin folders), the protocol exists already; the first load
+-- stays and the second does nothing.
+local registered, vorn = pcall(Proto, "vorn", "VORN trace entry")
+if not registered then return end
 
 ---------------------------------------------------------------------------
 -- Name tables, as VORN prints them.

@@ -26,15 +26,24 @@ bool WireDevicePath(const char* windowsPath, char* out, uint32_t capacity) {
   return length > 0 && static_cast<uint32_t>(length) < capacity;
 }
 
-void DeviceOpenFailureHint(const char* path) {
+uint32_t DeviceOpenFailureText(const char* path, char* out, uint32_t capacity) {
+  if (capacity == 0) return 0;
   // The same capacity as the transport's socket address.
   char socketPath[sizeof(sockaddr_un{}.sun_path)];
+  int n;
   if (const char* refusal = DeviceRefusal())
-    fprintf(stderr, "%s\n", refusal);
+    n = snprintf(out, capacity, "%s", refusal);
   else if (WireDevicePath(path, socketPath, sizeof socketPath))
-    fprintf(stderr, "VxD_Open: cannot connect to the device socket %s (ORVEL_IDI_DEVICE names another path)\n",
-            socketPath);
+    n = snprintf(out, capacity, "VxD_Open: cannot connect to the device socket %s (ORVEL_IDI_DEVICE names another path)",
+                 socketPath);
   else
-    fputs("VxD_Open: the device socket path is too long (ORVEL_IDI_DEVICE names another path)\n", stderr);
+    n = snprintf(out, capacity, "VxD_Open: the device socket path is too long (ORVEL_IDI_DEVICE names another path)");
+  return n < 0 ? 0 : static_cast<uint32_t>(n) < capacity ? static_cast<uint32_t>(n) : capacity - 1;
+}
+
+void DeviceOpenFailureHint(const char* path) {
+  char text[512];
+  DeviceOpenFailureText(path, text, sizeof text);
+  fprintf(stderr, "%s\n", text);
   fflush(stderr);
 }
