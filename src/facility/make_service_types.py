@@ -10,7 +10,8 @@ installed tshark (-G fields, -G values), so that a field of vorn-decode
 service_types.txt, one item a line ('#' starts a comment):
   module PREFIX                field names start with PREFIX.
   type NAME KIND               KIND: SEQUENCE SET CHOICE SEQUENCE-OF SET-OF INTEGER ENUMERATED
-                               BOOLEAN NULL OCTET-STRING IA5String NumericString BIT-STRING
+                               BOOLEAN NULL OCTET-STRING OCTET-TEXT (an OCTET STRING of characters)
+                               IA5String NumericString BIT-STRING
                                OBJECT-IDENTIFIER ANY, or another type's name (an alias)
     ident [TAG] TYPE [OPTIONAL] [EXPLICIT] [key=NAME]
                                a component (of SEQUENCE-OF / SET-OF: the item, ident '-')
@@ -24,18 +25,18 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KINDS = ["SEQUENCE", "SET", "CHOICE", "SEQUENCE-OF", "SET-OF", "INTEGER", "ENUMERATED", "BOOLEAN", "NULL",
-         "OCTET-STRING", "IA5String", "NumericString", "BIT-STRING", "OBJECT-IDENTIFIER", "ANY"]
+         "OCTET-STRING", "IA5String", "NumericString", "BIT-STRING", "OBJECT-IDENTIFIER", "ANY", "OCTET-TEXT"]
 UNIVERSAL = {"SEQUENCE": 0x30, "SET": 0x31, "SEQUENCE-OF": 0x30, "SET-OF": 0x31, "INTEGER": 0x02,
              "ENUMERATED": 0x0A, "BOOLEAN": 0x01, "NULL": 0x05, "OCTET-STRING": 0x04, "IA5String": 0x16,
-             "NumericString": 0x12, "BIT-STRING": 0x03, "OBJECT-IDENTIFIER": 0x06}
+             "NumericString": 0x12, "OCTET-TEXT": 0x04, "BIT-STRING": 0x03, "OBJECT-IDENTIFIER": 0x06}
 CONSTRUCTED = {"SEQUENCE", "SET", "SEQUENCE-OF", "SET-OF"}
 NONE_KINDS = {"SEQUENCE", "SET", "NULL"}  # Wireshark: FT_NONE, "_element" names
 FORMS = {"SEQUENCE": "kFormNull", "SET": "kFormNull", "NULL": "kFormNull", "CHOICE": "kFormDecimal",
          "SEQUENCE-OF": "kFormDecimal", "SET-OF": "kFormDecimal", "INTEGER": "kFormSigned",
          "ENUMERATED": "kFormSigned", "BOOLEAN": "kFormBoolean", "OCTET-STRING": "kFormBytes",
-         "IA5String": "kFormText", "NumericString": "kFormText", "BIT-STRING": "kFormBytes",
+         "IA5String": "kFormText", "NumericString": "kFormText", "OCTET-TEXT": "kFormText", "BIT-STRING": "kFormBytes",
          "OBJECT-IDENTIFIER": "kFormText", "ANY": "kFormBytes"}
-DIALECTS = {"etsi": 1, "qsig": 0}
+DIALECTS = {"etsi": 1, "qsig": 0, "q932": 2}
 ANONYMOUS = []
 
 
@@ -90,10 +91,13 @@ def parse(path):
             order.append(current)
         elif words[0] == "op":
             service = None
+            tag = None
             for w in words[5:]:
                 if w.startswith("service="):
                     service = int(w[8:])
-            ops.append((module, words[1], int(words[2]), words[3], words[4], service, where))
+                if w.startswith("tag="):
+                    tag = int(w[4:], 0)
+            ops.append((module, words[1], int(words[2], 0), words[3], words[4], (service, tag), where))
         elif words[0] == "error":
             errors.append((module, words[1], int(words[2]), words[3], words[4] if len(words) > 4 else "-", where))
         elif raw[0].isspace():
@@ -128,7 +132,9 @@ def resolve(types, module, name, where):
             types[key] = Type(module, name, name, where)
             ANONYMOUS.append(types[key])
         return types[key]
-    t = types.get((module, name)) or types.get(("common", name))
+    if ":" in name:
+        module, name = name.split(":")
+    t = types.get((module, name)) or types.get((module.split(".")[0], name))
     if not t:
         sys.exit(f"{where}: no type {name}")
     return t
@@ -180,6 +186,7 @@ def main():
             return given
         k = kind_of(typ)
         prefix = module
+        ident = ident.replace("-", "_")
         names = [f"{prefix}.{ident}_element", f"{prefix}.{ident}"] if k in NONE_KINDS else \
             [f"{prefix}.{ident}", f"{prefix}.{ident}_element"]
         for name in names:
@@ -246,13 +253,13 @@ def main():
 
     # Operations and errors: a component row each for the argument and the result.
     op_rows = []
-    for (module, dialect, value, arg, res, service, where) in ops:
+    for (module, dialect, value, arg, res, (service, tag), where) in ops:
         row = [DIALECTS[dialect], value, None, None, service or 0]
         for slot, name in ((2, arg), (3, res)):
             if name == "-":
                 continue
             typ = resolve(types, module, name, where)
-            c = Component(module, name, None, name, False, False, None, where)
+            c = Component(module, name, tag if slot == 2 else None, name, False, False, None, where)
             c.type = typ
             c.key_name = key_of(module, name, typ, where)
             c.value = None
@@ -344,7 +351,7 @@ def base_name(c):
 
 def pdu_components(ops, types):
     out = []
-    for (module, dialect, value, arg, res, service, where) in ops:
+    for (module, dialect, value, arg, res, extra, where) in ops:
         for name in (arg, res):
             if name != "-":
                 c = Component(module, name, None, name, False, False, None, where)
@@ -358,7 +365,7 @@ def kind_name(kind):
     return {"SEQUENCE": "kAsnSequence", "SET": "kAsnSet", "CHOICE": "kAsnChoice", "SEQUENCE-OF": "kAsnSequenceOf",
             "SET-OF": "kAsnSetOf", "INTEGER": "kAsnInteger", "ENUMERATED": "kAsnEnumerated",
             "BOOLEAN": "kAsnBoolean", "NULL": "kAsnNull", "OCTET-STRING": "kAsnOctetString",
-            "IA5String": "kAsnText", "NumericString": "kAsnText", "BIT-STRING": "kAsnBitString",
+            "IA5String": "kAsnText", "NumericString": "kAsnText", "OCTET-TEXT": "kAsnText", "BIT-STRING": "kAsnBitString",
             "OBJECT-IDENTIFIER": "kAsnObjectIdentifier", "ANY": "kAsnAny"}[kind]
 
 

@@ -53,7 +53,8 @@ struct ServiceValueName {
 };
 
 // Dialects of the operation and error tables.
-enum ServiceDialect : uint8_t { kDialectQsig = 0, kDialectEtsi = 1 };
+// kDialectQ932: the components beside ROSE's, by their tag.
+enum ServiceDialect : uint8_t { kDialectQsig = 0, kDialectEtsi = 1, kDialectQ932 = 2 };
 
 struct ServiceOperation {
   uint8_t dialect;

@@ -143,7 +143,13 @@ void InvokeIdFields(const FieldOut& out, const BerCursor& component, const RoseH
 void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) {
   uint8_t tag = CursorTag(component);
   const char* text = ComponentText(tag);
-  if (!text) return;
+  if (!text) {
+    // The network facility extension, the interpretation and the network
+    // protocol profile: decoded by their types like an argument.
+    const ServiceOperation* row = FindServiceOperation(kDialectQ932, tag);
+    if (row) ServiceFields(out, component, row->argument);
+    return;
+  }
   uint32_t kind = tag & 0x1F;
   FieldCode(out, kFieldComponent, kind, text);
   FieldPresent(out, kFieldComponentElements[kind - 1]);

@@ -11,7 +11,7 @@ TEST(SupplementaryServices, VornJsonGivesTsharksValues) {
   TSHARK_OR_SKIP(tshark);
   ProcessResult r = RunProcess({"/usr/bin/env", "python3", std::string(VORN_SOURCE_DIR) + "/tests/facility/supp_check.py",
                                 BinaryPath("vorn-decode"), std::string(VORN_TESTDATA_DIR) + "/isdn_reference",
-                                "--min=etsi:95"});
+                                "--min=etsi:95,qsig:95"});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("libpri etsi:"), std::string::npos) << r.out;
 }
