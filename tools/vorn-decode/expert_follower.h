@@ -9,6 +9,7 @@
 
 #include "call_tracking.h"
 #include "q931/call_rules.h"
+#include "timer_queue.h"
 
 enum FindingCode : uint8_t {
   kFindingNoAnswer,
@@ -102,7 +103,7 @@ struct FollowedCall {
   bool ended = false;
   bool stray = false;              // a message for a call already over
   bool partial = false;            // open across a gap in the trace: seen in part
-  bool timed = false;              // in the list of calls with a timer
+  uint32_t controller = 0;         // the call's, kept here for the timer list
   uint32_t codes = 0;              // bit per finding code raised for the call
   uint32_t timerStart = 0;         // time stamp of the message that started the timer
   uint64_t deadline = 0;           // capture time of its expiry
@@ -126,13 +127,14 @@ struct FollowedLink {
   bool used = false;
   bool downRaised = false;  // link-down raised for the adapter's LL_RELEASE, until LL_ESTABLISH
   uint32_t activeCalls = 0;  // calls of the controller not cleared (ActiveCall), kept as they change
-  uint64_t nextDeadline = 0;  // the earliest expiry of the controller's timers listed (0: none)
   uint32_t restartCount = 0;  // RESTARTs waiting for their RESTART ACKNOWLEDGE
   PendingRestart restart[kRestartsPending];
 };
 
 // One LAPD data link: controller, SAPI and TEI. Each terminal has its own.
 constexpr uint32_t kDataLinksFollowed = 256;
+constexpr uint32_t kLinksFailing = 8;
+constexpr uint32_t kTimersOverdue = 64;
 constexpr uint8_t kLinkCommandNone = 0;
 
 struct DataLink {
@@ -156,6 +158,9 @@ struct FollowerStream;
 using FindingsFull = void (*)(FollowerStream& s, void* context);
 
 struct FollowerStream {
+  // The capture time after which an entry may find a timer run out or a
+  // data link failed (timers and failing below); checked first for every entry.
+  uint64_t wakeAt = 0;
   uint32_t callsSeen = 0;  // calls of the table given a state so far
   FollowedCall call[kCallsMax];
   uint32_t findingCount = 0;
@@ -164,11 +169,15 @@ struct FollowerStream {
   FindingsFull full = nullptr;
   void* fullContext = nullptr;
   Finding finding[kFindingsMax];
-  uint32_t timedCount = 0;
-  uint32_t timed[kCallsMax];
+  TimerQueue timers;
+  // Timers of another controller found expired at an entry: each expires at
+  // its own controller's next entry.
+  uint32_t overdueCount = 0;
+  TimerEntry overdue[kTimersOverdue];
   FollowedLink link[kLinksFollowed];
   DataLink dataLink[kDataLinksFollowed];
-  uint64_t linkDeadline = 0;  // the earliest failedAt of the data links (0: none)
+  uint32_t failingCount = 0;  // data links whose last SABME may be the last (failedAt set)
+  uint16_t failing[kLinksFailing] = {};
 };
 
 struct ExpertSettings {

@@ -436,7 +436,7 @@ void ListFindings(FollowerStream& s, uint32_t upto) {
     PrintFinding(g);
     previousShown = g.captured;
     listing.perCode[g.code < kFindingCodes ? g.code : 0] += 1;
-    listing.perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
+    listing.perSeverity[g.severity < 3 ? g.severity : static_cast<uint8_t>(kSeverityNote)] += 1;
     if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
   }
   if (upto > listing.listed) listing.listed = upto;
