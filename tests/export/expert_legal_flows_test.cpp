@@ -97,9 +97,23 @@ TEST(ExpertLegalFlows, SetupSentAgainIsTheSameCall) {
   ProcessResult calls = RunProcess({BinaryPath("vorn-decode"), "--calls", path});
   EXPECT_NE(calls.out.find("3 calls, 0 failed, 0 open\n"), std::string::npos) << calls.out;
   ProcessResult ladder = RunProcess({BinaryPath("vorn-decode"), "--ladder", "--call", "1:01:out", path});
-  size_t first = ladder.out.find("SETUP");
-  ASSERT_NE(first, std::string::npos) << ladder.out;
-  EXPECT_NE(ladder.out.find("SETUP", first + 5), std::string::npos) << ladder.out;  // both SETUPs in the one call
+  EXPECT_NE(ladder.out.find("0:0001:000    |-- SETUP ------------>| -> 12, any\n"
+                            "0:0005:100    |-- SETUP ------------>| -> 12, any\n"
+                            "0:0005:200    |<-------- CALL_PROC --| B1\n"),
+            std::string::npos)
+      << ladder.out;
+  EXPECT_NE(ladder.out.find("\n3 calls, 0 failed, 0 open\n"), std::string::npos) << ladder.out;
+  std::string page = dir + "/report.html";
+  ProcessResult report = RunProcess({BinaryPath("vorn-decode"), "--report", page, path});
+  EXPECT_NE(report.err.find(": 3 calls, "), std::string::npos) << report.err;
+  std::FILE* f = std::fopen(page.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string html;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) html.append(buffer, n);
+  std::fclose(f);
+  std::remove(page.c_str());
+  EXPECT_NE(html.find("<dd id=\"call-counts\">3 calls, 0 failed, 0 open"), std::string::npos);
   std::remove(path.c_str());
   std::remove(dir.c_str());
   ProcessResult expert = RunExpert(records, {});
