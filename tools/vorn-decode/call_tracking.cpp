@@ -3,8 +3,8 @@
 #include "decode/lapd_frame.h"
 #include "decode/signalling_facts.h"
 
-CallTracking firstPassCalls;  // large: kept out of the stack
-CallTracking secondPassCalls;
+constinit CallTracking firstPassCalls;  // large: kept out of the stack
+constinit CallTracking secondPassCalls;
 
 void ResetCallTracking(CallTracking& t, bool withFacility) {
   t.skipFacility = !withFacility;

@@ -6,7 +6,7 @@
 #include "output/capture_file.h"
 #include "q931/q931_codes.h"
 
-ExpertFollower expertFollower;
+constinit ExpertFollower expertFollower;
 
 namespace {
 
