@@ -118,14 +118,19 @@ TEST(ExpertLegalFlows, IFrameSentAgainIsFollowedOnce) {
   EXPECT_EQ(r.out, "0 findings: 0 errors, 0 warnings, 0 notes\n");
   ProcessResult calls = RunExpert(Build(steps), {"--calls"});
   EXPECT_NE(calls.out.find("1 call, 0 failed, 1 open\n"), std::string::npos) << calls.out;
+  // The link set up again between: the same frame is the next message (a
+  // second STATUS ENQUIRY), no copy.
+  std::vector<Step> twice = Then(steps, {{3000, 'S', "00 81 04 04 08 01 01 75"}, {3100, 'S', "00 81 7f"},
+                                         {3110, 'R', "00 81 73"}, {3200, 'S', "00 81 04 04 08 01 01 75"}});
+  ProcessResult json = RunExpert(Build(twice), {"--json"});
+  size_t first = json.out.find("08 01 01 75");
+  ASSERT_NE(first, std::string::npos) << json.out;
+  size_t second = json.out.find("08 01 01 75", first + 1);
+  ASSERT_NE(second, std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"vorn.call_state\":\"U10\"", second), std::string::npos) << json.out;
 }
 
 namespace {
-
-// The adapter's outgoing call, connected and cleared by it.
-std::vector<Step> ClearedOut(uint32_t from) {
-  return {{from, 's', kDisconnectOut}, {from + 100, 'r', kReleaseIn}, {from + 200, 's', kReleaseCompleteOut}};
-}
 
 // Messages of the network's SETUP on the user side ('r' from the network);
 // with --side=network the same bytes are the adapter's own ('s').
