@@ -30,23 +30,54 @@ void PutValue(TextBuilder& text, FieldForm form, uint32_t value) {
   }
 }
 
-// "\n", the indent, the label and `end`, composed in one piece where it fits.
+// Copies the n bytes of a label or a value text, nearly always short, with
+// a few overlapping word moves instead of a call.
+inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+      return;
+    }
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// StartLine piece by piece: an indent past the blanks, a long label, or the
+// builder's end near.
+__attribute__((noinline)) void StartLineInPieces(const FieldOut& out, std::string_view label, std::string_view end) {
+  TextChar(*out.text, '\n');
+  TextRepeat(*out.text, ' ', out.indent);
+  TextPut(*out.text, label.data(), label.size());
+  TextPut(*out.text, end.data(), end.size());
+}
+
+// "\n", the indent, the label and `end` (at most two characters), composed
+// in one piece straight into the builder where it fits.
 void StartLine(const FieldOut& out, std::string_view label, std::string_view end = ": ") {
-  char apart[192];
-  uint32_t n = 1 + out.indent + static_cast<uint32_t>(label.size() + end.size());
-  if (n > sizeof apart) {
-    TextChar(*out.text, '\n');
-    TextRepeat(*out.text, ' ', out.indent);
-    TextPut(*out.text, label.data(), label.size());
-    TextPut(*out.text, end.data(), end.size());
+  TextBuilder& b = *out.text;
+  if (out.indent > kIndentMax || end.size() > 2 || 1 + kIndentMax + label.size() + 2 > TextRoom(b)) {
+    StartLineInPieces(out, label, end);
     return;
   }
-  char* p = TextSpace(*out.text, n, apart);
+  char* p = b.buffer + b.length;
   p[0] = '\n';
-  std::memset(p + 1, ' ', out.indent);
-  std::memcpy(p + 1 + out.indent, label.data(), label.size());
-  std::memcpy(p + 1 + out.indent + label.size(), end.data(), end.size());
-  TextCommit(*out.text, p, n);
+  std::memcpy(p + 1, kBlanks, kIndentMax);
+  uint32_t n = 1 + out.indent;
+  CopyShort(p + n, label.data(), label.size());
+  n += static_cast<uint32_t>(label.size());
+  for (char c : end) p[n++] = c;
+  b.length += n;
 }
 
 // The value text of one JSON field goes straight into the collection's room;
@@ -115,29 +146,6 @@ constexpr FieldName kTruncated = {"", "vorn.truncated", kFormBoolean};
 
 bool SameKey(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
 
-// Copies the n bytes of a label or a value text, nearly always short, with
-// a few overlapping word moves instead of a call.
-inline void CopyShort(char* to, const char* from, size_t n) {
-  if (n >= 16) {
-    if (n > 32) {
-      std::memcpy(to, from, n);
-      return;
-    }
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
 // The line of PutLine piece by piece: a label or text too long for one
 // composed piece, an indent past the blanks, or the builder's end near.
 __attribute__((noinline)) void PutLineInPieces(const FieldOut& out, std::string_view label, const char* text,
@@ -186,7 +194,13 @@ inline __attribute__((always_inline)) void PutLine(const FieldOut& out, std::str
     if (digits) {
       p[n++] = '0';
       p[n++] = 'x';
-      for (uint32_t i = digits; i-- > 0;) p[n++] = kHexLowerDigits[(value >> (4 * i)) & 0x0F];
+      for (uint32_t shift = 4 * digits; shift;) {  // two digits at a time
+        shift -= 8;
+        uint32_t pair = (value >> shift) & 0xFF;
+        p[n] = kHexLowerDigits[pair >> 4];
+        p[n + 1] = kHexLowerDigits[pair & 0x0F];
+        n += 2;
+      }
     } else {
       if (form == kFormSigned && static_cast<int32_t>(value) < 0) {
         p[n++] = '-';
