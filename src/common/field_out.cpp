@@ -5,6 +5,7 @@
 #include "common/hex_dump.h"
 
 JsonFields entryFields;
+uint64_t fieldLinesWritten = 0;
 bool (*jsonFieldWanted)(const char* key) = nullptr;
 
 namespace {
@@ -221,16 +222,17 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
     AddJson(name, WriteCode, &v);
   }
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   PutLine(out, name.label, text, text ? __builtin_strlen(text) : 0, true, name.form, value);
 }
 
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::string_view text) {
-  if (out.mode == kFieldsJson) {
+  if (FieldsGathered(out.mode)) {
     CodeValue v{name.form, value};
     AddJson(name, WriteCode, &v);
-    return;
   }
-  if (out.mode != kFieldsLines) return;
+  if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   PutLine(out, name.label, text.data(), text.size(), true, name.form, value);
 }
 
@@ -240,6 +242,7 @@ void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char*
     AddJson(name, WriteCode, &v);
   }
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   const char* text = set ? textSet : textClear;
   PutLine(out, name.label, text, __builtin_strlen(text), false, name.form, 0);
 }
@@ -247,15 +250,57 @@ void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char*
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) {
   if (FieldsGathered(out.mode)) AddJson(name, WriteString, &characters);
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   if (characters.size)
     PutLine(out, name.label, reinterpret_cast<const char*>(characters.data), characters.size, false, name.form, 0);
   else
     PutLine(out, name.label, "(empty)", 7, false, name.form, 0);
 }
 
+namespace {
+
+void WriteIa5(TextBuilder& text, const void* p) {
+  const ByteView& v = *static_cast<const ByteView*>(p);
+  TextChar(text, '"');
+  uint32_t plain = 0;
+  for (uint32_t i = 0; i <= v.size; ++i) {
+    if (i < v.size && v.data[i] < 0x80) continue;
+    JsonEscaped(text, reinterpret_cast<const char*>(v.data + plain), i - plain);
+    if (i < v.size) TextPut(text, "\xEF\xBF\xBD", 3);
+    plain = i + 1;
+  }
+  TextChar(text, '"');
+}
+
+}  // namespace
+
+void FieldIa5Text(const FieldOut& out, const FieldName& name, ByteView characters) {
+  bool outside = false;
+  for (uint32_t i = 0; i < characters.size; ++i) outside |= characters.data[i] >= 0x80;
+  if (!outside) {
+    FieldText(out, name, characters);
+    return;
+  }
+  if (FieldsGathered(out.mode)) AddJson(name, WriteIa5, &characters);
+  if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
+  StartLine(out, name.label);
+  for (uint32_t i = 0; i < characters.size; ++i) {
+    uint8_t c = characters.data[i];
+    if (c < 0x80 && c != '\\') {
+      TextChar(*out.text, static_cast<char>(c));
+      continue;
+    }
+    TextPut(*out.text, "\\x", 2);
+    TextHexLower(*out.text, c, 2);
+  }
+  TextPuts(*out.text, " [not IA5]");
+}
+
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
   if (FieldsGathered(out.mode)) AddJson(name, WriteBytes, &bytes);
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   if (!bytes.size) {
     PutLine(out, name.label, "(empty)", 7, false, name.form, 0);
     return;
@@ -271,6 +316,7 @@ void FieldPresent(const FieldOut& out, const FieldName& name) {
     AddJson(name, WriteCode, &v);
   }
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   StartLine(out, name.label, "");
 }
 
@@ -279,6 +325,7 @@ constexpr FieldName kMalformed = {"", "vorn.malformed", kFormBoolean};
 void FieldMalformed(const FieldOut& out) {
   if (FieldsGathered(out.mode)) AddJson(kMalformed, WriteTrue, nullptr);
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   StartLine(out, "[malformed]", "");
 }
 
@@ -290,6 +337,7 @@ void FieldHeading(const FieldOut& out, std::string_view label) {
 void FieldTruncated(const FieldOut& out) {
   if (FieldsGathered(out.mode)) AddJson(kTruncated, WriteTrue, nullptr);
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   StartLine(out, "[truncated]", "");
 }
 
