@@ -55,6 +55,8 @@ inline FieldOut FieldsNested(const FieldOut& out, uint32_t deeper) {
 
 // "Name: text (value)", or "Name: value" without a text.
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text);
+// The same with a text whose length is known (empty: the value alone).
+void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::string_view text);
 // "Name: text": a set or clear bit with the text of its state.
 void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear);
 // "Name: the characters" (as they stand; JSON escapes them).

@@ -346,9 +346,15 @@ void PrintBatch() {
 
 }  // namespace
 
-// The calls a window at a time (call_messages.h): each window found in a
-// walk of its own, then its calls' messages collected in as many walks as
-// the arena needs.
+int CollectAndFindItem(const WalkedItem& item, void* context) {
+  FindWindowItem(item, context);
+  if (item.kind == kWalkedEntry) return 0;
+  return CollectItem(item, context);
+}
+
+// The calls a window at a time (call_messages.h): the first window found in
+// a walk of its own, then its calls' messages collected in as many walks as
+// the arena needs, the last of them finding the next window as well.
 int RunCallLadder(int argc, char** argv) {
   out.file = stdout;
   TextClear(out);
@@ -358,9 +364,9 @@ int RunCallLadder(int argc, char** argv) {
   uint64_t open = 0;
   uint64_t first = 0;
   uint64_t dropped = 0;
+  if (FindWindowCalls(argc, argv, &counts, 0)) return 1;
+  traceStart = counts.firstCaptured;
   for (;;) {
-    if (FindWindowCalls(argc, argv, &counts, first)) return 1;
-    if (first == 0) traceStart = counts.firstCaptured;
     dropped = WindowCallsDropped();
     uint32_t count = WindowCallCount();
     if (count == 0) break;
@@ -371,6 +377,9 @@ int RunCallLadder(int argc, char** argv) {
       failed += result == kCallFailed;
       open += result == kCallOpen;
     }
+    uint64_t nextFirst = first + count;
+    bool more = nextFirst < WindowCallsOpened();
+    bool nextFound = false;
     uint32_t next = 0;
     while (next < count) {
       // The calls whose messages fit the arena together (at least one, whose
@@ -393,12 +402,23 @@ int RunCallLadder(int argc, char** argv) {
       arenaUsed = 0;
       storedCount = 0;
       StartWindowReplay();
-      if (WalkCaptureFiles(argc, argv, CollectItem, nullptr, &counts)) return 1;
+      if (next == count && more && !nextFound) {
+        StartWindowFind(nextFirst);
+        if (WalkCaptureFiles(argc, argv, CollectAndFindItem, nullptr, &counts, WindowWalksEveryEntry())) return 1;
+        EndWindowFind();
+        nextFound = true;
+      } else if (WalkCaptureFiles(argc, argv, CollectItem, nullptr, &counts)) {
+        return 1;
+      }
       PrintBatch();
       next = batchEnd;  // the arena may have ended the batch early
     }
-    first += count;
-    if (first >= WindowCallsOpened()) break;
+    if (!more) break;
+    if (nextFound)
+      ReadFoundWindow();
+    else if (FindWindowCalls(argc, argv, &counts, nextFirst))
+      return 1;
+    first = nextFirst;
   }
   TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(shown),
              shown == 1 ? "" : "s", static_cast<unsigned long long>(failed), static_cast<unsigned long long>(open));
