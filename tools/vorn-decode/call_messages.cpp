@@ -100,27 +100,36 @@ namespace {
 // for them so far (the frames' while no signalling message was seen), kept
 // by their ordinal as they leave the table or at the end. Two of them: the
 // one read while the next is found in the same walk.
+// Plain members and arrays of their own: zero at start without a line of
+// code, so that the tables take no memory until used.
 struct CallWindow {
-  uint64_t first = 0;
-  bool frames = false;
-  bool framesStand = false;  // found: the frames' calls stand for the calls
-  uint32_t count = 0;
-  uint64_t opened = 0;
-  uint64_t dropped = 0;
-  uint32_t findingCount = 0;
-  uint64_t findingsDropped = 0;
-  CallRecord call[kCallsMax];
-  uint32_t messages[kCallsMax];
-  uint32_t firstFinding[kCallsMax];
-  uint32_t lastFinding[kCallsMax];
-  Finding finding[kFindingsMax];
+  uint64_t first;
+  bool frames;
+  bool framesStand;  // found: the frames' calls stand for the calls
+  uint32_t count;
+  uint64_t opened;
+  uint64_t dropped;
+  uint32_t findingCount;
+  uint64_t findingsDropped;
+  uint32_t index;  // of its arrays
 };
 CallWindow windows[2];
+CallRecord windowCall[2][kCallsMax];
+uint32_t windowMessages[2][kCallsMax];
+uint32_t windowFirstFinding[2][kCallsMax];
+uint32_t windowLastFinding[2][kCallsMax];
+Finding windowFinding[2][kFindingsMax];
 uint32_t reading = 0;  // the window read; the other is found
 uint64_t findingsDroppedRead = 0;  // in the windows read so far
 
-CallWindow& Found() { return windows[1 - reading]; }
-const CallWindow& Read() { return windows[reading]; }
+CallWindow& Found() {
+  windows[1 - reading].index = 1 - reading;
+  return windows[1 - reading];
+}
+const CallWindow& Read() {
+  windows[reading].index = reading;
+  return windows[reading];
+}
 
 bool Standing(bool frames) { return frames == (firstPassCalls.messagesSeen == 0); }
 
@@ -133,7 +142,7 @@ void StartWindowStore(bool frames) {
   CallWindow& w = Found();
   w.frames = frames;
   w.findingCount = 0;
-  for (uint32_t i = 0; i < kCallsMax; ++i) w.firstFinding[i] = w.lastFinding[i] = 0;
+  for (uint32_t i = 0; i < kCallsMax; ++i) windowFirstFinding[w.index][i] = windowLastFinding[w.index][i] = 0;
 }
 
 void StoreFinding(uint32_t i, const Finding& g) {
@@ -142,14 +151,14 @@ void StoreFinding(uint32_t i, const Finding& g) {
     w.findingsDropped += 1;
     return;
   }
-  Finding& kept = w.finding[w.findingCount++];
+  Finding& kept = windowFinding[w.index][w.findingCount++];
   kept = g;
   kept.nextOfCallPlusOne = 0;
-  if (w.lastFinding[i])
-    w.finding[w.lastFinding[i] - 1].nextOfCallPlusOne = w.findingCount;
+  if (windowLastFinding[w.index][i])
+    windowFinding[w.index][windowLastFinding[w.index][i] - 1].nextOfCallPlusOne = w.findingCount;
   else
-    w.firstFinding[i] = w.findingCount;
-  w.lastFinding[i] = w.findingCount;
+    windowFirstFinding[w.index][i] = w.findingCount;
+  windowLastFinding[w.index][i] = w.findingCount;
 }
 
 // The call of the slot as it ends: kept when it is in the window.
@@ -162,8 +171,8 @@ void StoreCall(const CallRecord& call, uint32_t slot, bool frames) {
   if (w.frames != frames) StartWindowStore(frames);
   uint32_t i = WindowIndex(w, call.ordinal);
   if (i == kCallsMax) return;
-  w.call[i] = call;
-  w.messages[i] = messages;
+  windowCall[w.index][i] = call;
+  windowMessages[w.index][i] = messages;
   if (!decodeSettings.expert) return;
   const FollowerStream& s = frames ? expertFollower.frames : expertFollower.messages;
   if (slot >= s.callsSeen || s.call[slot].callOrdinal != call.ordinal) return;
@@ -247,12 +256,12 @@ int FindWindowCalls(int argc, char** argv, WalkCounts* counts, uint64_t first) {
 bool WindowWalksEveryEntry() { return decodeSettings.expert; }
 
 uint32_t WindowCallCount() { return Read().count; }
-const CallRecord& WindowCall(uint32_t i) { return Read().call[i]; }
-uint32_t WindowMessageCount(uint32_t i) { return i < kCallsMax ? Read().messages[i] : 0; }
+const CallRecord& WindowCall(uint32_t i) { return windowCall[Read().index][i]; }
+uint32_t WindowMessageCount(uint32_t i) { return i < kCallsMax ? windowMessages[Read().index][i] : 0; }
 uint64_t WindowCallsOpened() { return Read().opened; }
 uint64_t WindowCallsDropped() { return Read().dropped; }
-uint32_t WindowFirstFinding(uint32_t i) { return i < kCallsMax ? Read().firstFinding[i] : 0; }
-const Finding& WindowFinding(uint32_t plusOne) { return Read().finding[plusOne - 1]; }
+uint32_t WindowFirstFinding(uint32_t i) { return i < kCallsMax ? windowFirstFinding[Read().index][i] : 0; }
+const Finding& WindowFinding(uint32_t plusOne) { return windowFinding[Read().index][plusOne - 1]; }
 uint64_t WindowFindingsDropped() { return findingsDroppedRead; }
 
 void StartWindowReplay() { ResetCallTracking(secondPassCalls); }
