@@ -8,14 +8,15 @@
 #   bench/decode_outputs.sh compare OUT_BEFORE OUT_AFTER
 #
 # inputs: the demo capture (make demo, taken from build/demo/demo.pcap), the
-# six-calls capture of the tests, a capture of 20,000 calls (four B-channel dumps each way)
-# (bench/make_calls_capture.py), the reference vectors of
+# six-calls capture of the tests, a capture of 20,000 calls with four B-channel
+# dumps each way (bench/make_calls_capture.py), the reference vectors of
 # tests/data/isdn_reference (the messages of its .hex files in one capture)
 # and its own captures. Both records must read the same DIR (the
 # --report page and the NDJSON name the files). For each capture and mode,
 # OUT holds the standard output, the standard error and the exit status, and
 # the file written by --report and --pcapng. compare runs cmp on every file of
-# both and exits 1 on the first difference or missing file.
+# both (the --report pages with the commit that made them left out) and exits
+# 1 when any differs or is missing.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -131,7 +132,16 @@ compare)
   for f in "$before"/*; do
     name=$(basename "$f")
     [ -e "$after/$name" ] || continue
-    cmp -s "$f" "$after/$name" || { echo "differs: $name"; differ=1; }
+    cmp -s "$f" "$after/$name" && continue
+    case $name in
+    *.report*.file)
+      # The page names the commit it was made by.
+      commit='s/\(commit [0-9a-f]*(-dirty)?\)/(commit)/'
+      [ "$(sed -E "$commit" "$f" | cksum)" = "$(sed -E "$commit" "$after/$name" | cksum)" ] && continue
+      ;;
+    esac
+    echo "differs: $name"
+    differ=1
   done
   if [ "$differ" = 0 ]; then
     echo "same: $(ls "$before" | wc -l) files, $(cat "$before"/* | wc -c) bytes"
@@ -139,7 +149,7 @@ compare)
   exit "$differ"
   ;;
 *)
-  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
   ;;
 esac

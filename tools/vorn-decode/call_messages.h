@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 #include "capture_walk.h"
 
 // The first pass (facility operations read). Returns 0, or 1 after a fault.

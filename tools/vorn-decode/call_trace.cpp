@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "call_tracking.h"
+#include "calls/call_tracking.h"
 #include "capture_walk.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
 #include "decode/channel_number.h"
 #include "decode/trace_entry.h"
 #include "decode_options.h"
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "timed_entry.h"
 
 namespace {

@@ -11,16 +11,16 @@
 #include "call_trace.h"
 #include "expert_report.h"
 #include "capture_inputs.h"
-#include "common/link_types.h"
+#include "capture/link_types.h"
 #include "common/program_version.h"
 #include "common/trace_settings.h"
 #include "decode_options.h"
 #include "decode/trace_entry.h"
 #include "json_entries.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 #include "pcapng_export.h"
 #include "timed_entry.h"
-#include "trace_call_state.h"
+#include "calls/trace_call_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
   if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
   followStates = settings.expert;
-  if (followStates) ResetTraceCallStates();
+  if (followStates) ResetTraceCallStates(decodeSettings.expertSettings);
   bool optionsEnded = false;
   int i = 0;
   while (NextFileArgument(argc, argv, &i, &optionsEnded))

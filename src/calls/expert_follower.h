@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "call_tracking.h"
+#include "calls/call_tracking.h"
 #include "q931/call_rules.h"
 
 enum FindingCode : uint8_t {
