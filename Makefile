@@ -63,9 +63,9 @@ coverage:
 	@find build-coverage/CMakeFiles -path '*CompilerId*' -name '*.gcda' -delete; mkdir -p build-coverage/coverage
 	gcovr -r . --object-directory build-coverage --filter 'src/' -j $(JOBS) \
 	  --exclude-unreachable-branches --exclude-throw-branches \
-	  --html-details build-coverage/coverage/index.html --txt build-coverage/coverage/lines.txt
+	  --html-details build-coverage/coverage/index.html --txt build-coverage/coverage/lines.txt build-coverage
 	gcovr -r . --object-directory build-coverage --filter 'src/' -j $(JOBS) \
-	  --exclude-unreachable-branches --exclude-throw-branches --branches --txt build-coverage/coverage/branches.txt
+	  --exclude-unreachable-branches --exclude-throw-branches --branches --txt build-coverage/coverage/branches.txt build-coverage
 	@echo "coverage: lines per file in build-coverage/coverage/lines.txt, branches in branches.txt,"
 	@echo "          each file's lines and branches in build-coverage/coverage/index.html"
 	@tail -2 build-coverage/coverage/lines.txt; tail -2 build-coverage/coverage/branches.txt

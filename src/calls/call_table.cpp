@@ -1,5 +1,7 @@
 #include "calls/call_table.h"
 
+#include <algorithm>
+
 namespace {
 
 CallOrigin OriginOf(WalkedDirection direction, bool flag) {
@@ -21,19 +23,59 @@ uint64_t KeyOf(uint32_t controller, uint8_t callReferenceLength, uint16_t callRe
          static_cast<uint64_t>(origin) << 16 | callReference;
 }
 
+uint32_t HashAt(uint64_t key) {
+  uint64_t h = key * 0x9E3779B97F4A7C15ull;
+  return static_cast<uint32_t>(h >> 40) & (kCallIndexSlots - 1);
+}
+
 // The slot of the key: the one that holds it, or the free one where it goes.
 CallIndexSlot& SlotOf(CallTable& table, uint64_t key) {
-  uint64_t h = key * 0x9E3779B97F4A7C15ull;
-  uint32_t at = static_cast<uint32_t>(h >> 40) & (kCallIndexSlots - 1);
-  while (table.index[at].callPlusOne != 0 && table.index[at].key != key) at = (at + 1) & (kCallIndexSlots - 1);
+  uint32_t at = HashAt(key);
+  while (table.index[at].used && table.index[at].key != key) at = (at + 1) & (kCallIndexSlots - 1);
   return table.index[at];
+}
+
+// The index from the calls held alone, once it is full of keys of calls
+// that left: the counts of calls with a key no call holds start again.
+void RebuildIndex(CallTable& table) {
+  for (CallIndexSlot& slot : table.index) slot = CallIndexSlot{};
+  table.indexUsed = 0;
+  for (uint32_t i = 0; i < table.count; ++i) {
+    const CallRecord& call = table.call[i];
+    CallIndexSlot& slot = SlotOf(table, KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin));
+    if (!slot.used) {
+      slot.used = true;
+      slot.key = KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin);
+      table.indexUsed += 1;
+    }
+    if (slot.callPlusOne == 0 || table.call[slot.callPlusOne - 1].ordinal < call.ordinal) {
+      slot.callPlusOne = i + 1;
+      slot.occurrences = call.occurrence + 1;
+    }
+  }
+}
+
+// The slot of the key, taken when it is new.
+CallIndexSlot& TakeSlot(CallTable& table, uint64_t key) {
+  CallIndexSlot* slot = &SlotOf(table, key);
+  if (slot->used) return *slot;
+  if (table.indexUsed >= kCallIndexLoadMax) {
+    RebuildIndex(table);
+    slot = &SlotOf(table, key);
+    if (slot->used) return *slot;
+  }
+  slot->used = true;
+  slot->key = key;
+  table.indexUsed += 1;
+  return *slot;
 }
 
 void IndexCall(CallTable& table, uint32_t i) {
   const CallRecord& call = table.call[i];
-  CallIndexSlot& slot = SlotOf(table, KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin));
-  slot.key = KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin);
+  CallIndexSlot& slot = TakeSlot(table, KeyOf(call.controller, call.callReferenceLength, call.callReference, call.origin));
   slot.callPlusOne = i + 1;
+  slot.occurrences = call.occurrence + 1;
+  slot.dropped = false;
 }
 
 // The latest call that the message belongs to, or nullptr. A message whose
@@ -41,26 +83,104 @@ void IndexCall(CallTable& table, uint32_t i) {
 // origin is not known yet matches a message of either.
 CallRecord* FindCall(CallTable& table, uint32_t controller, const SignallingFacts& facts, CallOrigin origin) {
   CallRecord* found = nullptr;
-  uint32_t latest = 0;
   for (uint8_t o = kOriginLocal; o <= kOriginUnknown; ++o) {
     if (origin != kOriginUnknown && o != origin && o != kOriginUnknown) continue;
     const CallIndexSlot& slot =
         SlotOf(table, KeyOf(controller, facts.callReferenceLength, facts.callReference, static_cast<CallOrigin>(o)));
-    if (slot.callPlusOne == 0 || slot.callPlusOne <= latest) continue;
+    if (slot.callPlusOne == 0) continue;
     CallRecord& call = table.call[slot.callPlusOne - 1];
+    if (found && call.ordinal <= found->ordinal) continue;
     if (!SameCall(call, controller, facts, origin)) continue;
     found = &call;
-    latest = slot.callPlusOne;
   }
   return found;
 }
 
-CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts& facts, CallOrigin origin) {
-  if (table.count >= kCallsMax) {
+// Whether the latest call of the message's key found no slot: its other
+// messages are not counted again.
+bool KeyDropped(CallTable& table, uint32_t controller, const SignallingFacts& facts, CallOrigin origin) {
+  for (uint8_t o = kOriginLocal; o <= kOriginUnknown; ++o) {
+    if (origin != kOriginUnknown && o != origin && o != kOriginUnknown) continue;
+    const CallIndexSlot& slot =
+        SlotOf(table, KeyOf(controller, facts.callReferenceLength, facts.callReference, static_cast<CallOrigin>(o)));
+    if (slot.used && slot.dropped) return true;
+  }
+  return false;
+}
+
+// The heap of ended calls, the one that began first on top.
+bool Before(const CallTable& table, uint32_t a, uint32_t b) { return table.call[a].ordinal < table.call[b].ordinal; }
+
+void PushEnded(CallTable& table, uint32_t i) {
+  uint32_t at = table.endedCount++;
+  table.ended[at] = i;
+  while (at > 0) {
+    uint32_t up = (at - 1) / 2;
+    if (!Before(table, table.ended[at], table.ended[up])) break;
+    uint32_t t = table.ended[up];
+    table.ended[up] = table.ended[at];
+    table.ended[at] = t;
+    at = up;
+  }
+}
+
+uint32_t PopEnded(CallTable& table) {
+  uint32_t top = table.ended[0];
+  table.ended[0] = table.ended[--table.endedCount];
+  uint32_t at = 0;
+  for (;;) {
+    uint32_t least = at;
+    uint32_t l = 2 * at + 1, r = l + 1;
+    if (l < table.endedCount && Before(table, table.ended[l], table.ended[least])) least = l;
+    if (r < table.endedCount && Before(table, table.ended[r], table.ended[least])) least = r;
+    if (least == at) break;
+    uint32_t t = table.ended[least];
+    table.ended[least] = table.ended[at];
+    table.ended[at] = t;
+    at = least;
+  }
+  return top;
+}
+
+// A slot for a new call: a free one, or that of the ended call that began
+// first (not `keep`, the call the message would otherwise belong to), which
+// leaves the table. kCallsMax when every call held is open.
+uint32_t FreeSlot(CallTable& table, const CallRecord* keep) {
+  if (table.count < kCallsMax) return table.count++;
+  if (table.holdAll) return kCallsMax;
+  uint32_t kept = kCallsMax;
+  uint32_t i = kCallsMax;
+  while (table.endedCount) {
+    uint32_t e = PopEnded(table);
+    if (keep && e == static_cast<uint32_t>(keep - table.call)) {
+      kept = e;
+      continue;
+    }
+    i = e;
+    break;
+  }
+  if (kept != kCallsMax) PushEnded(table, kept);
+  if (i == kCallsMax) return i;
+  const CallRecord& call = table.call[i];
+  if (table.leaving) table.leaving(call, i, table.leavingContext);
+  table.left += 1;
+  for (uint8_t o = kOriginLocal; o <= kOriginUnknown; ++o) {
+    CallIndexSlot& slot =
+        SlotOf(table, KeyOf(call.controller, call.callReferenceLength, call.callReference, static_cast<CallOrigin>(o)));
+    if (slot.used && slot.callPlusOne == i + 1) slot.callPlusOne = 0;
+  }
+  return i;
+}
+
+CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts& facts, CallOrigin origin,
+                    const CallRecord* keep) {
+  uint32_t i = FreeSlot(table, keep);
+  if (i == kCallsMax) {
     table.dropped += 1;
+    TakeSlot(table, KeyOf(controller, facts.callReferenceLength, facts.callReference, origin)).dropped = true;
     return nullptr;
   }
-  CallRecord& call = table.call[table.count++];
+  CallRecord& call = table.call[i];
   call = CallRecord{};
   call.controller = controller;
   call.callReference = facts.callReference;
@@ -68,9 +188,10 @@ CallRecord* NewCall(CallTable& table, uint32_t controller, const SignallingFacts
   call.origin = origin;
   call.discriminator = facts.discriminator;
   call.independent = facts.messageType == kMessageRegister;
+  call.ordinal = table.opened++;
   const CallIndexSlot& before = SlotOf(table, CallKey(call));
-  call.occurrence = before.callPlusOne ? table.call[before.callPlusOne - 1].occurrence + 1 : 0;
-  IndexCall(table, table.count - 1);
+  call.occurrence = before.used ? before.occurrences : 0;
+  IndexCall(table, i);
   return &call;
 }
 
@@ -108,9 +229,23 @@ void AddOperation(CallRecord& call, OperationCode code) {
 
 void ResetCallTable(CallTable& table) {
   table.dropped = 0;
-  if (table.count == 0) return;  // no slot was filled: the index is clear (and its memory untouched)
+  table.left = 0;
+  table.opened = 0;
+  table.endedCount = 0;
+  table.leaving = nullptr;
+  table.leavingContext = nullptr;
+  table.holdAll = false;
+  if (table.indexUsed == 0) return;  // no key was kept: the index is clear (and its memory untouched)
   table.count = 0;
+  table.indexUsed = 0;
   for (CallIndexSlot& slot : table.index) slot = CallIndexSlot{};
+}
+
+uint32_t CallsInOrder(const CallTable& table, uint32_t* order) {
+  for (uint32_t i = 0; i < table.count; ++i) order[i] = i;
+  if (table.left)
+    std::sort(order, order + table.count, [&](uint32_t a, uint32_t b) { return table.call[a].ordinal < table.call[b].ordinal; });
+  return table.count;
 }
 
 uint64_t CallKey(const CallRecord& call) {
@@ -130,6 +265,7 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
 
   CallOrigin origin = OriginOf(item.direction, facts.callReferenceFlag);
   uint8_t type = facts.messageType;
+  if (type != kMessageSetup && KeyDropped(table, item.controller, facts, origin)) return 0;  // counted once
   CallRecord* call = FindCall(table, item.controller, facts, origin);
   // A SETUP opens a call, except the one SETUP sent again by its sender
   // when the first had no answer within T303 (Q.931 5.1.1, 5.2.1): the same
@@ -142,7 +278,7 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
   // (Q.931 5.8.3.2): they stay with the call.
   bool afterEnd = call && call->ended && !IsClearing(type) && type != kMessageStatus && type != kMessageStatusEnquiry;
   if ((type == kMessageSetup && !setupAgain) || !call || afterEnd) {
-    call = NewCall(table, item.controller, facts, origin);
+    call = NewCall(table, item.controller, facts, origin, call);
     if (call) call->file = item.file;
   }
   if (!call) return 0;
@@ -190,7 +326,10 @@ uint32_t TrackMessage(CallTable& table, const WalkedItem& item, const Signalling
       call->hasCause = true;
       call->causeValue = facts.causeValue;
     }
-    if (type == kMessageReleaseComplete) call->ended = true;
+    if (type == kMessageReleaseComplete && !call->ended) {
+      call->ended = true;
+      PushEnded(table, static_cast<uint32_t>(call - table.call));
+    }
   }
   if (!call->calling.present && facts.calling.present) call->calling = facts.calling;
   if (!call->called.present && facts.called.present) call->called = facts.called;

@@ -9,8 +9,14 @@
 #include "capture/trace_items.h"
 #include "decode/signalling_facts.h"
 
+// The calls held at once. A call whose clearing is complete (RELEASE
+// COMPLETE seen) keeps its slot until a newer call needs one: the ended call
+// that began first then leaves the table, so that a trace of any number of
+// calls is followed whole as long as no more than kCallsMax are open at the
+// same time.
 constexpr uint32_t kCallsMax = 65536;
-constexpr uint32_t kCallIndexSlots = 4 * kCallsMax;  // a power of two, more than the keys of all calls
+constexpr uint32_t kCallIndexSlots = 4 * kCallsMax;  // a power of two, more than the keys of the calls held
+constexpr uint32_t kCallIndexLoadMax = 3 * kCallsMax;  // keys kept before those of no call held are let go
 constexpr uint32_t kCallOperationsMax = 6;
 
 enum CallOrigin : uint8_t { kOriginLocal, kOriginRemote, kOriginUnknown };  // outgoing, incoming, not known
@@ -48,23 +54,43 @@ struct CallRecord {
   OperationCode operation[kCallOperationsMax] = {};
   uint32_t occurrence = 0;  // calls with the same key before this one
   const char* file = nullptr;  // the capture file of its first message
+  uint64_t ordinal = 0;     // calls of the table opened before this one: the call's number for good
 };
 
 // One slot of the index from a call's key (controller, call reference and
 // its length, origin) to the latest call with that key.
 struct CallIndexSlot {
   uint64_t key = 0;
-  uint32_t callPlusOne = 0;  // 0: the slot is free
+  uint32_t callPlusOne = 0;  // 0: no call held has the key
+  uint32_t occurrences = 0;  // calls opened with the key so far
+  bool used = false;
+  bool dropped = false;      // the key's latest call found no slot
 };
 
+// Told of a call before its slot is given to a newer one: the call as it
+// ended (slot: its number in the table until then).
+using CallLeaving = void (*)(const CallRecord& call, uint32_t slot, void* context);
+
 struct CallTable {
-  uint32_t count = 0;
-  uint64_t dropped = 0;  // calls beyond kCallsMax
+  uint32_t count = 0;     // slots in use: the calls held are call[0, count)
+  uint64_t opened = 0;    // calls opened so far (the next call's ordinal)
+  uint64_t dropped = 0;   // calls not followed: kCallsMax others were open
+  uint64_t left = 0;      // calls that left their slot to a newer one
+  CallLeaving leaving = nullptr;
+  void* leavingContext = nullptr;
+  bool holdAll = false;   // no call leaves: calls past kCallsMax are not followed
+  uint32_t indexUsed = 0;
+  uint32_t endedCount = 0;  // the ended calls held, by ordinal (a heap of slots)
+  uint32_t ended[kCallsMax];
   CallRecord call[kCallsMax];
   CallIndexSlot index[kCallIndexSlots];
 };
 
 void ResetCallTable(CallTable& table);
+
+// The slots of the calls held in the order the calls began (count of them
+// into order[]): slot order while no call has left.
+uint32_t CallsInOrder(const CallTable& table, uint32_t* order);
 
 // Adds the facts of one signalling message to its call. Messages with the
 // global or the dummy call reference belong to no call. Returns the call's

@@ -31,6 +31,7 @@ constexpr uint8_t kLapdUa = 0x63;
 constexpr uint8_t kLapdPollFinal = 0x10;
 
 constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
+constexpr uint64_t kNever = ~0ull;
 // A timer whose expiry its runner answers with a message of its own (the
 // network's RELEASE at T306) gets this long for that message.
 constexpr uint32_t kActionGraceMilliseconds = 2000;
@@ -56,6 +57,7 @@ struct Context {
 Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   FollowerStream& s = *x.s;
   if (callPlusOne) s.call[callPlusOne - 1].codes |= 1u << code;
+  if (s.findingCount >= kFindingsMax && s.full) s.full(s, s.fullContext);
   if (s.findingCount >= kFindingsMax) {
     s.findingsDropped += 1;
     return nullptr;
@@ -100,7 +102,10 @@ FindingCode TimerFinding(uint8_t timer) {
   }
 }
 
-void StopTimer(FollowedCall& c) { c.timer = kNoTimer; }
+void StopTimer(FollowerStream& s, FollowedCall& c) {
+  c.timer = kNoTimer;
+  ClearTimer(s.timers, static_cast<uint32_t>(&c - s.call) + 1);
+}
 
 FollowedLink* LinkOf(FollowerStream& s, uint32_t controller) {
   for (FollowedLink& l : s.link) {
@@ -115,13 +120,18 @@ FollowedLink* LinkOf(FollowerStream& s, uint32_t controller) {
   return nullptr;  // more controllers than followed: their links and timers are not
 }
 
+// Whether the queue's entry still stands for its call's timer.
+bool TimerStands(const FollowerStream& s, const TimerEntry& e) {
+  const FollowedCall& c = s.call[e.callPlusOne - 1];
+  return c.timer != kNoTimer && c.deadline == e.deadline;
+}
+
 void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runner, uint8_t type,
                 uint32_t graceMilliseconds = 0) {
   FollowedCall& c = x.s->call[callPlusOne - 1];
   uint32_t ms = TimerMilliseconds(x.f->settings, timer, static_cast<CallRole>(runner));
-  FollowedLink* link = LinkOf(*x.s, x.item->controller);
-  if (ms == 0 || !link) {
-    StopTimer(c);
+  if (ms == 0) {
+    StopTimer(*x.s, c);
     return;
   }
   c.timer = timer;
@@ -129,60 +139,63 @@ void StartTimer(Context& x, uint32_t callPlusOne, CallTimer timer, uint8_t runne
   c.timerMessage = type;
   c.timerStart = x.item->timeStamp;
   c.deadline = x.item->captureNanoseconds + static_cast<uint64_t>(ms + graceMilliseconds) * kNanosecondsPerMillisecond;
+  SetTimer(x.s->timers, callPlusOne, c.controller, c.deadline);
+  if (c.deadline < x.s->wakeAt) x.s->wakeAt = c.deadline;
+}
+
+// The timer of the entry ran out: its finding, once per code and call.
+void ExpireTimer(Context& x, const TimerEntry& e) {
   FollowerStream& s = *x.s;
-  if (!c.timed) {
-    c.timed = true;
-    s.timed[s.timedCount++] = callPlusOne;
+  if (!TimerStands(s, e)) return;
+  uint32_t callPlusOne = e.callPlusOne;
+  FollowedCall& c = s.call[callPlusOne - 1];
+  FindingCode code = TimerFinding(c.timer);
+  if (!(c.codes & (1u << code))) {
+    Finding* g = Raise(x, code, callPlusOne);
+    if (g) {
+      g->a = c.timer;
+      g->messageType = c.timerMessage;
+      g->sender = c.timerRunner;
+      g->startStamp = c.timerStart;
+      c.timerFindingPlusOne = s.findingCount;
+    }
   }
-  if (link->nextDeadline == 0 || c.deadline < link->nextDeadline) link->nextDeadline = c.deadline;
+  if (c.timer == kTimerT303 && x.table->call[callPlusOne - 1].setupCount >= 2 && !c.answered) {
+    // T303 ran out a second time: the SETUP's sender clears the call
+    // internally, without a message.
+    FollowedLink* link = LinkOf(s, c.controller);
+    if (ActiveCall(c) && link && link->activeCalls) link->activeCalls -= 1;
+    c.state = kStateNull;
+    c.ended = true;
+  }
+  StopTimer(*x.s, c);
 }
 
 // Raises the findings of the timers of the item's controller that expired
 // before it (whatever the item is: every entry of the controller tells that
-// its clock went on), and keeps the list to the calls whose timer still runs.
+// its clock went on).
 void ExpireTimers(Context& x) {
   FollowerStream& s = *x.s;
   uint64_t now = x.item->captureNanoseconds;
   uint32_t controller = x.item->controller;
-  FollowedLink* link = LinkOf(s, controller);
-  if (!link || link->nextDeadline == 0 || now <= link->nextDeadline) return;
-  uint32_t kept = 0;
-  uint64_t next = 0;
-  for (uint32_t i = 0; i < s.timedCount; ++i) {
-    uint32_t callPlusOne = s.timed[i];
-    FollowedCall& c = s.call[callPlusOne - 1];
-    const CallRecord& call = x.table->call[callPlusOne - 1];
-    bool here = call.controller == controller;
-    if (here && c.timer != kNoTimer && now > c.deadline) {
-      FindingCode code = TimerFinding(c.timer);
-      if (!(c.codes & (1u << code))) {
-        Finding* g = Raise(x, code, callPlusOne);
-        if (g) {
-          g->a = c.timer;
-          g->messageType = c.timerMessage;
-          g->sender = c.timerRunner;
-          g->startStamp = c.timerStart;
-          c.timerFindingPlusOne = s.findingCount;
-        }
-      }
-      if (c.timer == kTimerT303 && call.setupCount >= 2 && !c.answered) {
-        // T303 ran out a second time: the SETUP's sender clears the call
-        // internally, without a message.
-        if (ActiveCall(c) && link->activeCalls) link->activeCalls -= 1;
-        c.state = kStateNull;
-        c.ended = true;
-      }
-      StopTimer(c);
+  if (s.overdueCount) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < s.overdueCount; ++i) {
+      if (s.overdue[i].controller == controller)
+        ExpireTimer(x, s.overdue[i]);
+      else
+        s.overdue[kept++] = s.overdue[i];
     }
-    if (c.timer == kNoTimer) {
-      c.timed = false;
-      continue;
-    }
-    s.timed[kept++] = callPlusOne;
-    if (here && (next == 0 || c.deadline < next)) next = c.deadline;
+    s.overdueCount = kept;
   }
-  s.timedCount = kept;
-  link->nextDeadline = next;
+  TimerEntry e;
+  while (PopExpiredTimer(s.timers, now, &e)) {
+    if (!TimerStands(s, e)) continue;
+    if (e.controller == controller || s.overdueCount >= kTimersOverdue)
+      ExpireTimer(x, e);
+    else
+      s.overdue[s.overdueCount++] = e;
+  }
 }
 
 // The timers a message stops and starts (Q.931 Tables 9-1 and 9-2).
@@ -196,24 +209,24 @@ void RunTimers(Context& x, uint32_t callPlusOne, const SignallingFacts& facts, u
   bool releaseOrComplete = type == kMessageRelease || type == kMessageReleaseComplete;
   switch (c.timer) {
     case kTimerT303:
-      if (!fromRunner || clearing) StopTimer(c);
+      if (!fromRunner || clearing) StopTimer(*x.s, c);
       break;
     case kTimerT302:
     case kTimerT304:
-      if (type != kMessageInformation) StopTimer(c);
+      if (type != kMessageInformation) StopTimer(*x.s, c);
       break;
     case kTimerT310:
-      if (type == kMessageAlert || type == kMessageConnect || type == kMessageProgress || clearing) StopTimer(c);
+      if (type == kMessageAlert || type == kMessageConnect || type == kMessageProgress || clearing) StopTimer(*x.s, c);
       break;
     case kTimerT313:
-      if (type == kMessageConnectAck || clearing) StopTimer(c);
+      if (type == kMessageConnectAck || clearing) StopTimer(*x.s, c);
       break;
     case kTimerT305:
     case kTimerT306:
-      if (fromRunner ? releaseOrComplete : clearing) StopTimer(c);
+      if (fromRunner ? releaseOrComplete : clearing) StopTimer(*x.s, c);
       break;
     case kTimerT308:
-      if (fromRunner ? type == kMessageReleaseComplete : releaseOrComplete) StopTimer(c);
+      if (fromRunner ? type == kMessageReleaseComplete : releaseOrComplete) StopTimer(*x.s, c);
       break;
     default: break;
   }
@@ -306,14 +319,21 @@ void CheckMandatory(Context& x, const SignallingFacts& facts, uint32_t callPlusO
 FollowedCall& CallState(Context& x, uint32_t callPlusOne, bool* isNew) {
   FollowerStream& s = *x.s;
   uint32_t i = callPlusOne - 1;
-  *isNew = i >= s.callsSeen;
+  // A slot of the table is given to a newer call once its call has ended
+  // and left: the state then starts again.
+  uint64_t ordinal = x.table->call[i].ordinal;
+  *isNew = i >= s.callsSeen || s.call[i].callOrdinal != ordinal;
   if (*isNew) {
-    s.callsSeen = i + 1;
+    bool reused = i < s.callsSeen;
+    if (!reused) s.callsSeen = i + 1;
     FollowedCall& c = s.call[i];
+    if (reused) ClearTimer(s.timers, i + 1);  // the timer of the call that left the slot
     c = FollowedCall{};
+    c.callOrdinal = ordinal;
     c.state = kStateUnknown;
     c.timer = kNoTimer;
     c.setupSender = c.firstClearer = c.releaser = kNoRole;
+    c.controller = x.table->call[i].controller;
   }
   return s.call[i];
 }
@@ -492,7 +512,7 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   if (terminalRefusal) {
     // That terminal's call is over; the network's goes on for the others.
     c.state = kStateNull;
-    StopTimer(c);
+    StopTimer(*x.s, c);
   } else if (allowed) {
     uint8_t next = collision ? kStateNull : StateAfter(rule, static_cast<CallRole>(sender), adapterSent);
     if (terminalAnswer && EstablishmentRank(next) < EstablishmentRank(c.state)) next = kStateKept;
@@ -508,7 +528,7 @@ void FollowCallMessage(Context& x, const TrackedItem& t) {
   if (IsClearing(type) && c.firstClearer == kNoRole) c.firstClearer = sender;
   if ((type == kMessageReleaseComplete && !terminalRefusal) || collision) {
     c.ended = true;
-    StopTimer(c);
+    StopTimer(*x.s, c);
   }
   if (IsClearing(type) && !call.independent) CheckCallFailed(x, callPlusOne, facts);
   c.lastType[sender] = type;
@@ -557,7 +577,7 @@ void FollowRestart(Context& x, const SignallingFacts& facts, uint8_t sender) {
     g->cleared += 1;
     c.state = kStateNull;
     c.ended = true;
-    StopTimer(c);
+    StopTimer(*x.s, c);
     if (link && link->activeCalls) link->activeCalls -= 1;
   }
   // A restart that finds no call takes nothing down: a note.
@@ -612,27 +632,26 @@ DataLink* DataLinkOf(FollowerStream& s, uint32_t controller, uint32_t key) {
 void CheckLinkSetups(Context& x) {
   FollowerStream& s = *x.s;
   uint64_t now = x.item->captureNanoseconds;
-  if (s.linkDeadline == 0 || now <= s.linkDeadline) return;
-  uint64_t next = 0;
-  for (DataLink& l : s.dataLink) {
-    if (l.failedAt == 0) continue;
-    if (l.controller == x.item->controller && now > l.failedAt) {
-      l.failedAt = 0;
-      if (!l.setupFailedRaised) {
-        l.setupFailedRaised = true;
-        Finding* g = Raise(x, kFindingLinkSetupFailed, 0);
-        if (g) {
-          g->sender = l.sabmeSender;
-          g->a = static_cast<uint8_t>((l.key - 1) & 0x7F);  // TEI
-          g->cleared = l.sabmeCount;
-          g->startStamp = l.sabmeStamp;
-        }
-      }
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < s.failingCount; ++i) {
+    DataLink& l = s.dataLink[s.failing[i]];
+    if (l.failedAt == 0) continue;  // answered since
+    if (l.controller != x.item->controller || now <= l.failedAt) {
+      s.failing[kept++] = s.failing[i];
       continue;
     }
-    if (next == 0 || l.failedAt < next) next = l.failedAt;
+    l.failedAt = 0;
+    if (l.setupFailedRaised) continue;
+    l.setupFailedRaised = true;
+    Finding* g = Raise(x, kFindingLinkSetupFailed, 0);
+    if (g) {
+      g->sender = l.sabmeSender;
+      g->a = static_cast<uint8_t>((l.key - 1) & 0x7F);  // TEI
+      g->cleared = l.sabmeCount;
+      g->startStamp = l.sabmeStamp;
+    }
   }
-  s.linkDeadline = next;
+  s.failingCount = kept;
 }
 
 // I frames, SABME, UA, DISC and DM: the data link of the frame's SAPI and
@@ -685,9 +704,11 @@ void FollowLink(Context& x) {
     }
     link->lastCommand = kLapdSabme;
     if (link->sabmeCount < 255) link->sabmeCount += 1;
-    if (link->sabmeCount == kLapdN200 + 1) {
-      link->failedAt = x.item->captureNanoseconds + static_cast<uint64_t>(kLapdT200Milliseconds) * kNanosecondsPerMillisecond;
-      if (x.s->linkDeadline == 0 || link->failedAt < x.s->linkDeadline) x.s->linkDeadline = link->failedAt;
+    if (link->sabmeCount == kLapdN200 + 1 && x.s->failingCount < kLinksFailing) {
+      link->failedAt =
+          x.item->captureNanoseconds + static_cast<uint64_t>(kLapdT200Milliseconds) * kNanosecondsPerMillisecond;
+      x.s->failing[x.s->failingCount++] = static_cast<uint16_t>(link - x.s->dataLink);
+      if (link->failedAt < x.s->wakeAt) x.s->wakeAt = link->failedAt;
     }
     return;
   }
@@ -760,7 +781,7 @@ void FollowTraceGap(Context& x) {
     c.partial = true;
     c.state = kStateUnknown;
     c.answered = true;
-    StopTimer(c);
+    StopTimer(*x.s, c);
   }
   if (link) link->downRaised = false;
   for (DataLink& l : s.dataLink) {
@@ -770,6 +791,17 @@ void FollowTraceGap(Context& x) {
     l.key = key;
     l.controller = x.item->controller;
   }
+}
+
+// Runs out the timers and fails the data links due by the item, and sets
+// when to look again: at the earliest timer, or at every entry while a
+// timer of another controller or a data link waits for its controller.
+void Wake(Context& x) {
+  FollowerStream& s = *x.s;
+  ExpireTimers(x);
+  CheckLinkSetups(x);
+  s.wakeAt = s.timers.count ? s.timers.entry[0].deadline : kNever;
+  if (s.overdueCount || s.failingCount) s.wakeAt = 0;
 }
 
 TrackedItem tracked;  // large: kept out of the stack
@@ -799,8 +831,13 @@ void ResetExpertFollower(ExpertFollower& f, CallTracking& tracking, const Expert
     s->callsSeen = 0;
     s->findingCount = 0;
     s->findingsDropped = 0;
-    s->timedCount = 0;
-    s->linkDeadline = 0;
+    s->findingsForgotten = 0;
+    s->full = nullptr;
+    s->fullContext = nullptr;
+    ClearTimerQueue(s->timers);
+    s->wakeAt = kNever;
+    s->overdueCount = 0;
+    s->failingCount = 0;
     for (DataLink& l : s->dataLink) l = DataLink{};
     for (FollowedLink& l : s->link) l = FollowedLink{};
   }
@@ -811,10 +848,9 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
   f.lastCallPlusOne = tracked.callPlusOne;
   Context m{&f, &f.messages, &f.tracking->messages, &item};
   Context d{&f, &f.frames, &f.tracking->frames, &item};
-  ExpireTimers(m);
-  ExpireTimers(d);
-  CheckLinkSetups(m);
-  CheckLinkSetups(d);
+  // Most entries find no timer run out and no data link failing.
+  if (item.captureNanoseconds > f.messages.wakeAt) Wake(m);
+  if (item.captureNanoseconds > f.frames.wakeAt) Wake(d);
   if (item.kind == kWalkedMessage) {
     FollowStream(f, f.messages, f.tracking->messages, item, tracked);
   } else if (item.kind == kWalkedFrame) {
@@ -827,6 +863,27 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item) {
     FollowLayer2Event(m);
     FollowLayer2Event(d);
   }
+}
+
+void ForgetFindings(FollowerStream& s, uint32_t upto) {
+  if (upto > s.findingCount) upto = s.findingCount;
+  if (upto == 0) return;
+  auto moved = [upto](uint32_t plusOne) { return plusOne > upto ? plusOne - upto : 0; };
+  // Every call's links (a call may hold one to a finding of the call it took
+  // the place of): callers forget many findings at once, so this stays cheap.
+  for (uint32_t i = 0; i < s.callsSeen; ++i) {
+    FollowedCall& c = s.call[i];
+    c.firstFindingPlusOne = moved(c.firstFindingPlusOne);
+    c.lastFindingPlusOne = moved(c.lastFindingPlusOne);
+    c.timerFindingPlusOne = moved(c.timerFindingPlusOne);
+  }
+  for (uint32_t k = upto; k < s.findingCount; ++k) {
+    Finding& g = s.finding[k - upto];
+    g = s.finding[k];
+    g.nextOfCallPlusOne = moved(g.nextOfCallPlusOne);
+  }
+  s.findingCount -= upto;
+  s.findingsForgotten += upto;
 }
 
 uint32_t LastFollowedCall(const ExpertFollower& f) { return f.lastCallPlusOne; }

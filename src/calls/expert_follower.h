@@ -9,6 +9,7 @@
 
 #include "calls/call_tracking.h"
 #include "q931/call_rules.h"
+#include "calls/timer_queue.h"
 
 enum FindingCode : uint8_t {
   kFindingNoAnswer,
@@ -101,13 +102,14 @@ struct FollowedCall {
   bool ended = false;
   bool stray = false;              // a message for a call already over
   bool partial = false;            // open across a gap in the trace: seen in part
-  bool timed = false;              // in the list of calls with a timer
+  uint32_t controller = 0;         // the call's, kept here for the timer list
   uint32_t codes = 0;              // bit per finding code raised for the call
   uint32_t timerStart = 0;         // time stamp of the message that started the timer
   uint64_t deadline = 0;           // capture time of its expiry
   uint32_t timerFindingPlusOne = 0;  // the last timer finding (its text may still change)
   uint32_t firstFindingPlusOne = 0;  // the call's findings, in order, linked by nextOfCallPlusOne
   uint32_t lastFindingPlusOne = 0;
+  uint64_t callOrdinal = 0;          // the call of the table's slot it follows (CallRecord::ordinal)
 };
 
 constexpr uint32_t kRestartsPending = 8;
@@ -124,13 +126,14 @@ struct FollowedLink {
   bool used = false;
   bool downRaised = false;  // link-down raised for the adapter's LL_RELEASE, until LL_ESTABLISH
   uint32_t activeCalls = 0;  // calls of the controller not cleared (ActiveCall), kept as they change
-  uint64_t nextDeadline = 0;  // the earliest expiry of the controller's timers listed (0: none)
   uint32_t restartCount = 0;  // RESTARTs waiting for their RESTART ACKNOWLEDGE
   PendingRestart restart[kRestartsPending];
 };
 
 // One LAPD data link: controller, SAPI and TEI. Each terminal has its own.
 constexpr uint32_t kDataLinksFollowed = 256;
+constexpr uint32_t kLinksFailing = 8;
+constexpr uint32_t kTimersOverdue = 64;
 constexpr uint8_t kLinkCommandNone = 0;
 
 struct DataLink {
@@ -148,17 +151,32 @@ struct DataLink {
   uint64_t failedAt = 0;    // capture time at which the last SABME's T200 runs out (0: none)
 };
 
+struct FollowerStream;
+// Told when the table of findings is full, before a finding is raised: it
+// may write findings out and forget them (ForgetFindings) to make room.
+using FindingsFull = void (*)(FollowerStream& s, void* context);
+
 struct FollowerStream {
+  // The capture time after which an entry may find a timer run out or a
+  // data link failed (timers and failing below); checked first for every entry.
+  uint64_t wakeAt = 0;
   uint32_t callsSeen = 0;  // calls of the table given a state so far
   FollowedCall call[kCallsMax];
   uint32_t findingCount = 0;
-  uint64_t findingsDropped = 0;
+  uint64_t findingsDropped = 0;  // raised with no room left: not kept
+  uint64_t findingsForgotten = 0;  // written out and let go (ForgetFindings)
+  FindingsFull full = nullptr;
+  void* fullContext = nullptr;
   Finding finding[kFindingsMax];
-  uint32_t timedCount = 0;
-  uint32_t timed[kCallsMax];
+  TimerQueue timers;
+  // Timers of another controller found expired at an entry: each expires at
+  // its own controller's next entry.
+  uint32_t overdueCount = 0;
+  TimerEntry overdue[kTimersOverdue];
   FollowedLink link[kLinksFollowed];
   DataLink dataLink[kDataLinksFollowed];
-  uint64_t linkDeadline = 0;  // the earliest failedAt of the data links (0: none)
+  uint32_t failingCount = 0;  // data links whose last SABME may be the last (failedAt set)
+  uint16_t failing[kLinksFailing] = {};
 };
 
 struct ExpertSettings {
@@ -188,6 +206,11 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item);
 
 // The call (number + 1 in its table; 0: none) of the item followed last.
 uint32_t LastFollowedCall(const ExpertFollower& f);
+
+// Lets go of the findings [0, upto) of the stream (written out by the
+// caller): the others move to the front, their calls' links kept. It goes
+// through every call followed: let go of many findings at once.
+void ForgetFindings(FollowerStream& s, uint32_t upto);
 
 // The stream that goes with the table CallsOf(tracking) stands for.
 FollowerStream& FollowedStream(ExpertFollower& f);

@@ -2,17 +2,6 @@
 
 #include "decode/lapd_frame.h"
 
-namespace {
-
-uint32_t DigestOf(ByteView bytes, uint32_t from) {
-  uint32_t h = 2166136261u;  // FNV-1a
-  uint8_t b;
-  for (uint32_t i = from; ReadU8(bytes, i, &b); ++i) h = (h ^ b) * 16777619u;
-  return h;
-}
-
-}  // namespace
-
 void ResetLapdResends(LapdResends& r) {
   for (LapdLastIFrame& l : r.last) l = LapdLastIFrame{};
 }
@@ -30,12 +19,14 @@ bool IsResentIFrame(LapdResends& r, uint32_t controller, ByteView frame) {
     LapdLastIFrame& l = r.last[at];
     if (l.key != 0 && l.key != key) continue;
     uint8_t sequence = control >> 1;
-    uint32_t digest = DigestOf(frame, 4);
-    bool again = l.key == key && l.sequence == sequence && l.length == frame.size && l.digest == digest;
+    uint8_t head[kLapdResendCompared] = {};
+    uint32_t n = CopyBytes(frame, 4, head, kLapdResendCompared);
+    bool again = l.key == key && l.sequence == sequence && l.length == frame.size;
+    for (uint32_t i = 0; i < n && again; ++i) again = head[i] == l.head[i];
     l.key = key;
     l.sequence = sequence;
     l.length = frame.size;
-    l.digest = digest;
+    for (uint32_t i = 0; i < kLapdResendCompared; ++i) l.head[i] = head[i];
     return again;
   }
   return false;  // more links than followed

@@ -7,11 +7,13 @@
 
 #include "common/byte_view.h"
 
+constexpr uint32_t kLapdResendCompared = 24;  // bytes after the control field compared with the last frame's
+
 struct LapdLastIFrame {
   uint64_t key = 0;  // controller, SAPI, TEI and sender; 0: the slot is free
-  uint32_t digest = 0;
   uint32_t length = 0;
   uint8_t sequence = 0;  // N(S)
+  uint8_t head[kLapdResendCompared] = {};
 };
 
 constexpr uint32_t kLapdLinksFollowed = 256;  // a power of two
@@ -24,6 +26,6 @@ void ResetLapdResends(LapdResends& r);
 
 // Whether the frame (from its address field on) is an I frame that repeats
 // the last I frame of the same sender on the same data link: the same N(S)
-// and the same bytes after the control field. Every other I frame becomes
-// that link's last.
+// and the same length and first bytes after the control field. Every other
+// I frame becomes that link's last.
 bool IsResentIFrame(LapdResends& r, uint32_t controller, ByteView frame);

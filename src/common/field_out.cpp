@@ -18,6 +18,13 @@ void PutValue(TextBuilder& text, FieldForm form, uint32_t value) {
     case kFormHex8: TextPut(text, "0x", 2); TextHexLower(text, value, 2); return;
     case kFormHex16: TextPut(text, "0x", 2); TextHexLower(text, value, 4); return;
     case kFormHex32: TextPut(text, "0x", 2); TextHexLower(text, value, 8); return;
+    case kFormSigned:
+      if (static_cast<int32_t>(value) < 0) {
+        TextChar(text, '-');
+        value = 0u - value;
+      }
+      TextUnsigned(text, value);
+      return;
     default: TextUnsigned(text, value); return;
   }
 }
@@ -76,6 +83,8 @@ void WriteCode(TextBuilder& text, const void* p) {
     case kFormHex8: TextPut(text, "\"0x", 3); TextHexLower(text, v.value, 2); break;
     case kFormHex16: TextPut(text, "\"0x", 3); TextHexLower(text, v.value, 4); break;
     case kFormHex32: TextPut(text, "\"0x", 3); TextHexLower(text, v.value, 8); break;
+    case kFormNull: TextPuts(text, "null"); return;
+    case kFormSigned: TextChar(text, '"'); PutValue(text, kFormSigned, v.value); break;
     default: TextChar(text, '"'); TextUnsigned(text, v.value); break;
   }
   TextChar(text, '"');
@@ -145,6 +154,10 @@ void PutLine(const FieldOut& out, std::string_view label, const char* text, size
       p[n++] = 'x';
       for (uint32_t i = digits; i-- > 0;) p[n++] = kHexDigits[(value >> (4 * i)) & 0x0F];
     } else {
+      if (form == kFormSigned && static_cast<int32_t>(value) < 0) {
+        p[n++] = '-';
+        value = 0u - value;
+      }
       n += FormatUnsigned(p + n, value, 1);
     }
     if (textLength) p[n++] = ')';
@@ -199,6 +212,27 @@ void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
     if (i) TextChar(*out.text, ' ');
     TextHexLower(*out.text, bytes.data[i], 2);
   }
+}
+
+void FieldPresent(const FieldOut& out, const FieldName& name) {
+  if (out.mode == kFieldsJson) {
+    CodeValue v{kFormNull, 0};
+    AddJson(name, WriteCode, &v);
+    return;
+  }
+  if (out.mode != kFieldsLines) return;
+  StartLine(out, name.label, "");
+}
+
+constexpr FieldName kMalformed = {"", "vorn.malformed", kFormBoolean};
+
+void FieldMalformed(const FieldOut& out) {
+  if (out.mode == kFieldsJson) {
+    AddJson(kMalformed, WriteTrue, nullptr);
+    return;
+  }
+  if (out.mode != kFieldsLines) return;
+  StartLine(out, "[malformed]", "");
 }
 
 void FieldHeading(const FieldOut& out, std::string_view label) {

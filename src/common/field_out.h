@@ -20,6 +20,8 @@ enum FieldForm : uint8_t {
   kFormBoolean,  // true / false
   kFormText,     // a string
   kFormBytes,    // "7b:01"
+  kFormSigned,   // "-3": the value is a 32-bit two's-complement number
+  kFormNull,     // null: the field only marks that an element is there
 };
 
 // One field: the name on its -V line and its JSON key (Wireshark's field
@@ -54,6 +56,11 @@ void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char*
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters);
 // "Name: 01 02 03" (JSON: "01:02:03").
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes);
+// "Name" alone (JSON: null): an element that is there, with no value of its
+// own (an ASN.1 NULL, or a SEQUENCE whose fields follow).
+void FieldPresent(const FieldOut& out, const FieldName& name);
+// "[malformed]": the octets do not fit the layout they should have.
+void FieldMalformed(const FieldOut& out);
 // A heading line "Name:" for the nested fields that follow (nothing in JSON).
 void FieldHeading(const FieldOut& out, std::string_view label);
 // "[truncated]": the element or message ends before its fields do.

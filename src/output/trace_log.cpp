@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "adapter/driver_channel.h"
 #include "adapter/exit_program.h"
@@ -15,8 +17,13 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kNoSuchFile = ENOENT;
 char logFileName[kFileNameMax + 16];
+// The mode of the vorn.0 an earlier run left, which every new segment gets.
+bool keepSegmentMode = false;
+fs::perms segmentMode = fs::perms::none;
 bool writeFailureReported = false;
 
 [[noreturn]] void RingFailure(const char* format, int error) {
@@ -120,6 +127,26 @@ void OpenTraceLog() {
     std::printf("  ring buffer segments: vorn.0->vorn.1->vorn.2->vorn.3\n");
     std::printf("  segment size: %d KBytes\n", static_cast<int>(static_cast<uint64_t>(t.ringSegmentBytes) * 4 / 1024));
     std::fflush(stdout);
+    // The ring renames and removes its segments: a device or a FIFO at a
+    // segment's name would be removed, so the ring does not start. A symbolic
+    // link is renamed and removed as a segment is (its target stays); a
+    // folder fails as it always did, when it is to be removed.
+    for (int i = 0; i < 4; ++i) {
+      char segment[8];
+      std::snprintf(segment, sizeof segment, "vorn.%d", i);
+      std::error_code ec;
+      fs::file_status status = fs::symlink_status(segment, ec);
+      bool special = fs::is_character_file(status) || fs::is_block_file(status) || fs::is_fifo(status) ||
+                     fs::is_socket(status);
+      if (ec || !special) continue;
+      std::fprintf(controlStream, "E: %s is not a regular file: the ring buffer would remove it\n", segment);
+      std::fflush(controlStream);
+      ExitAfterOutputFailure();
+    }
+    std::error_code ec;
+    fs::file_status first = fs::symlink_status("vorn.0", ec);
+    keepSegmentMode = !ec && fs::is_regular_file(first);
+    if (keepSegmentMode) segmentMode = first.permissions();
     // Five turns push every segment of an earlier run out of the ring.
     HistoryLockTake();
     for (int i = 0; i < 5; ++i) RotateRingSegments();
@@ -149,6 +176,10 @@ void RotateRingSegments() {
     ReportRefusedLink("vorn.0", error);
     std::fflush(stdout);
     ExitAfterOutputFailure();
+  }
+  if (keepSegmentMode) {
+    std::error_code ec;
+    fs::permissions("vorn.0", segmentMode, ec);
   }
   traceStream = file;
 }

@@ -1,31 +1,62 @@
-// Facility: per remote-operations component its kind, invoke identifier and
-// operation or error value, read with the headers of the printed decode.
+// Facility: per remote-operations component its kind, invoke identifier,
+// operation or error value (read with the headers of the printed decode), and
+// the supplementary service's argument, result or error parameter field by
+// field, under Wireshark's names.
 #include "common/trace_settings.h"
 #include "facility/ber_element.h"
 #include "facility/facility_decoder.h"
 #include "facility/operation_catalogue.h"
 #include "facility/rose_components.h"
+#include "facility/service_fields.h"
 #include "q931/element_fields.h"
 #include "q931/q931_fields.h"
 
 namespace {
 
+constexpr FieldName kFieldElementType = {"Element type", "q932.ie.type", kFormHex8};
+constexpr FieldName kFieldElementLength = {"Element length", "q932.ie.len", kFormDecimal};
 constexpr FieldName kFieldProfile = {"Protocol profile", "q932.pp", kFormHex8};
 constexpr FieldName kFieldComponent = {"Component", "q932.ros.ROS", kFormDecimal};
-constexpr FieldName kFieldInvokeId = {"Invoke identifier", "q932.ros.present", kFormDecimal};
+// The component's own element, by its kind.
+constexpr FieldName kFieldComponentElements[] = {
+    {"invoke", "q932.ros.invoke_element", kFormNull},
+    {"returnResult", "q932.ros.returnResult_element", kFormNull},
+    {"returnError", "q932.ros.returnError_element", kFormNull},
+    {"reject", "q932.ros.reject_element", kFormNull},
+};
+constexpr FieldName kFieldInvokeIdChoice = {"invokeId", "q932.ros.invokeId", kFormDecimal};
+constexpr FieldName kFieldInvokeId = {"Invoke identifier", "q932.ros.present", kFormSigned};
+constexpr FieldName kFieldInvokeIdAbsent = {"absent", "q932.ros.absent_element", kFormNull};
+constexpr FieldName kFieldLinkedIdChoice = {"linkedId", "q932.ros.linkedId", kFormDecimal};
 // Wireshark gives the linked identifier's value the invoke identifier's field.
-constexpr FieldName kFieldLinkedId = {"Linked identifier", "q932.ros.present", kFormDecimal};
+constexpr FieldName kFieldLinkedId = {"Linked identifier", "q932.ros.present", kFormSigned};
+constexpr FieldName kFieldOpcode = {"opcode", "q932.ros.opcode", kFormDecimal};
+constexpr FieldName kFieldErrcode = {"errcode", "q932.ros.errcode", kFormDecimal};
 constexpr FieldName kFieldLocalValue = {"Operation value", "q932.ros.local", kFormDecimal};
 constexpr FieldName kFieldGlobalValue = {"Operation value", "q932.ros.global", kFormText};
 constexpr FieldName kFieldErrorValue = {"Error value", "q932.ros.local", kFormDecimal};
+constexpr FieldName kFieldErrorGlobal = {"Error value", "q932.ros.global", kFormText};
+constexpr FieldName kFieldArgument = {"Argument", "q932.ros.argument", kFormBytes};
+constexpr FieldName kFieldResultElement = {"result", "q932.ros.result_element", kFormNull};
+constexpr FieldName kFieldResult = {"Result", "q932.ros.result", kFormBytes};
+constexpr FieldName kFieldParameter = {"Parameter", "q932.ros.parameter", kFormBytes};
+constexpr FieldName kFieldUndecoded = {"Undecoded", "q932.ros.undecoded", kFormNull};
+constexpr FieldName kFieldEtsiOperation = {"Operation", "isdn_sup.operation", kFormDecimal};
+constexpr FieldName kFieldEtsiError = {"Error", "isdn_sup.error", kFormDecimal};
+constexpr FieldName kFieldQsigOperation = {"Operation", "qsig.operation", kFormDecimal};
+constexpr FieldName kFieldQsigService = {"Service", "qsig.service", kFormDecimal};
+constexpr FieldName kFieldQsigError = {"Error", "qsig.error", kFormDecimal};
 constexpr FieldName kFieldProblem = {"Problem", "q932.ros.problem", kFormDecimal};
 // The problem's value, by the kind of problem (the tag's number).
 constexpr FieldName kFieldProblemValues[] = {
-    {"General problem", "q932.ros.general", kFormDecimal},
-    {"Invoke problem", "q932.ros.invoke", kFormDecimal},
-    {"Return result problem", "q932.ros.returnResult", kFormDecimal},
-    {"Return error problem", "q932.ros.returnError", kFormDecimal},
+    {"General problem", "q932.ros.general", kFormSigned},
+    {"Invoke problem", "q932.ros.invoke", kFormSigned},
+    {"Return result problem", "q932.ros.returnResult", kFormSigned},
+    {"Return error problem", "q932.ros.returnError", kFormSigned},
 };
+
+// The supplementary-service fields are nested this much under -V.
+constexpr uint32_t kServiceIndent = 2;
 
 const char* ComponentText(uint8_t tag) {
   switch (tag) {
@@ -37,46 +68,153 @@ const char* ComponentText(uint8_t tag) {
   }
 }
 
-void OperationFields(const FieldOut& out, const OperationValue& value) {
-  if (value.form == kFormLocalValue) {
-    char digits[16];
-    FieldCode(out, kFieldLocalValue, ValueOf(value.code),
-              value.recognised ? OperationName(value.code, digits) : nullptr);
-    return;
-  }
-  if (value.form != kFormObjectIdentifier) return;
+// The dialect whose tables name the operation; false for the other families.
+bool OperationDialect(const OperationValue& value, uint8_t* dialect) {
+  if (!value.recognised || value.form != kFormLocalValue) return false;
+  if (CatalogueOf(value.code) == kCatalogueEtsi) *dialect = kDialectEtsi;
+  else if (CatalogueOf(value.code) == kCatalogueQsig) *dialect = kDialectQsig;
+  else return false;
+  return true;
+}
+
+// The dialect of an error value, which names no family of its own: the profile's.
+uint8_t ErrorDialect(uint8_t profile) { return profile == kProfileIsoQsig ? kDialectQsig : kDialectEtsi; }
+
+void GlobalValue(const FieldOut& out, const FieldName& name, const OperationValue& value) {
   TextLine arcs;
   for (uint32_t i = 0; i < value.oid.count; ++i) {
     if (i) TextChar(arcs, '.');
     TextUnsigned(arcs, value.oid.arc[i]);
   }
-  FieldText(out, kFieldGlobalValue, MakeByteView(arcs.buffer, arcs.length));
+  FieldText(out, name, MakeByteView(arcs.buffer, arcs.length));
+}
+
+void OperationFields(const FieldOut& out, const OperationValue& value) {
+  if (value.form == kFormLocalValue) {
+    char digits[16];
+    FieldCode(out, kFieldOpcode, 0, "local");
+    FieldCode(out, kFieldLocalValue, ValueOf(value.code),
+              value.recognised ? OperationName(value.code, digits) : nullptr);
+  } else if (value.form == kFormObjectIdentifier) {
+    FieldCode(out, kFieldOpcode, 1, "global");
+    GlobalValue(out, kFieldGlobalValue, value);
+  }
+}
+
+// The operation by its dialect's name and the argument or result decoded by
+// its type; an operation the tables do not have is marked undecoded.
+void ServiceOperationFields(const FieldOut& out, const RoseHeader& header, const BerCursor* contents, bool result) {
+  uint8_t dialect;
+  const ServiceOperation* row = nullptr;
+  if (header.hasOperation && OperationDialect(header.operation, &dialect)) {
+    uint32_t value = ValueOf(header.operation.code);
+    row = FindServiceOperation(dialect, value);
+    char digits[16];
+    const char* name = OperationName(header.operation.code, digits);
+    if (dialect == kDialectEtsi) {
+      FieldCode(out, kFieldEtsiOperation, value, name);
+    } else {
+      FieldCode(out, kFieldQsigOperation, value, name);
+      if (row && row->service) FieldCode(out, kFieldQsigService, row->service, nullptr);
+    }
+  }
+  if (!row) {
+    if (header.hasOperation) FieldPresent(out, kFieldUndecoded);
+    return;
+  }
+  int16_t type = result ? row->result : row->argument;
+  if (contents && type >= 0) ServiceFields(FieldsNested(out, kServiceIndent), *contents, type);
+}
+
+void InvokeIdFields(const FieldOut& out, const BerCursor& component, const RoseHeader& header) {
+  BerCursor first = component;
+  if (FirstChild(first) == 0 && CursorTag(first) == kTagNull) {
+    FieldCode(out, kFieldInvokeIdChoice, 1, "absent");
+    FieldPresent(out, kFieldInvokeIdAbsent);
+    return;
+  }
+  if (!header.hasInvokeId) return;
+  // INTEGER (-32768..32767): shown with its sign.
+  ByteView id = CursorContent(first);
+  FieldCode(out, kFieldInvokeIdChoice, 0, "present");
+  FieldCode(out, kFieldInvokeId, static_cast<uint32_t>(ReadBerInteger(id, 0, id.size)), nullptr);
 }
 
 void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) {
   uint8_t tag = CursorTag(component);
   const char* text = ComponentText(tag);
-  if (!text) return;
-  FieldCode(out, kFieldComponent, tag & 0x1F, text);
+  if (!text) {
+    // The network facility extension, the interpretation and the network
+    // protocol profile: decoded by their types like an argument.
+    const ServiceOperation* row = FindServiceOperation(kDialectQ932, tag);
+    if (row) ServiceFields(out, component, row->argument);
+    return;
+  }
+  uint32_t kind = tag & 0x1F;
+  FieldCode(out, kFieldComponent, kind, text);
+  FieldPresent(out, kFieldComponentElements[kind - 1]);
   RoseHeader header;
   BerCursor c = component;
   int result = tag == kTagInvoke ? ReadInvokeHeader(c, profile, &header) : ReadResultHeader(c, profile, &header);
-  if (header.hasInvokeId) FieldCode(out, kFieldInvokeId, header.invokeId, nullptr);
-  if (header.hasLinkedId) FieldCode(out, kFieldLinkedId, header.linkedId, nullptr);
-  if (header.hasOperation) OperationFields(out, header.operation);
-  // A ReturnError's error value follows its invoke identifier.
-  if (tag == kTagReturnError && result == kOperationFollowed && CursorTag(c) == kTagInteger) {
-    ByteView value = CursorContent(c);
-    FieldCode(out, kFieldErrorValue, static_cast<uint32_t>(ReadBerInteger(value, 0, value.size)), nullptr);
+  InvokeIdFields(out, component, header);
+  if (header.hasLinkedId) {
+    FieldCode(out, kFieldLinkedIdChoice, 0, "present");
+    FieldCode(out, kFieldLinkedId, header.linkedId, nullptr);
+  }
+  const bool follows = result == kOperationFollowed || result == kOperationUnknownFollowed;
+  if (tag == kTagInvoke) {
+    if (header.hasOperation) OperationFields(out, header.operation);
+    if (follows) FieldBytes(out, kFieldArgument, ElementOctets(*c.table, CursorElement(c)));
+    ServiceOperationFields(out, header, follows ? &c : nullptr, false);
+    return;
+  }
+  if (tag == kTagReturnResult) {
+    if (header.hasOperation) {
+      FieldPresent(out, kFieldResultElement);
+      OperationFields(out, header.operation);
+      if (follows) FieldBytes(out, kFieldResult, ElementOctets(*c.table, CursorElement(c)));
+      ServiceOperationFields(out, header, follows ? &c : nullptr, true);
+    }
+    return;
+  }
+  if (tag == kTagReturnError) {
+    // The error value follows the invoke identifier, then its parameter.
+    if (result != kOperationFollowed) return;
+    uint8_t valueTag = CursorTag(c);
+    if (valueTag == kTagObjectIdentifier) {
+      FieldCode(out, kFieldErrcode, 1, "global");
+      OperationValue oid;
+      oid.form = kFormObjectIdentifier;
+      CollectObjectIdentifierArcs(CursorContent(c), &oid.oid);
+      GlobalValue(out, kFieldErrorGlobal, oid);
+      FieldPresent(out, kFieldUndecoded);
+      return;
+    }
+    if (valueTag != kTagInteger) return;
+    ByteView bytes = CursorContent(c);
+    uint32_t value = static_cast<uint32_t>(ReadBerInteger(bytes, 0, bytes.size));
+    uint8_t dialect = ErrorDialect(profile);
+    const ServiceError* error = FindServiceError(dialect, value);
+    FieldCode(out, kFieldErrcode, 0, "local");
+    FieldCode(out, kFieldErrorValue, value, error ? error->name : nullptr);
+    bool parameter = NextSibling(c) == 0;
+    if (parameter) FieldBytes(out, kFieldParameter, ElementOctets(*c.table, CursorElement(c)));
+    if (!error) {
+      FieldPresent(out, kFieldUndecoded);
+      return;
+    }
+    FieldCode(out, dialect == kDialectEtsi ? kFieldEtsiError : kFieldQsigError, value, error->name);
+    if (parameter && error->parameter >= 0) ServiceFields(FieldsNested(out, kServiceIndent), c, error->parameter);
+    return;
   }
   // A Reject's problem follows its invoke identifier: the kind by its tag, then the value.
-  uint8_t problemTag = tag == kTagReject && result == kOperationFollowed ? CursorTag(c) : 0;
+  uint8_t problemTag = result == kOperationFollowed ? CursorTag(c) : 0;
   if (problemTag >= kTagGeneralProblem && problemTag <= kTagReturnErrorProblem) {
     static constexpr const char* kKinds[] = {"general", "invoke", "returnResult", "returnError"};
-    uint32_t kind = problemTag & 0x1F;
-    FieldCode(out, kFieldProblem, kind, kKinds[kind]);
+    uint32_t problem = problemTag & 0x1F;
+    FieldCode(out, kFieldProblem, problem, kKinds[problem]);
     ByteView value = CursorContent(c);
-    FieldCode(out, kFieldProblemValues[kind], static_cast<uint32_t>(ReadBerInteger(value, 0, value.size)), nullptr);
+    FieldCode(out, kFieldProblemValues[problem], static_cast<uint32_t>(ReadBerInteger(value, 0, value.size)), nullptr);
   }
 }
 
@@ -88,6 +226,8 @@ void FacilityFields(const FieldOut& out, const ElementContents& e) {
     FieldTruncated(out);
     return;
   }
+  FieldCode(out, kFieldElementType, 0x1C, nullptr);
+  FieldCode(out, kFieldElementLength, e.contents.size, nullptr);
   FieldCode(out, kFieldProfile, profile & 0x1F, nullptr);
   if (!IsDecodedProfile(profile)) return;
   ByteView data = SubView(e.contents, 1, e.contents.size - 1);

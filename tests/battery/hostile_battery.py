@@ -370,6 +370,276 @@ def read_never_completes(signals):
     return case
 
 
+# ---- Hostile files: one table per tool, a row per file it writes ----
+#
+# Each output meets /dev/full (a failure: exit code 1 and a message), a link
+# planted in a sticky folder everybody may write (not followed), an existing
+# file of mode 640 (the mode kept), a device and a FIFO (written, never
+# removed), the output named as an input (refused), and a quit signal while
+# its temporary file is open (the file removed, the signal's own end).
+
+SCENARIO_ONE_ENTRY = ADAPTER + "await delivery 1\nwait delivered\nsignal-client TERM\n"
+
+
+def planted(d):
+    shared = os.path.join(d, "shared")
+    os.mkdir(shared)
+    os.chmod(shared, 0o1777)
+    victim = os.path.join(d, "victim")
+    write(victim, "precious")
+    link = os.path.join(shared, "out")
+    os.symlink(victim, link)
+    return link, victim
+
+
+def fifo_reader(path):
+    # Reads the FIFO to its end on a thread; the bytes are in the list.
+    import threading
+    got = []
+
+    def drain():
+        with open(path, "rb") as f:
+            got.append(f.read())
+    t = threading.Thread(target=drain)
+    t.start()
+    return t, got
+
+
+def leftovers(d):
+    return [n for n in os.listdir(d) if n.endswith(".part")]
+
+
+def wait_for(predicate, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        if predicate():
+            return True
+        time.sleep(0.01)
+    return False
+
+
+DECODE_OUTPUTS = {
+    "--report": (lambda out, inp: [DECODE, "--report", out, inp], b"<!DOCTYPE html>"),
+    "--pcapng": (lambda out, inp: [DECODE, "--pcapng", out, inp], b"\x0a\x0d\x0d\x0a"),
+}
+
+
+def decode_hostile(option, kind):
+    argv, head = DECODE_OUTPUTS[option]
+
+    def case():
+        d = temp()
+        good = os.path.join(d, "good.pcap")
+        capture_with_frames(good)
+        if kind == "full":
+            rc, _, err = run(argv("/dev/full", good), d)
+            return rc == 1 and "cannot write /dev/full (No space left on device)" in err and \
+                stat.S_ISCHR(os.stat("/dev/full").st_mode)
+        if kind == "link":
+            link, victim = planted(d)
+            rc, _, err = run(argv(link, good), d)
+            return rc == 1 and read(victim) == b"precious" and os.path.islink(link) and "is not followed" in err
+        if kind == "mode 640":
+            out = os.path.join(d, "out")
+            write(out, "older")
+            os.chmod(out, 0o640)
+            rc, _, _ = run(argv(out, good), d)
+            return rc == 0 and stat.S_IMODE(os.stat(out).st_mode) == 0o640 and read(out).startswith(head) and \
+                not leftovers(d)
+        if kind == "device":
+            if not ROOT:
+                raise Skip("device node needs root")
+            out = os.path.join(d, "out")
+            os.mknod(out, stat.S_IFCHR | 0o666, os.makedev(1, 3))
+            rc, _, _ = run(argv(out, good), d)
+            return rc == 0 and stat.S_ISCHR(os.lstat(out).st_mode) and not leftovers(d)
+        if kind == "fifo":
+            out = os.path.join(d, "out")
+            os.mkfifo(out)
+            t, got = fifo_reader(out)
+            rc, _, _ = run(argv(out, good), d)
+            t.join(timeout=5)
+            return rc == 0 and stat.S_ISFIFO(os.lstat(out).st_mode) and got and got[0].startswith(head)
+        if kind == "input":
+            before = read(good)
+            rc, _, err = run(argv(good, good), d)
+            return rc == 1 and read(good) == before and "is one of the input files" in err
+        if kind == "standard input":
+            before = read(good)
+            with open(good, "rb") as f:
+                rc, _, err = run(argv(good, "-"), d, stdin=f)
+            return rc == 1 and read(good) == before and "is one of the input files" in err
+        # A quit signal while the temporary file is open: the input is a FIFO
+        # whose (second) opening waits for a writer.
+        sig = {"SIGINT": signal.SIGINT, "SIGTERM": signal.SIGTERM, "SIGHUP": signal.SIGHUP}[kind]
+        out = os.path.join(d, "out")
+        write(out, "older")
+        source = os.path.join(d, "in.fifo")
+        os.mkfifo(source)
+        p = subprocess.Popen(argv(out, source), cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        if option == "--report":
+            # The calls are found in a first reading; the page is opened before the second.
+            with open(source, "wb") as f:
+                f.write(read(good))
+        opened = wait_for(lambda: leftovers(d))
+        time.sleep(0.05)
+        p.send_signal(sig)
+        try:
+            p.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return False
+        return opened and p.returncode == -sig and not leftovers(d) and read(out) == b"older"
+    return case
+
+
+def extract_quit(sig):
+    def case():
+        # vorn -r while a segment (a FIFO without a writer) holds the copy up.
+        d = temp()
+        segments(d)
+        os.remove(os.path.join(d, "vorn.3"))
+        os.mkfifo(os.path.join(d, "vorn.3"))
+        write(os.path.join(d, "out"), "older")
+        p = subprocess.Popen([VORN, "-rout"], cwd=d, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+        opened = wait_for(lambda: leftovers(d))
+        time.sleep(0.05)
+        p.send_signal(sig)
+        try:
+            p.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+            return False
+        return opened and p.returncode == -sig and not leftovers(d) and read(os.path.join(d, "out")) == b"older"
+    return case
+
+
+def live_run(d, args, cwd=None):
+    p, device = idisim(d, SCENARIO_ONE_ENTRY)
+    rc, out, err = run([VORN] + args, cwd or d, env={"ORVEL_IDI_DEVICE": device})
+    finish(p)
+    return rc, out + err
+
+
+def vorn_hostile(option, kind):
+    def case():
+        d = temp()
+        if option == "-w":
+            name = os.path.join(d, "vorn.0" if kind == "mode 640" else "vorn.2")
+            if kind == "mode 640":
+                write(name, "older")
+                os.chmod(name, 0o640)
+            elif kind == "fifo":
+                os.mkfifo(name)
+            elif kind == "device":
+                if not ROOT:
+                    raise Skip("device node needs root")
+                os.mknod(name, stat.S_IFCHR | 0o666, os.makedev(1, 7))  # /dev/full's
+            rc, text = live_run(d, ["-w128"])
+            if kind == "mode 640":
+                return rc == 0 and stat.S_IMODE(os.stat(name).st_mode) == 0o640
+            kept = stat.S_ISFIFO(os.lstat(name).st_mode) if kind == "fifo" else stat.S_ISCHR(os.lstat(name).st_mode)
+            return rc == 1 and kept and "E: vorn.2 is not a regular file: the ring buffer would remove it" in text
+        if option == "-r":
+            segments(d)
+        out = os.path.join(d, "out")
+        head = {"-p": b"\xd4\xc3\xb2\xa1", "-f": b"ISDN Management Console Log", "-r": b"segment 3"}[option]
+        if kind == "full":
+            if option == "-r":
+                rc, text, _ = run([VORN, "-r/dev/full"], d)
+            else:
+                rc, text = live_run(d, [option + "/dev/full"])
+            message = {"-f": "E: can't write /dev/full. ERRNO=28", "-r": "ERRNO=28",
+                       "-p": "Can't open capture file </dev/full>: No space left on device"}[option]
+            return rc == 1 and message in text and stat.S_ISCHR(os.stat("/dev/full").st_mode)
+        if kind == "mode 640":
+            write(out, "older")
+            os.chmod(out, 0o640)
+        elif kind == "fifo":
+            os.mkfifo(out)
+            t, got = fifo_reader(out)
+        elif kind == "device":
+            if not ROOT:
+                raise Skip("device node needs root")
+            os.mknod(out, stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        if option == "-r":
+            rc, _, _ = run([VORN, "-rout"], d)
+        else:
+            rc, _ = live_run(d, [option + out])
+        if kind == "mode 640":
+            return rc == 0 and stat.S_IMODE(os.stat(out).st_mode) == 0o640 and read(out).startswith(head)
+        if kind == "fifo":
+            t.join(timeout=5)
+            return rc == 0 and stat.S_ISFIFO(os.lstat(out).st_mode) and got and got[0].startswith(head)
+        return rc == 0 and stat.S_ISCHR(os.lstat(out).st_mode) and not leftovers(d)
+    return case
+
+
+EXTCAP = os.path.join(BUILD, "vorn-extcap")
+
+
+def extcap_hostile(kind):
+    def case():
+        d = temp()
+        out = os.path.join(d, "fifo")
+        victim = None
+        t = None
+        if kind == "full":
+            out = "/dev/full"
+        elif kind == "link":
+            out, victim = planted(d)
+        elif kind == "mode 640":
+            write(out, "older")
+            os.chmod(out, 0o640)
+        elif kind == "fifo":
+            os.mkfifo(out)
+            t, got = fifo_reader(out)
+        elif kind == "device":
+            if not ROOT:
+                raise Skip("device node needs root")
+            os.mknod(out, stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        p, device = idisim(d, SCENARIO_ONE_ENTRY)
+        rc, _, err = run([EXTCAP, "--capture", "--extcap-interface", "vorn1", "--fifo", out], d,
+                         env={"ORVEL_IDI_DEVICE": device})
+        finish(p)
+        if kind == "full":
+            return rc == 1 and "vorn-extcap: cannot write the FIFO: /dev/full" in err
+        if kind == "link":
+            return rc == 1 and read(victim) == b"precious" and os.path.islink(out) and "is not followed" in err
+        if kind == "missing":
+            return rc == 1 and not os.path.lexists(out) and "vorn-extcap: cannot open the FIFO: " + out in err
+        if kind == "mode 640":
+            return rc == 0 and stat.S_IMODE(os.stat(out).st_mode) == 0o640 and \
+                read(out).startswith(b"\x0a\x0d\x0d\x0a") and not leftovers(d)
+        if kind == "fifo":
+            t.join(timeout=5)
+            return rc == 0 and stat.S_ISFIFO(os.lstat(out).st_mode) and got and got[0].startswith(b"\x0a\x0d\x0d\x0a")
+        return rc == 0 and stat.S_ISCHR(os.lstat(out).st_mode)
+    return case
+
+
+def hostile_file_cases():
+    c = []
+    for option in ("--report", "--pcapng"):
+        for kind in ("full", "link", "mode 640", "device", "fifo", "input", "standard input", "SIGINT", "SIGTERM",
+                     "SIGHUP"):
+            c.append(("vorn-decode %s: %s" % (option, kind), decode_hostile(option, kind)))
+    for option in ("-f", "-p", "-r"):
+        for kind in ("full", "mode 640", "device", "fifo"):
+            c.append(("vorn %s: %s" % (option, kind), vorn_hostile(option, kind)))
+    for kind in ("mode 640", "device", "fifo"):
+        c.append(("vorn -w: %s" % kind, vorn_hostile("-w", kind)))
+    for name, sig in (("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP)):
+        c.append(("vorn -r: %s" % name, extract_quit(sig)))
+    for kind in ("full", "link", "missing", "mode 640", "device", "fifo"):
+        c.append(("vorn-extcap --fifo: %s" % kind, extcap_hostile(kind)))
+    return c
+
+
 def cases():
     c = []
     for kind in ("device", "fifo", "regular", "link"):
@@ -416,6 +686,7 @@ def cases():
                               ("HUP+TERM", [signal.SIGHUP, signal.SIGTERM])):
             c.append(("%s, %s" % (rule.strip().replace("\n", "; "), name), hung_driver(rule, awaited, message, signals)))
     c.append(("read never completes, TERM", read_never_completes([signal.SIGTERM])))
+    c.extend(hostile_file_cases())
     return c
 
 

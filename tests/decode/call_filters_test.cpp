@@ -217,10 +217,10 @@ TEST(CallFilters, CallsBeyondTheTableAreCounted) {
   ProcessResult summary = RunProcess({BinaryPath("vorn-decode"), "--calls=csv", dir + "/many.pcap"});
   EXPECT_EQ(summary.exitCode, 0) << summary.err;
   EXPECT_EQ(std::count(summary.out.begin(), summary.out.end(), '\n'), 65537);  // the header and 65,536 rows
-  EXPECT_EQ(summary.err, "vorn-decode: more than 65536 calls: 2 not shown\n");
+  EXPECT_EQ(summary.err, "vorn-decode: more than 65536 calls open at once: 2 not shown\n");
   ProcessResult filtered = RunProcess({BinaryPath("vorn-decode"), "--ctrl", "1", dir + "/many.pcap"});
   EXPECT_EQ(filtered.exitCode, 0) << filtered.err;
   EXPECT_EQ(filtered.err,
-            "vorn-decode: more than 65536 calls: 2 calls not followed\n"
+            "vorn-decode: more than 65536 calls open at once: 2 calls not followed\n"
             "vorn-decode: 21845 matching calls of 65536, 21845 entries printed\n");
 }

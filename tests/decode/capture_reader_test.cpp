@@ -343,3 +343,102 @@ TEST(CaptureReaderRules, PcapngChecksAtTheirBoundaries) {
   ASSERT_EQ(cut.entries.size(), 1u);
   EXPECT_EQ(cut.entries[0], Entry(20, 0, U16(3)));
 }
+
+// A made entry holds at most 3000 bytes: the D-channel entry keeps 2990
+// bytes of a frame (its count word still says how long the frame was), the
+// signalling part 2984 bytes of the message. Frames on each side of both.
+TEST(CaptureReaderRules, MadeEntriesAtTheirRoom) {
+  Pcapng p(false);
+  for (uint32_t size : {2987u, 2988u, 2990u, 2991u}) {
+    SCOPED_TRACE("UI frame of " + std::to_string(size) + " bytes");
+    Bytes frame = Hex("00 01 03") + Bytes(size - 3, '\x08');
+    ReadResult r = ReadAll(p.Section() + p.Interface(203) + p.Enhanced(0, 0, frame));
+    ASSERT_EQ(r.status, 0) << r.fault;
+    ASSERT_EQ(r.records.size(), 2u);
+    const std::string& d = r.entries[0];
+    EXPECT_EQ(d.size(), 8 + 2 + std::min(size, 2990u));
+    EXPECT_EQ(static_cast<uint8_t>(d[8]) | static_cast<uint8_t>(d[9]) << 8, static_cast<int>(size));
+    EXPECT_EQ(d.substr(10), frame.substr(0, std::min(size, 2990u)));
+    const std::string& part = r.entries[1];
+    uint32_t kept = std::min(size - 3, 2984u);
+    EXPECT_EQ(part.size(), 12 + 4 + kept);
+    EXPECT_EQ(static_cast<uint8_t>(part[10]) | static_cast<uint8_t>(part[11]) << 8, static_cast<int>(4 + kept));
+  }
+}
+
+// Option values at the sizes their readers need (if_tsresol 1 byte,
+// if_tsoffset 8, epb_flags 4) and one byte short; the exported PDU's tags
+// at the packet's end and the dissector's name on each side of "q931"; the
+// direction of an exported PDU from its flags; a LAPD frame without a
+// message gives no part.
+TEST(CaptureReaderRules, OptionSizesTagsAndDirectionsOfExportedPdus) {
+  Pcapng p(false);
+  Bytes head = p.Section();
+  struct {
+    const char* what;
+    Bytes options;
+    uint64_t nanoseconds;
+  } stamps[] = {
+      {"if_tsresol of 1 byte", p.Option(9, U8(3)), 5000000000ull},
+      {"if_tsresol of 0 bytes: microseconds", p.Option(9, ""), 5000000ull},
+      {"if_tsoffset of 8 bytes", p.Option(14, p.W32(0) + p.W32(2)), 5000000ull + 2000000000ull},
+      {"if_tsoffset of 7 bytes: none", p.Option(14, (p.W32(0) + p.W32(2)).substr(0, 7)), 5000000ull},
+  };
+  for (const auto& c : stamps) {
+    SCOPED_TRACE(c.what);
+    ReadResult r = ReadAll(head + p.Interface(147, c.options) + p.Enhanced(0, 5000, EntryRecord()));
+    ASSERT_EQ(r.status, 0) << r.fault;
+    ASSERT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.records[0].nanoseconds, c.nanoseconds);
+  }
+  // The signalling direction word of the part made from an exported PDU.
+  auto pdu = [](const char* name) {
+    Bytes n(name);
+    return U16BE(12) + U16BE(static_cast<uint32_t>(n.size())) + n + U16BE(0) + U16BE(0) + Hex("08 01 81 45");
+  };
+  struct {
+    const char* what;
+    Bytes packet;
+    int flags;      // -1: no epb_flags
+    int direction;  // the part's direction word; -1: no record
+  } pdus[] = {
+      {"q931, outbound", pdu("q931"), 2, 32},
+      {"q931, inbound", pdu("q931"), 1, 16},
+      {"q931, flags of 2 bytes: no direction", pdu("q931"), -2, 0},
+      {"q931 without flags", pdu("q931"), -1, 0},
+      {"q932", pdu("q932"), 2, -1},
+      {"q93", pdu("q93"), 2, -1},
+      {"q9310", pdu("q9310"), 2, -1},
+      {"the name's tag longer than the packet", U16BE(12) + U16BE(40) + Bytes("q931"), 2, -1},
+  };
+  for (const auto& c : pdus) {
+    SCOPED_TRACE(c.what);
+    Bytes options = c.flags >= 0 ? p.Option(2, p.W32(static_cast<uint32_t>(c.flags)))
+                    : c.flags == -2 ? p.Option(2, p.W16(2))
+                                    : Bytes();
+    ReadResult r = ReadAll(head + p.Interface(252) + p.Enhanced(0, 0, c.packet, options));
+    ASSERT_EQ(r.status, 0) << r.fault;
+    if (c.direction < 0) {
+      EXPECT_EQ(r.records.size(), 0u);
+      continue;
+    }
+    ASSERT_EQ(r.records.size(), 1u);
+    ASSERT_GE(r.entries[0].size(), 14u);
+    EXPECT_EQ(static_cast<uint8_t>(r.entries[0][12]) | static_cast<uint8_t>(r.entries[0][13]) << 8, c.direction);
+  }
+  // An I frame of its four octets and a UI frame of three: the D-channel entry alone.
+  for (const char* frame : {"00 01 00 00", "00 01 03"}) {
+    ReadResult r = ReadAll(head + p.Interface(203) + p.Enhanced(0, 0, Hex(frame)));
+    EXPECT_EQ(r.records.size(), 1u) << frame;
+  }
+}
+
+// A file that cannot be read (a folder) is a read error, not an empty file.
+TEST(CaptureReaderRules, ReadErrorIsReported) {
+  static std::unique_ptr<CaptureReader> reader(new CaptureReader);
+  CaptureFault fault;
+  int status = CaptureReaderOpen(*reader, ".", &fault);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(std::string(fault.text), "read error (Is a directory)");
+  CaptureReaderClose(*reader);
+}

@@ -139,3 +139,42 @@ TEST(DumpForms, EntriesCutShortShowWhatTheyHold) {
   EXPECT_NE(records[1].find("sr  = 11111111\tcr  = 22222222\tepc = 33333333\tvadr= 00000000\n"), std::string::npos) << records[1];
   EXPECT_NE(records[1].find("mdlo= 22222222\tmdhi= 33333333\n"), std::string::npos) << records[1];
 }
+
+// Both digit tables of the samples, every byte value in both places of a
+// sample: eye samples in plain hex, audio samples with each byte's eight
+// bits in reverse order (bit i to bit 7 - i), byte i + 1 first.
+TEST(DumpForms, SampleDigitsOfEveryByteInBothBitOrders) {
+  auto hex = [](uint8_t b) {
+    char text[3];
+    snprintf(text, sizeof text, "%02X", b);
+    return std::string(text);
+  };
+  auto reversed = [](uint8_t b) {
+    uint8_t r = 0;
+    for (int i = 0; i < 8; ++i)
+      if (b & (1u << i)) r = static_cast<uint8_t>(r | (0x80u >> i));
+    return r;
+  };
+  // 256 samples: sample k holds byte k first and byte 255 - k second.
+  Bytes bytes;
+  for (uint32_t k = 0; k < 256; ++k) bytes += U8(k) + U8(255 - k);
+  std::vector<Bytes> entries;
+  for (uint32_t line = 0; line < 256; line += 10) {
+    uint32_t n = std::min(10u, 256 - line);
+    Bytes part = bytes.substr(line * 2, n * 2);
+    entries.push_back(Entry(kRecordEyeSamples, 1, U16(n * 2) + part));
+    entries.push_back(Entry(kRecordAudioSamples, 1, U16(n * 2) + part));
+  }
+  std::vector<std::string> records = SplitRecords(DecodeText(entries));
+  ASSERT_EQ(records.size(), entries.size());
+  for (uint32_t line = 0, r = 0; line < 256; line += 10, r += 2) {
+    std::string eye, audio;
+    for (uint32_t k = line; k < std::min(line + 10, 256u); ++k) {
+      uint8_t first = static_cast<uint8_t>(k), second = static_cast<uint8_t>(255 - k);
+      eye += " " + hex(second) + hex(first);
+      audio += " " + hex(reversed(second)) + hex(reversed(first));
+    }
+    EXPECT_NE(records[r].find("EYE" + eye + "\n"), std::string::npos) << records[r];
+    EXPECT_NE(records[r + 1].find("SAMPLE[]" + audio + "\n"), std::string::npos) << records[r + 1];
+  }
+}

@@ -260,14 +260,21 @@ def main():
                 faults.append("the rows do not come back when the search box is emptied")
 
         # The table within the window, down to the narrowest width asked for.
-        for width in expect.get("widths", []):
+        # The new width reaches the page a little later: it is waited for.
+        def resize(width, height):
             browser.call("Emulation.setDeviceMetricsOverride",
-                         {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+                         {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            deadline = time.monotonic() + 10
+            while browser.eval("innerWidth") != width and time.monotonic() < deadline:
+                time.sleep(0.02)
+
+        for width in expect.get("widths", []):
+            resize(width, 900)
             got = browser.eval(FITS)
             if got:
                 faults.append("at %d px: %s" % (width, got))
         if expect.get("widths"):
-            browser.call("Emulation.clearDeviceMetricsOverride")
+            resize(1000, 1300)  # the window's size
 
         # Sorting by the result column and back by the setup time.
         order = browser.eval("(() => { const h = document.querySelectorAll('#calls th'); h[0].click();"

@@ -95,11 +95,15 @@ const FieldCase kCases[] = {
     {"facility components", "08 01 81 62 1c 0d 91 a1 0a 02 01 05 02 01 21 30 02 81 00",
      "Facility 91 a1 0a 02 01 05 02 01 21 30 02 81 00|91 Protocol Profile |A1 Invoke(010):|InvokeID 0x5"
      "|Protocol Type ETSI Suppl. Services|OP ETSIaOCDCurrency (33)|30 Sequence(002):|81 Context specific(000):"
-     "|Protocol profile: 0x11|Component: invoke (1)|Invoke identifier: 5|Operation value: ETSIaOCDCurrency (33)|"},
+     "|Element type: 0x1c|Element length: 13|Protocol profile: 0x11|Component: invoke (1)|invoke"
+     "|invokeId: present (0)|Invoke identifier: 5|opcode: local (0)|Operation value: ETSIaOCDCurrency (33)"
+     "|Argument: 30 02 81 00|Operation: ETSIaOCDCurrency (33)|AOCDCurrencyArg: aOCDCurrencyInfo (1)"
+     "|aOCDCurrencyInfo: specificCurrency (0)|specificCurrency|[malformed]|BER: 81 00|"},
     {"facility reject", "08 01 81 62 1c 09 91 a4 06 02 01 0a 81 01 04",
      "Facility 91 a4 06 02 01 0a 81 01 04|91 Protocol Profile |A4 Reject APDU(006):|InvokeID 0xa"
-     "|81 InvokeProblem initiatorReleasing|Protocol profile: 0x11|Component: reject (4)|Invoke identifier: 10"
-     "|Problem: invoke (1)|Invoke problem: 4|"},
+     "|81 InvokeProblem initiatorReleasing|Element type: 0x1c|Element length: 9|Protocol profile: 0x11"
+     "|Component: reject (4)|reject|invokeId: present (0)|Invoke identifier: 10|Problem: invoke (1)"
+     "|Invoke problem: 4|"},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -130,6 +131,38 @@ TEST_F(Extcap, TsharkListsTheInterfacesOfTheAdapters) {
   EXPECT_NE(r.out.find(". vorn1 (VORN adapter 1: Nerra Client BRI)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(". vorn-all (VORN: all adapters)\n"), std::string::npos) << r.out;
   EXPECT_NE(ReadFileText(dir_ + "/requests.log").find("Connection 1\nRegister\nGetHandles\n"), std::string::npos);
+}
+
+// make install into a prefix of its own: the note at its end names the
+// settings under which tshark lists the installed plugin and the interfaces
+// of the installed vorn-extcap (in Wireshark's own folders, outside the
+// prefix, there is nothing of VORN's).
+TEST_F(Extcap, InstalledIntoAPrefixTsharkFindsThePluginAndTheInterfaces) {
+  if (!Ready()) GTEST_SKIP() << "tshark or setpriv missing";
+  std::string prefix = dir_ + "/prefix";
+  ProcessResult install = RunProcess({"/usr/bin/env", "cmake", "--install", VORN_BIN_DIR, "--prefix", prefix}, Options(120));
+  ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+  std::string note = install.out + install.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(note, m, std::regex("\n  (WIRESHARK_PLUGIN_DIR=(\\S+) WIRESHARK_EXTCAP_DIR=(\\S+)) wireshark\n")))
+      << note;
+  EXPECT_EQ(m[2].str(), prefix + "/" + m[2].str().substr(prefix.size() + 1));
+  EXPECT_EQ(access((m[2].str() + "/vorn.lua").c_str(), R_OK), 0) << m[2].str();
+  EXPECT_EQ(access((m[3].str() + "/vorn-extcap").c_str(), X_OK), 0) << m[3].str();
+  if (asRoot_) {
+    for (const std::filesystem::directory_entry& e : std::filesystem::recursive_directory_iterator(prefix))
+      ASSERT_EQ(lchown(e.path().c_str(), 65534, 65534), 0) << e.path();
+  }
+  ProcessOptions options = Options();
+  options.environment = {"HOME=" + dir_, "XDG_CONFIG_HOME=" + dir_ + "/.config", "WIRESHARK_PLUGIN_DIR=" + m[2].str(),
+                         "WIRESHARK_EXTCAP_DIR=" + m[3].str(), "ORVEL_IDI_DEVICE=" + dir_ + "/device"};
+  ProcessResult plugins = RunProcess(AsUser({tshark_, "-G", "plugins"}), options);
+  ASSERT_EQ(plugins.exitCode, 0) << plugins.err;
+  EXPECT_NE(plugins.out.find("vorn.lua"), std::string::npos) << plugins.out;
+  ProcessResult interfaces = RunProcess(AsUser({tshark_, "-D"}), options);
+  ASSERT_EQ(interfaces.exitCode, 0) << interfaces.err;
+  EXPECT_NE(interfaces.out.find(". vorn1 (VORN adapter 1: Nerra Client BRI)\n"), std::string::npos) << interfaces.out;
+  EXPECT_NE(interfaces.out.find(". vorn-all (VORN: all adapters)\n"), std::string::npos) << interfaces.out;
 }
 
 // Without a driver tshark lists the interface that says why.

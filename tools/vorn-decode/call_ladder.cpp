@@ -362,6 +362,10 @@ int RunCallLadder(int argc, char** argv) {
   if (calls.dropped)
     fprintf(stderr, "vorn-decode: more than %u calls: %llu not shown\n", kCallsMax,
             static_cast<unsigned long long>(calls.dropped));
+  uint64_t findingsDropped = decodeSettings.expert ? FollowedStream(expertFollower).findingsDropped : 0;
+  if (findingsDropped)
+    fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
+            static_cast<unsigned long long>(findingsDropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");
     return 1;

@@ -7,6 +7,10 @@
 
 namespace {
 
+// Each call keeps its number (its slot) to the end: calls past kCallsMax
+// are not followed.
+void HoldAllCalls(CallTracking& t) { t.messages.holdAll = t.frames.holdAll = true; }
+
 // The messages of each call, in both tables: which one stands for the
 // calls is known only at the end.
 uint32_t messageCount[kCallsMax];
@@ -41,6 +45,7 @@ int CountItem(const WalkedItem& item, void*) {
 
 int FindCalls(int argc, char** argv, WalkCounts* counts) {
   ResetCallTracking(firstPassCalls);
+  HoldAllCalls(firstPassCalls);
   if (decodeSettings.expert) ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
   for (uint32_t i = 0; i < kCallsMax; ++i) messageCount[i] = frameCount[i] = 0;
   traceEnd = 0;
@@ -61,7 +66,10 @@ bool CallChosen(const CallRecord& call) {
   return !decodeSettings.filter.any || CallMatches(decodeSettings.filter, call);
 }
 
-void StartCallReplay() { ResetCallTracking(secondPassCalls); }
+void StartCallReplay() {
+  ResetCallTracking(secondPassCalls);
+  HoldAllCalls(secondPassCalls);
+}
 
 uint32_t ReplayCallOf(const WalkedItem& item, SignallingFacts* facts, ByteView* message) {
   TrackedItem tracked;

@@ -368,7 +368,12 @@ void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint3
   TextPrintf(page, "</dd>\n<dt>Calls</dt><dd id=\"call-counts\">%u calls, %u failed, %u open", shown, failed, open);
   if (calls.dropped)
     TextPrintf(page, " (more than %u: %llu not shown)", kCallsMax, static_cast<unsigned long long>(calls.dropped));
-  TextPuts(page, "</dd>\n<dt>Most frequent causes</dt><dd>");
+  TextPuts(page, "</dd>\n");
+  uint64_t findingsDropped = decodeSettings.expert ? FollowedStream(expertFollower).findingsDropped : 0;
+  if (findingsDropped)
+    TextPrintf(page, "<dt>Findings</dt><dd id=\"findings-left-out\">more than %u findings: %llu not shown</dd>\n",
+               kFindingsMax, static_cast<unsigned long long>(findingsDropped));
+  TextPuts(page, "<dt>Most frequent causes</dt><dd>");
   bool taken[kCauseValues] = {};
   uint32_t listed = 0;
   for (; listed < kCausesShown; ++listed) {

@@ -6,6 +6,7 @@
 #include "calls/call_table.h"
 #include "call_text.h"
 #include "calls/call_tracking.h"
+#include "capture_inputs.h"
 #include "capture_walk.h"
 #include "common/hex_dump.h"
 #include "common/text_out.h"
@@ -48,6 +49,7 @@ constexpr uint32_t kCellMax = 160;
 constexpr uint32_t kRowRoom = 8192;
 
 CallTable* calls = nullptr;  // the table printed
+uint32_t rowSlot = 0;        // the slot of the call whose row is filled (for its findings)
 TextOut out;
 
 int TrackItem(const WalkedItem& item, void*) {
@@ -203,7 +205,7 @@ void FillCell(Cell& cell, const CallRecord& call, Column column, bool table, con
       break;
     case kColumnFacility: CellOperations(cell, call); break;
     case kColumnFindings:
-      cell.length = CallFindingCodes(static_cast<uint32_t>(&call - calls->call), cell.text, kCellMax);
+      cell.length = CallFindingCodes(rowSlot, cell.text, kCellMax);
       break;
     case kColumns: break;
   }
@@ -221,62 +223,81 @@ void NextRow(RowContext& row, const CallRecord& call) {
   row.previousSetup = call.setupCaptured;
 }
 
-void PrintTable() {
-  uint32_t width[kColumns];
-  for (uint32_t c = 0; c < columnCount; ++c) width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
-  Cell cell;
-  RowContext sizing;
-  for (uint32_t i = 0; i < calls->count; ++i) {
-    const CallRecord& call = calls->call[i];
-    if (!Shown(call)) continue;
-    for (uint32_t c = 0; c < columnCount; ++c) {
-      FillCell(cell, call, static_cast<Column>(c), true, sizing);
-      if (cell.length == 0) cell.length = 1;  // "-"
-      if (cell.length > width[c]) width[c] = cell.length;
-    }
-    NextRow(sizing, call);
-  }
-  auto putCell = [&](Column c, const char* text, uint32_t length, bool last) {
-    uint32_t pad = width[c] > length ? width[c] - length : 0;
-    if (RightAligned(c)) TextRepeat(out, ' ', pad);
-    TextPut(out, text, length);
-    if (last) return;
-    if (!RightAligned(c)) TextRepeat(out, ' ', pad);
-    TextPut(out, "  ", 2);
-  };
-  auto endLine = [&]() {
-    while (out.length && out.buffer[out.length - 1] == ' ') --out.length;
-    TextChar(out, '\n');
-  };
+// The rows come one call at a time: while the calls are walked, each call
+// that leaves the table for a newer one (call_table.h), then those held at
+// the end in the order they began. The table's columns are as wide as their
+// widest cell: its rows are sized in a walk of their own first when calls
+// left the table (more calls than it holds), else from the calls held.
+enum RowPass { kRowsSized, kRowsPrinted };
 
+struct Rows {
+  RowPass pass = kRowsPrinted;
+  CallSummaryFormat format = kCallSummaryTable;
+  RowContext row;
+  uint64_t shown = 0;
+  uint64_t failed = 0;
+  uint64_t open = 0;
+  uint32_t width[kColumns] = {};
+};
+Rows rows;
+const WalkCounts* walking = nullptr;  // the walk's counts, while it runs
+uint32_t order[kCallsMax];            // the calls held, in the order they began
+
+void PutTableCell(Column c, const char* text, uint32_t length, bool last) {
+  uint32_t pad = rows.width[c] > length ? rows.width[c] - length : 0;
+  if (RightAligned(c)) TextRepeat(out, ' ', pad);
+  TextPut(out, text, length);
+  if (last) return;
+  if (!RightAligned(c)) TextRepeat(out, ' ', pad);
+  TextPut(out, "  ", 2);
+}
+
+void EndTableLine() {
+  while (out.length && out.buffer[out.length - 1] == ' ') --out.length;
+  TextChar(out, '\n');
+}
+
+void StartRows(RowPass pass) {
+  rows.pass = pass;
+  rows.row = RowContext{};
+  rows.shown = rows.failed = rows.open = 0;
+  if (pass == kRowsSized)
+    for (uint32_t c = 0; c < columnCount; ++c) rows.width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
+}
+
+void PutTableHeadings() {
   for (uint32_t c = 0; c < columnCount; ++c) {
     if (c == kColumnCauseText) continue;
     const char* heading = kTableHeadings[c];
-    putCell(static_cast<Column>(c), heading, static_cast<uint32_t>(strlen(heading)), c + 1 == columnCount);
+    PutTableCell(static_cast<Column>(c), heading, static_cast<uint32_t>(strlen(heading)), c + 1 == columnCount);
   }
-  endLine();
-  uint32_t shown = 0;
-  uint32_t failed = 0;
-  uint32_t open = 0;
-  RowContext row;
-  for (uint32_t i = 0; i < calls->count; ++i) {
-    const CallRecord& call = calls->call[i];
-    if (!Shown(call)) continue;
-    ++shown;
-    CallResult result = ResultOf(call);
-    if (result == kCallFailed) ++failed;
-    if (result == kCallOpen) ++open;
+  EndTableLine();
+}
+
+void PutTableRow(const CallRecord& call) {
+  Cell cell;
+  if (rows.pass == kRowsSized) {
     for (uint32_t c = 0; c < columnCount; ++c) {
-      if (c == kColumnCauseText) continue;
-      FillCell(cell, call, static_cast<Column>(c), true, row);
-      bool empty = cell.length == 0;
-      putCell(static_cast<Column>(c), empty ? "-" : cell.text, empty ? 1 : cell.length, c + 1 == columnCount);
+      FillCell(cell, call, static_cast<Column>(c), true, rows.row);
+      if (cell.length == 0) cell.length = 1;  // "-"
+      if (cell.length > rows.width[c]) rows.width[c] = cell.length;
     }
-    NextRow(row, call);
-    endLine();
-    FlushBeforeRow();
+    return;
   }
-  TextPrintf(out, "%u call%s, %u failed, %u open\n", shown, shown == 1 ? "" : "s", failed, open);
+  for (uint32_t c = 0; c < columnCount; ++c) {
+    if (c == kColumnCauseText) continue;
+    FillCell(cell, call, static_cast<Column>(c), true, rows.row);
+    bool empty = cell.length == 0;
+    PutTableCell(static_cast<Column>(c), empty ? "-" : cell.text, empty ? 1 : cell.length, c + 1 == columnCount);
+  }
+  EndTableLine();
+  FlushBeforeRow();
+}
+
+void PutTableTotals() {
+  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(rows.shown),
+             rows.shown == 1 ? "" : "s", static_cast<unsigned long long>(rows.failed),
+             static_cast<unsigned long long>(rows.open));
 }
 
 void PutCsvField(const Cell& cell) {
@@ -295,26 +316,23 @@ void PutCsvField(const Cell& cell) {
   TextChar(out, '"');
 }
 
-void PrintCsv() {
+void PutCsvHeadings() {
   for (uint32_t c = 0; c < columnCount; ++c) {
     if (c) TextChar(out, ',');
     TextPuts(out, kCsvHeadings[c]);
   }
   TextChar(out, '\n');
+}
+
+void PutCsvRow(const CallRecord& call) {
   Cell cell;
-  RowContext row;
-  for (uint32_t i = 0; i < calls->count; ++i) {
-    const CallRecord& call = calls->call[i];
-    if (!Shown(call)) continue;
-    for (uint32_t c = 0; c < columnCount; ++c) {
-      if (c) TextChar(out, ',');
-      FillCell(cell, call, static_cast<Column>(c), false, row);
-      PutCsvField(cell);
-    }
-    NextRow(row, call);
-    TextChar(out, '\n');
-    FlushBeforeRow();
+  for (uint32_t c = 0; c < columnCount; ++c) {
+    if (c) TextChar(out, ',');
+    FillCell(cell, call, static_cast<Column>(c), false, rows.row);
+    PutCsvField(cell);
   }
+  TextChar(out, '\n');
+  FlushBeforeRow();
 }
 
 // A JSON string: quotes, backslashes and control characters escaped.
@@ -364,33 +382,82 @@ void PutJsonSource(const char* file) {
 
 // One object a line: the CSV's fields under its names, and the wall-clock
 // times of SETUP, CONNECT and release in ISO 8601, then where it was recorded.
-void PrintJson() {
+void PutJsonRow(const CallRecord& call) {
   Cell cell;
-  RowContext row;
-  for (uint32_t i = 0; i < calls->count; ++i) {
-    const CallRecord& call = calls->call[i];
-    if (!Shown(call)) continue;
-    TextChar(out, '{');
-    for (uint32_t c = 0; c < columnCount; ++c) {
-      if (c) TextChar(out, ',');
-      FillCell(cell, call, static_cast<Column>(c), false, row);
-      PutJsonString(kCsvHeadings[c], static_cast<uint32_t>(strlen(kCsvHeadings[c])));
-      TextChar(out, ':');
-      if (cell.length == 0)
-        TextPuts(out, "null");
-      else if (JsonNumberColumn(static_cast<Column>(c)))
-        TextPut(out, cell.text, cell.length);
-      else
-        PutJsonString(cell.text, cell.length);
-    }
-    PutJsonWallTime("setup_time", call.hasSetup, call.setupCaptured);
-    PutJsonWallTime("connect_time", call.hasConnect, call.connectCaptured);
-    PutJsonWallTime("release_time", call.hasRelease, call.releaseCaptured);
-    PutJsonSource(call.file);
-    TextPuts(out, "}\n");
-    NextRow(row, call);
-    FlushBeforeRow();
+  TextChar(out, '{');
+  for (uint32_t c = 0; c < columnCount; ++c) {
+    if (c) TextChar(out, ',');
+    FillCell(cell, call, static_cast<Column>(c), false, rows.row);
+    PutJsonString(kCsvHeadings[c], static_cast<uint32_t>(strlen(kCsvHeadings[c])));
+    TextChar(out, ':');
+    if (cell.length == 0)
+      TextPuts(out, "null");
+    else if (JsonNumberColumn(static_cast<Column>(c)))
+      TextPut(out, cell.text, cell.length);
+    else
+      PutJsonString(cell.text, cell.length);
   }
+  PutJsonWallTime("setup_time", call.hasSetup, call.setupCaptured);
+  PutJsonWallTime("connect_time", call.hasConnect, call.connectCaptured);
+  PutJsonWallTime("release_time", call.hasRelease, call.releaseCaptured);
+  PutJsonSource(call.file);
+  TextPuts(out, "}\n");
+  FlushBeforeRow();
+}
+
+// The row of one call, in the form asked for (sized only, in the table's
+// first walk).
+void PutRow(const CallRecord& call, uint32_t slot) {
+  if (!Shown(call)) return;
+  rowSlot = slot;
+  if (walking) traceStart = walking->firstCaptured;
+  if (rows.pass == kRowsPrinted) {
+    rows.shown += 1;
+    CallResult result = ResultOf(call);
+    rows.failed += result == kCallFailed;
+    rows.open += result == kCallOpen;
+  }
+  if (rows.format == kCallSummaryCsv)
+    PutCsvRow(call);
+  else if (rows.format == kCallSummaryJson)
+    PutJsonRow(call);
+  else
+    PutTableRow(call);
+  NextRow(rows.row, call);
+}
+
+// A call leaves its table: its row, when that table stands for the calls
+// (the frames' while no signalling message was seen).
+void RowLeaving(const CallRecord& call, uint32_t slot, void* context) {
+  CallTable* table = static_cast<CallTable*>(context);
+  bool frames = table == &firstPassCalls.frames;
+  if (frames != (firstPassCalls.messagesSeen == 0)) return;
+  calls = table;
+  PutRow(call, slot);
+}
+
+// The rows of the calls held at the end, in the order they began.
+void PutHeldRows() {
+  uint32_t n = CallsInOrder(*calls, order);
+  for (uint32_t k = 0; k < n; ++k) PutRow(calls->call[order[k]], order[k]);
+}
+
+// One walk of the files: the calls tracked (and followed with --expert),
+// the rows of those that leave the table put as they leave.
+int WalkCalls(int argc, char** argv, WalkCounts* counts) {
+  ResetCallTracking(firstPassCalls);
+  if (decodeSettings.expert) ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
+  firstPassCalls.messages.leaving = firstPassCalls.frames.leaving = RowLeaving;
+  firstPassCalls.messages.leavingContext = &firstPassCalls.messages;
+  firstPassCalls.frames.leavingContext = &firstPassCalls.frames;
+  walking = counts;
+  int status = WalkCaptureFiles(argc, argv, decodeSettings.expert ? FollowItem : TrackItem, nullptr, counts,
+                                decodeSettings.expert);  // --expert: the layer-2 events too
+  walking = nullptr;
+  if (status) return 1;
+  traceStart = counts->firstCaptured;
+  calls = &CallsOf(firstPassCalls);
+  return 0;
 }
 
 }  // namespace
@@ -410,29 +477,39 @@ void PutCallTableCell(TextBuilder& out, const CallRecord& call, uint32_t column,
 void NextCallRow(CallRowContext& row, const CallRecord& call) { NextRow(row, call); }
 
 int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
-  ResetCallTracking(firstPassCalls);
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
   columnCount = decodeSettings.expert ? kColumns : kColumnFindings;
-  if (decodeSettings.expert) ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
-  int status = WalkCaptureFiles(argc, argv, decodeSettings.expert ? FollowItem : TrackItem, nullptr, &counts,
-                                decodeSettings.expert);  // --expert: the layer-2 events too
-  if (status) return 1;
-  traceStart = counts.firstCaptured;
-  calls = &CallsOf(firstPassCalls);
+  rows.format = format;
+  if (format == kCallSummaryTable) {
+    // The table's widths: from the calls held when none left, else from a
+    // walk of their own, and the rows in a second walk.
+    if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
+    StartRows(kRowsSized);
+    if (WalkCalls(argc, argv, &counts)) return 1;
+    PutHeldRows();
+    bool again = firstPassCalls.messages.left || firstPassCalls.frames.left;
+    StartRows(kRowsPrinted);
+    PutTableHeadings();
+    if (again && WalkCalls(argc, argv, &counts)) return 1;
+    if (!again) calls = &CallsOf(firstPassCalls);
+  } else {
+    StartRows(kRowsPrinted);
+    if (format == kCallSummaryCsv) PutCsvHeadings();
+    if (WalkCalls(argc, argv, &counts)) {
+      TextClear(out);
+      return 1;
+    }
+  }
   if (CallsFromFrames(firstPassCalls)) {
     fprintf(stderr, "vorn-decode: no signalling messages in the trace; the calls are those of the D-channel frames\n");
   }
-  if (format == kCallSummaryCsv)
-    PrintCsv();
-  else if (format == kCallSummaryJson)
-    PrintJson();
-  else
-    PrintTable();
+  PutHeldRows();
+  if (format == kCallSummaryTable) PutTableTotals();
   int error = TextFlush(out);
   if (calls->dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls: %llu not shown\n", kCallsMax,
+    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not shown\n", kCallsMax,
             static_cast<unsigned long long>(calls->dropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");

@@ -17,23 +17,55 @@ namespace {
 
 constexpr uint32_t kControllerSlots = 65536;  // controllers are 16-bit in trace entries
 constexpr uint32_t kActiveChannelsMax = 1024;
-constexpr uint32_t kMatchSetSlots = 4 * kCallsMax;  // a power of two
+constexpr uint32_t kMatchSetSlots = 4 * kCallsMax;  // a power of two: 3 * kCallsMax matching calls have frames followed
 constexpr uint32_t kHeldMax = 256;                  // parts of one message held back
 constexpr uint32_t kRingEntries = 8192;             // entries kept for --context
 constexpr uint32_t kRingBytes = 8u << 20;
 constexpr uint32_t kWriteThreshold = kTextOutCapacity - 8192;
 
-// The calls of the first pass that match, and the frames' calls that stand
-// for the same calls (same key, same occurrence).
-bool callMatches[kCallsMax];
-bool frameCallMatches[kCallsMax];
+// The calls of the first pass that match, by their ordinal (CallRecord::
+// ordinal, the same in both passes), one set for each table: one bit per
+// call of the capture, so kChosenCallsMax calls take 32 MiB, of which a
+// capture touches only what its calls need (a day of a million calls:
+// 128 KiB). Calls past that many are not followed, and a note says so.
+constexpr uint64_t kChosenCallsMax = 1ull << 28;
+struct ChosenCalls {
+  uint64_t bit[kChosenCallsMax / 64];
+  uint64_t words;  // words that may be set
+  uint64_t past;   // matching calls past kChosenCallsMax
+};
+ChosenCalls chosenCalls;  // of the signalling messages
+ChosenCalls chosenFrameCalls;
 
+void ChooseCall(ChosenCalls& set, uint64_t ordinal) {
+  if (ordinal >= kChosenCallsMax) {
+    set.past += 1;
+    return;
+  }
+  set.bit[ordinal / 64] |= 1ull << (ordinal % 64);
+  if (ordinal / 64 + 1 > set.words) set.words = ordinal / 64 + 1;
+}
+
+bool Chosen(const ChosenCalls& set, uint64_t ordinal) {
+  return ordinal < kChosenCallsMax && (set.bit[ordinal / 64] >> (ordinal % 64) & 1);
+}
+
+void ClearChosen(ChosenCalls& set) {
+  if (set.words) std::memset(set.bit, 0, set.words * sizeof set.bit[0]);
+  set.words = 0;
+  set.past = 0;
+}
+
+// The frames' calls that stand for the same calls as matching calls of the
+// signalling messages: the same key and the same occurrence.
 struct MatchSlot {
   uint64_t key = 0;
   uint32_t occurrence = 0;
   bool used = false;
 };
 MatchSlot matchSet[kMatchSetSlots];
+uint32_t matchSetUsed = 0;
+uint64_t matchesNotKept = 0;  // matching calls past the set: their frames are not printed
 
 uint32_t MatchSlotOf(uint64_t key, uint32_t occurrence) {
   uint64_t h = (key ^ (static_cast<uint64_t>(occurrence) << 40)) * 0x9E3779B97F4A7C15ull;
@@ -41,6 +73,17 @@ uint32_t MatchSlotOf(uint64_t key, uint32_t occurrence) {
   while (matchSet[at].used && (matchSet[at].key != key || matchSet[at].occurrence != occurrence))
     at = (at + 1) & (kMatchSetSlots - 1);
   return at;
+}
+
+void KeepMatch(const CallRecord& call) {
+  uint32_t at = MatchSlotOf(CallKey(call), call.occurrence);
+  if (matchSet[at].used) return;
+  if (matchSetUsed >= kMatchSetSlots / 4 * 3) {
+    matchesNotKept += 1;
+    return;
+  }
+  matchSet[at] = MatchSlot{CallKey(call), call.occurrence, true};
+  matchSetUsed += 1;
 }
 
 // Second pass: what the matching calls hold at this point of the trace.
@@ -252,8 +295,16 @@ bool ItemMatches(const WalkedItem& item) {
   if (number == 0) return false;
   uint32_t i = number - 1;
   bool primary = fromFrame == CallsFromFrames(firstPassCalls);
-  bool match = primary ? callMatches[i] : frameCallMatches[i];
-  if (match && primary) FollowCall((fromFrame ? secondPassCalls.frames : secondPassCalls.messages).call[i], i);
+  CallTable& table = fromFrame ? secondPassCalls.frames : secondPassCalls.messages;
+  const CallRecord& call = table.call[i];
+  bool match;
+  if (primary) {
+    match = Chosen(fromFrame ? chosenFrameCalls : chosenCalls, call.ordinal);
+  } else {
+    const MatchSlot& slot = matchSet[MatchSlotOf(CallKey(call), call.occurrence)];
+    match = slot.used;
+  }
+  if (match && primary) FollowCall(call, i);
   return match;
 }
 
@@ -294,25 +345,46 @@ int TrackFirstPass(const WalkedItem& item, void*) {
   return 0;
 }
 
-// Which calls match, in the table that stands for them and in the other.
-uint32_t MarkMatches() {
-  const CallFilter& filter = decodeSettings.filter;
-  CallTable& calls = CallsOf(firstPassCalls);
-  bool fromFrames = CallsFromFrames(firstPassCalls);
-  uint32_t matching = 0;
-  for (uint32_t i = 0; i < calls.count; ++i) {
-    callMatches[i] = CallMatches(filter, calls.call[i]);
-    if (!callMatches[i]) continue;
-    ++matching;
-    uint32_t at = MatchSlotOf(CallKey(calls.call[i]), calls.call[i].occurrence);
-    matchSet[at] = MatchSlot{CallKey(calls.call[i]), calls.call[i].occurrence, true};
+// The first pass judges each call as it ends: as it leaves the table for a
+// newer one, or held at the end. Both tables are judged, since which of
+// them stands for the calls is known only at the end.
+uint64_t matching = 0;
+uint64_t frameMatching = 0;
+
+void JudgeCall(const CallRecord& call, bool frames) {
+  if (!CallMatches(decodeSettings.filter, call)) return;
+  if (frames) {
+    ChooseCall(chosenFrameCalls, call.ordinal);
+    frameMatching += 1;
+    return;
   }
-  if (!fromFrames) {
-    CallTable& frames = firstPassCalls.frames;
-    for (uint32_t j = 0; j < frames.count; ++j)
-      frameCallMatches[j] = matchSet[MatchSlotOf(CallKey(frames.call[j]), frames.call[j].occurrence)].used;
-  }
-  return matching;
+  ChooseCall(chosenCalls, call.ordinal);
+  KeepMatch(call);
+  matching += 1;
+}
+
+void JudgeLeaving(const CallRecord& call, uint32_t, void* context) {
+  JudgeCall(call, context == &firstPassCalls.frames);
+}
+
+void ResetFirstPass() {
+  ResetCallTracking(firstPassCalls, false);  // no filter asks for the operations
+  firstPassCalls.messages.leaving = firstPassCalls.frames.leaving = JudgeLeaving;
+  firstPassCalls.messages.leavingContext = &firstPassCalls.messages;
+  firstPassCalls.frames.leavingContext = &firstPassCalls.frames;
+  ClearChosen(chosenCalls);
+  ClearChosen(chosenFrameCalls);
+  if (matchSetUsed)
+    for (MatchSlot& slot : matchSet) slot = MatchSlot{};
+  matchSetUsed = 0;
+  matchesNotKept = 0;
+  matching = frameMatching = 0;
+}
+
+// The calls held at the end judged too.
+void MarkMatches() {
+  for (CallTable* table : {&firstPassCalls.messages, &firstPassCalls.frames})
+    for (uint32_t i = 0; i < table->count; ++i) JudgeCall(table->call[i], table == &firstPassCalls.frames);
 }
 
 void ResetSecondPass() {
@@ -334,11 +406,15 @@ void ResetSecondPass() {
 }  // namespace
 
 int RunCallTrace(int argc, char** argv) {
-  ResetCallTracking(firstPassCalls, false);  // no filter asks for the operations
+  ResetFirstPass();
   WalkCounts counts;
   if (WalkCaptureFiles(argc, argv, TrackFirstPass, nullptr, &counts)) return 1;
-  uint32_t matching = MarkMatches();
-  uint64_t dropped = CallsOf(firstPassCalls).dropped;
+  MarkMatches();
+  bool fromFrames = CallsFromFrames(firstPassCalls);
+  const CallTable& calls = CallsOf(firstPassCalls);
+  uint64_t dropped = calls.dropped;
+  uint64_t matched = fromFrames ? frameMatching : matching;
+  uint64_t past = (fromFrames ? chosenFrameCalls : chosenCalls).past;
 
   ResetSecondPass();
   ResetDecoderState();
@@ -347,10 +423,17 @@ int RunCallTrace(int argc, char** argv) {
   TraceTextFlush();
   if (status) return 1;
   if (dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls: %llu calls not followed\n", kCallsMax,
+    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu calls not followed\n", kCallsMax,
             static_cast<unsigned long long>(dropped));
-  fprintf(stderr, "vorn-decode: %u matching call%s of %u, %llu entries printed\n", matching, matching == 1 ? "" : "s",
-          CallsOf(firstPassCalls).count, static_cast<unsigned long long>(entriesPrinted));
+  if (past)
+    fprintf(stderr, "vorn-decode: more than %llu calls: %llu matching calls past them not printed\n",
+            static_cast<unsigned long long>(kChosenCallsMax), static_cast<unsigned long long>(past));
+  if (!fromFrames && matchesNotKept && firstPassCalls.frames.opened)
+    fprintf(stderr, "vorn-decode: more than %u matching calls: the D-channel frames of %llu not printed\n",
+            kMatchSetSlots / 4 * 3, static_cast<unsigned long long>(matchesNotKept));
+  fprintf(stderr, "vorn-decode: %llu matching call%s of %llu, %llu entries printed\n",
+          static_cast<unsigned long long>(matched), matched == 1 ? "" : "s",
+          static_cast<unsigned long long>(calls.opened), static_cast<unsigned long long>(entriesPrinted));
   if (fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");
     return 1;

@@ -376,7 +376,11 @@ void PutFindingsOfEntry(TextOut& text, bool json, uint32_t from) {
       PrintFinding(s.finding[i]);
   }
   out = &ownOut;
+  // Written as raised: the table keeps none for long.
+  if (s.findingCount > kFindingsMax / 2) ForgetFindings(s, s.findingCount);
 }
+
+uint64_t TraceFindingsDropped() { return expertFollower.messages.findingsDropped + expertFollower.frames.findingsDropped; }
 
 void PutFindingMark(TextBuilder& text, const Finding& g) {
   calls = &CallsOf(firstPassCalls);
@@ -410,43 +414,116 @@ uint32_t CallFindingCodes(uint32_t i, char* text, uint32_t capacity) {
   return n;
 }
 
+namespace {
+
+// --expert: the findings are listed in the order raised. While the calls
+// are walked, a call that leaves the table (call_table.h) has its findings
+// and all raised before them listed first, and a full table has those
+// listed let go; the rest are listed at the end.
+struct Listing {
+  FollowerStream* stream = nullptr;  // the stream being listed
+  uint32_t listed = 0;               // its findings [0, listed) are listed
+  uint64_t perCode[kFindingCodes] = {};
+  uint64_t perSeverity[3] = {};
+  const WalkCounts* walking = nullptr;
+};
+Listing listing;
+
+void ListFindings(FollowerStream& s, uint32_t upto) {
+  for (uint32_t i = listing.listed; i < upto; ++i) {
+    const Finding& g = s.finding[i];
+    if (!Shown(g)) continue;
+    PrintFinding(g);
+    previousShown = g.captured;
+    listing.perCode[g.code < kFindingCodes ? g.code : 0] += 1;
+    listing.perSeverity[g.severity < 3 ? g.severity : static_cast<uint8_t>(kSeverityNote)] += 1;
+    if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
+  }
+  if (upto > listing.listed) listing.listed = upto;
+}
+
+// The stream listed while the walk goes on: the frames' while no
+// signalling message was seen.
+FollowerStream* StreamListed(FollowerStream& s) {
+  bool frames = &s == &expertFollower.frames;
+  if (frames != (firstPassCalls.messagesSeen == 0)) return nullptr;
+  calls = frames ? &firstPassCalls.frames : &firstPassCalls.messages;
+  if (listing.walking && listing.walking->entries) traceStart = listing.walking->firstCaptured;
+  if (listing.stream != &s) {
+    if (listing.stream) listing.listed = 0;  // another stream stood for the calls so far
+    listing.stream = &s;
+    previousShown = traceStart;
+  }
+  return &s;
+}
+
+void ListLeaving(const CallRecord& call, uint32_t slot, void* context) {
+  FollowerStream& s = *static_cast<FollowerStream*>(context);
+  if (slot >= s.callsSeen || s.call[slot].callOrdinal != call.ordinal || !s.call[slot].lastFindingPlusOne) return;
+  if (StreamListed(s)) ListFindings(s, s.call[slot].lastFindingPlusOne);
+}
+
+void ListFull(FollowerStream& s, void*) {
+  bool shown = StreamListed(s) != nullptr;
+  uint32_t upto = listing.stream == &s ? listing.listed : 0;
+  if (upto < s.findingCount / 2) {
+    // Mostly findings not listed yet: listed now as they stand.
+    if (shown) ListFindings(s, s.findingCount);
+    upto = s.findingCount;
+  }
+  ForgetFindings(s, upto);
+  if (listing.stream == &s) listing.listed -= upto < listing.listed ? upto : listing.listed;
+}
+
+}  // namespace
+
 int RunExpert(int argc, char** argv) {
   ResetCallTracking(firstPassCalls, false);
   ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
+  listing = Listing{};
+  firstPassCalls.messages.leaving = firstPassCalls.frames.leaving = ListLeaving;
+  firstPassCalls.messages.leavingContext = &expertFollower.messages;
+  firstPassCalls.frames.leavingContext = &expertFollower.frames;
+  expertFollower.messages.full = expertFollower.frames.full = ListFull;
   adapterRole = decodeSettings.expertSettings.adapterRole;
   ownOut.file = stdout;
   out = &ownOut;
   TextClear(*out);
   WalkCounts counts;
-  if (WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts, true)) return 1;
-  traceStart = previousShown = counts.firstCaptured;
+  listing.walking = &counts;
+  int status = WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts, true);
+  listing.walking = nullptr;
+  if (status) {
+    TextClear(ownOut);
+    return 1;
+  }
+  traceStart = counts.firstCaptured;
   calls = &CallsOf(firstPassCalls);
   FollowerStream& s = FollowedStream(expertFollower);
-  uint32_t perCode[kFindingCodes] = {};
-  uint32_t perSeverity[3] = {};
-  for (uint32_t i = 0; i < s.findingCount; ++i) {
-    const Finding& g = s.finding[i];
-    if (!Shown(g)) continue;
-    PrintFinding(g);
-    previousShown = g.captured;
-    perCode[g.code < kFindingCodes ? g.code : 0] += 1;
-    perSeverity[g.severity < 3 ? g.severity : kSeverityNote] += 1;
-    if (TextRoom(ownOut) < 4096) TextFlush(ownOut);
+  if (listing.stream != &s) {
+    listing.stream = &s;
+    listing.listed = 0;
+    previousShown = traceStart;
   }
-  uint32_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
+  ListFindings(s, s.findingCount);
+  const uint64_t* perSeverity = listing.perSeverity;
+  uint64_t total = perSeverity[0] + perSeverity[1] + perSeverity[2];
   if (!decodeSettings.expertJson) {  // the NDJSON is the findings alone
     for (uint32_t code = 0; code < kFindingCodes; ++code)
-      if (perCode[code]) TextPrintf(*out, "%s: %u\n", FindingCodeOf(code).name, perCode[code]);
-    TextPrintf(*out, "%u finding%s: %u error%s, %u warning%s, %u note%s\n", total, total == 1 ? "" : "s",
-               perSeverity[0], perSeverity[0] == 1 ? "" : "s", perSeverity[1], perSeverity[1] == 1 ? "" : "s",
-               perSeverity[2], perSeverity[2] == 1 ? "" : "s");
+      if (listing.perCode[code])
+        TextPrintf(*out, "%s: %llu\n", FindingCodeOf(code).name, static_cast<unsigned long long>(listing.perCode[code]));
+    TextPrintf(*out, "%llu finding%s: %llu error%s, %llu warning%s, %llu note%s\n",
+               static_cast<unsigned long long>(total), total == 1 ? "" : "s",
+               static_cast<unsigned long long>(perSeverity[0]), perSeverity[0] == 1 ? "" : "s",
+               static_cast<unsigned long long>(perSeverity[1]), perSeverity[1] == 1 ? "" : "s",
+               static_cast<unsigned long long>(perSeverity[2]), perSeverity[2] == 1 ? "" : "s");
   }
   int error = TextFlush(ownOut);
   if (s.findingsDropped)
     fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(s.findingsDropped));
   if (calls->dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls: %llu not followed\n", kCallsMax,
+    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not followed\n", kCallsMax,
             static_cast<unsigned long long>(calls->dropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");

@@ -22,6 +22,10 @@ void ChooseTraceFindings(bool frames);
 uint32_t TraceFindingCount();
 void PutFindingsOfEntry(TextOut& text, bool json, uint32_t from);
 
+// The findings that found no room in the trace's table (none while they are
+// written as raised): a note says how many.
+uint64_t TraceFindingsDropped();
+
 // --ladder --expert: "error missing-ie: <text>" of a finding of the table
 // that stands for the calls, into text.
 void PutFindingMark(TextBuilder& text, const Finding& g);

@@ -243,6 +243,9 @@ int main(int argc, char** argv) {
   int i = 0;
   while (NextFileArgument(argc, argv, &i, &optionsEnded))
     if (DecodeFile(argv[i]) != 0) return 1;
+  if (followStates && TraceFindingsDropped())
+    fprintf(stderr, "vorn-decode: more than %u findings at one entry: %llu not shown\n", kFindingsMax,
+            static_cast<unsigned long long>(TraceFindingsDropped()));
   if (fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");
     return 1;
