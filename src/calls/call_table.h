@@ -81,7 +81,7 @@ struct CallTable {
   bool holdAll = false;   // no call leaves: calls past kCallsMax are not followed
   uint32_t indexUsed = 0;
   uint32_t endedCount = 0;  // the ended calls held, by ordinal (a heap of slots)
-  uint32_t ended[kCallsMax];
+  uint32_t ended[kCallsMax] = {};
   CallRecord call[kCallsMax];
   CallIndexSlot index[kCallIndexSlots];
 };

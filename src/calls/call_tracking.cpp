@@ -3,8 +3,10 @@
 #include "decode/lapd_frame.h"
 #include "decode/signalling_facts.h"
 
-CallTracking firstPassCalls;  // large: kept out of the stack
-CallTracking secondPassCalls;
+// constinit: zero-filled memory at start, no constructor run over the large
+// tables (a member without its default would make one).
+constinit CallTracking firstPassCalls;  // large: kept out of the stack
+constinit CallTracking secondPassCalls;
 
 void ResetCallTracking(CallTracking& t, bool withFacility) {
   t.skipFacility = !withFacility;

@@ -6,7 +6,7 @@
 #include "capture/capture_file.h"
 #include "q931/q931_codes.h"
 
-ExpertFollower expertFollower;
+constinit ExpertFollower expertFollower;  // zero-filled at start, no constructor run
 
 namespace {
 
@@ -278,7 +278,8 @@ bool HasElement(const SignallingFacts& facts, uint8_t identifier) {
 
 void CheckElementOrder(Context& x, const SignallingFacts& facts, uint32_t callPlusOne, uint8_t sender) {
   uint8_t repeated = 0;
-  for (uint8_t id = 1; id < 128 && !repeated; ++id)
+  bool anyRepeated = (facts.elementsRepeated[0] | facts.elementsRepeated[1]) != 0;
+  for (uint8_t id = 1; anyRepeated && id < 128 && !repeated; ++id)
     if (FactsHaveElement(facts.elementsRepeated, id) && !ElementMayRepeat(id)) repeated = id;
   if (!repeated && !facts.firstOutOfOrder) return;
   Finding* g = Raise(x, kFindingElementOrder, callPlusOne);

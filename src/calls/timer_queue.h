@@ -16,7 +16,7 @@ struct TimerEntry {
 struct TimerQueue {
   uint32_t count = 0;
   TimerEntry entry[kCallsMax];
-  uint32_t slotPlusOne[kCallsMax];  // per call: its entry's place + 1, 0 for none
+  uint32_t slotPlusOne[kCallsMax] = {};  // per call: its entry's place + 1, 0 for none
 };
 
 void ClearTimerQueue(TimerQueue& q);

@@ -257,3 +257,38 @@ TEST(CapiFields, EveryMessageWithTheParametersOfCapi20) {
       SplitRecords(DecodeText({Capi(0x84, 0x82, 0x01, Hex("00 00") + Hex("ff 02 00 aa"))}, {"-V"}))[0]);
   EXPECT_NE(short1.find("[truncated]|"), std::string::npos) << short1;
 }
+
+// The rules inside the structs: a calling or connected number carries the
+// octet of presentation and screening only when bit 7 of its first octet
+// is clear, a called number never; each nested struct and word one byte
+// short; a long struct length whose word is cut.
+TEST(CapiFields, NumberArmsAndNestedStructsAtTheirEnds) {
+  struct {
+    const char* what;
+    uint8_t command, sub;
+    const char* parameters;
+    const char* contains;  // '|'-separated lines, blanks trimmed, in order
+  } cases[] = {
+      {"calling number, bit 7 clear: presentation follows", 0x05, 0x80, "00 00 00 00 00 00 00 00 00 00 00 00 03 01 80 31 00",
+       "Calling party number:|Type of number and numbering plan: 0x01|Presentation and screening: 0x80|Digits: 1|"},
+      {"calling number, bit 7 set: digits at once", 0x05, 0x80, "00 00 00 00 00 00 00 00 00 00 00 00 03 81 80 31 00",
+       "Calling party number:|Type of number and numbering plan: 0x81|Digits: " "\x80" "1|"},
+      {"calling number without its presentation octet", 0x05, 0x80, "00 00 00 00 00 00 00 00 00 00 00 00 01 01 00",
+       "Type of number and numbering plan: 0x01|[truncated]|"},
+      {"called number, bit 7 clear: no presentation", 0x08, 0x80, "03 01 80 31 00",
+       "Called party number:|Type of number and numbering plan: 0x01|Digits: " "\x80" "1|"},
+      {"B protocol one byte short of its three words", 0x41, 0x80, "05 00 00 01 00 00",
+       "B protocol:|B1 protocol: 64 kbit/s with HDLC framing (0)|B2 protocol: Transparent (1)|[truncated]|"},
+      {"B protocol, a configuration one byte short", 0x41, 0x80, "08 00 00 01 00 00 00 02 aa",
+       "B3 protocol: Transparent (0)|[truncated]|"},
+      {"B protocol, a configuration to its end", 0x41, 0x80, "09 00 00 01 00 00 00 02 aa bb",
+       "B3 protocol: Transparent (0)|B1 configuration: aa bb|"},
+      {"additional info, a part one byte short", 0x01, 0x80, "03 00 02 2a", "Additional info:|B channel information: (empty)|[truncated]|"},
+      {"long struct length, its word cut", 0x82, 0x80, "ff 02", "[truncated]|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string lines = ParameterLines(SplitRecords(DecodeText({Capi(c.command, c.sub, 0x01, Hex(c.parameters))}, {"-V"}))[0]);
+    EXPECT_NE(lines.find(c.contains), std::string::npos) << lines;
+  }
+}

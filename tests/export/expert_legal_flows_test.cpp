@@ -122,11 +122,6 @@ TEST(ExpertLegalFlows, IFrameSentAgainIsFollowedOnce) {
 
 namespace {
 
-// The adapter's outgoing call, connected and cleared by it.
-std::vector<Step> ClearedOut(uint32_t from) {
-  return {{from, 's', kDisconnectOut}, {from + 100, 'r', kReleaseIn}, {from + 200, 's', kReleaseCompleteOut}};
-}
-
 // Messages of the network's SETUP on the user side ('r' from the network);
 // with --side=network the same bytes are the adapter's own ('s').
 constexpr const char* kNetworkSetup = "08 01 01 05 04 03 80 90 a3 18 01 89";
