@@ -80,6 +80,7 @@ Finding* Raise(Context& x, uint8_t code, uint32_t callPlusOne) {
   g.entryNumber = x.item->entryNumber;
   g.file = x.item->file;
   g.callPlusOne = callPlusOne;
+  if (callPlusOne) g.callOrdinal = x.table->call[callPlusOne - 1].ordinal;
   return &g;
 }
 

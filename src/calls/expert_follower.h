@@ -74,6 +74,7 @@ struct Finding {
   uint32_t timeStamp = 0;     // of the entry it is raised at (the line prefix)
   uint32_t startStamp = 0;    // timers: the time stamp of the message that started it
   uint32_t callPlusOne = 0;   // in the follower's table of calls; 0: none
+  uint64_t callOrdinal = 0;   // that call's CallRecord::ordinal (its slot may later hold another call)
   uint64_t captured = 0;      // capture time of the entry
   uint64_t entryNumber = 0;   // the entry's position in the input (WalkedItem)
   const char* file = nullptr; // the capture file it is in

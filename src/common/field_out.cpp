@@ -5,6 +5,7 @@
 #include "common/hex_dump.h"
 
 JsonFields entryFields;
+bool (*jsonFieldWanted)(const char* key) = nullptr;
 
 namespace {
 
@@ -57,6 +58,7 @@ struct JsonValue : TextBuilder {
 
 void AddJson(const FieldName& name, void (*write)(TextBuilder&, const void*), const void* value) {
   JsonFields& fields = entryFields;
+  if (jsonFieldWanted && !jsonFieldWanted(name.key)) return;
   if (fields.count >= kJsonFieldsMax || fields.used >= kJsonValueRoom) {
     fields.dropped = true;
     return;
@@ -67,7 +69,7 @@ void AddJson(const FieldName& name, void (*write)(TextBuilder&, const void*), co
     fields.dropped = true;
     return;
   }
-  fields.field[fields.count++] = JsonField{name.key, fields.used, text.length};
+  fields.field[fields.count++] = JsonField{name.key, fields.used, text.length, name.form};
   fields.used += text.length;
 }
 
@@ -168,32 +170,27 @@ void PutLine(const FieldOut& out, std::string_view label, const char* text, size
 }  // namespace
 
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text) {
-  if (out.mode == kFieldsJson) {
+  if (FieldsGathered(out.mode)) {
     CodeValue v{name.form, value};
     AddJson(name, WriteCode, &v);
-    return;
   }
-  if (out.mode != kFieldsLines) return;
+  if (!FieldsAsLines(out.mode)) return;
   PutLine(out, name.label, text, text ? __builtin_strlen(text) : 0, true, name.form, value);
 }
 
 void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear) {
-  if (out.mode == kFieldsJson) {
+  if (FieldsGathered(out.mode)) {
     CodeValue v{name.form, set ? 1u : 0u};
     AddJson(name, WriteCode, &v);
-    return;
   }
-  if (out.mode != kFieldsLines) return;
+  if (!FieldsAsLines(out.mode)) return;
   const char* text = set ? textSet : textClear;
   PutLine(out, name.label, text, __builtin_strlen(text), false, name.form, 0);
 }
 
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) {
-  if (out.mode == kFieldsJson) {
-    AddJson(name, WriteString, &characters);
-    return;
-  }
-  if (out.mode != kFieldsLines) return;
+  if (FieldsGathered(out.mode)) AddJson(name, WriteString, &characters);
+  if (!FieldsAsLines(out.mode)) return;
   if (characters.size)
     PutLine(out, name.label, reinterpret_cast<const char*>(characters.data), characters.size, false, name.form, 0);
   else
@@ -201,11 +198,8 @@ void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) 
 }
 
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
-  if (out.mode == kFieldsJson) {
-    AddJson(name, WriteBytes, &bytes);
-    return;
-  }
-  if (out.mode != kFieldsLines) return;
+  if (FieldsGathered(out.mode)) AddJson(name, WriteBytes, &bytes);
+  if (!FieldsAsLines(out.mode)) return;
   StartLine(out, name.label);
   if (!bytes.size) TextPuts(*out.text, "(empty)");
   for (uint32_t i = 0; i < bytes.size; ++i) {
@@ -215,37 +209,30 @@ void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
 }
 
 void FieldPresent(const FieldOut& out, const FieldName& name) {
-  if (out.mode == kFieldsJson) {
+  if (FieldsGathered(out.mode)) {
     CodeValue v{kFormNull, 0};
     AddJson(name, WriteCode, &v);
-    return;
   }
-  if (out.mode != kFieldsLines) return;
+  if (!FieldsAsLines(out.mode)) return;
   StartLine(out, name.label, "");
 }
 
 constexpr FieldName kMalformed = {"", "vorn.malformed", kFormBoolean};
 
 void FieldMalformed(const FieldOut& out) {
-  if (out.mode == kFieldsJson) {
-    AddJson(kMalformed, WriteTrue, nullptr);
-    return;
-  }
-  if (out.mode != kFieldsLines) return;
+  if (FieldsGathered(out.mode)) AddJson(kMalformed, WriteTrue, nullptr);
+  if (!FieldsAsLines(out.mode)) return;
   StartLine(out, "[malformed]", "");
 }
 
 void FieldHeading(const FieldOut& out, std::string_view label) {
-  if (out.mode != kFieldsLines) return;
+  if (!FieldsAsLines(out.mode)) return;
   StartLine(out, label, ":");
 }
 
 void FieldTruncated(const FieldOut& out) {
-  if (out.mode == kFieldsJson) {
-    AddJson(kTruncated, WriteTrue, nullptr);
-    return;
-  }
-  if (out.mode != kFieldsLines) return;
+  if (FieldsGathered(out.mode)) AddJson(kTruncated, WriteTrue, nullptr);
+  if (!FieldsAsLines(out.mode)) return;
   StartLine(out, "[truncated]", "");
 }
 

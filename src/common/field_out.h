@@ -32,7 +32,12 @@ struct FieldName {
   FieldForm form;
 };
 
-enum FieldMode : uint8_t { kFieldsOff, kFieldsLines, kFieldsJson };
+// kFieldsBoth: the lines, and the fields gathered too (a display filter
+// over the fields of entries printed with -V).
+enum FieldMode : uint8_t { kFieldsOff = 0, kFieldsLines = 1, kFieldsJson = 2, kFieldsBoth = 3 };
+
+inline bool FieldsAsLines(FieldMode mode) { return (mode & kFieldsLines) != 0; }
+inline bool FieldsGathered(FieldMode mode) { return (mode & kFieldsJson) != 0; }
 
 // Where fields go. Lines: into `text`, each on a new line indented by
 // `indent` blanks. JSON: into the entry's field collection.
@@ -75,6 +80,7 @@ struct JsonField {
   const char* key;
   uint32_t start;   // of the JSON value text in JsonFields::value
   uint32_t length;
+  FieldForm form;   // how the value text reads (for a display filter)
 };
 
 struct JsonFields {
@@ -86,6 +92,10 @@ struct JsonFields {
 };
 
 extern JsonFields entryFields;
+
+// Only the fields this says yes to are gathered (a display filter's fields
+// when nothing else needs the rest); null: every field.
+extern bool (*jsonFieldWanted)(const char* key);
 
 inline void ClearJsonFields(JsonFields& fields) {
   fields.count = 0;

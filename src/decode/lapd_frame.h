@@ -17,3 +17,11 @@ enum LapdSender : uint8_t { kLapdSenderUnknown, kLapdSenderUser, kLapdSenderNetw
 // its responses 1, and the network side the other way round. Frames that may
 // be either (supervisory frames, XID) give kLapdSenderUnknown.
 LapdSender LapdSenderOf(ByteView frame);
+
+// The frame's Q.921 fields under Wireshark's names (lapd.address, .sapi,
+// .cr, .ea1, .tei, .ea2, .control and its parts, lapd.direction): `sent`
+// for a frame this side sent. The poll bit of a command (and of every I
+// frame) and the final bit of a response are given when set, as Wireshark
+// gives them.
+struct FieldOut;
+void LapdFields(const FieldOut& out, ByteView frame, bool sent);

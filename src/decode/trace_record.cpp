@@ -3,6 +3,7 @@
 // printers.
 #include "decode/trace_record.h"
 
+#include "common/field_out.h"
 #include "common/name_table.h"
 #include "common/record_types.h"
 #include "decode/channel_number.h"
@@ -18,6 +19,9 @@
 #include "decode/trace_entry.h"
 
 namespace {
+
+// A frame's fields stand where the fields of a message's header stand.
+constexpr uint32_t kFrameFieldIndent = 23;
 
 uint16_t Word1(ByteView entry) { return U16LEOr(entry, kEntryWord1); }
 uint16_t Word2(ByteView entry) { return U16LEOr(entry, kEntryWord2); }
@@ -137,6 +141,13 @@ void DecodeTraceRecord(TextOut& out, ByteView entry) {
     case kRecordDChannelSent:
     case kRecordDChannelReceived:
       PrintFrame(out, entry, type == kRecordDChannelSent ? "D-X" : "D-R");
+      if (traceSettings.fieldDecode != kFieldsOff) {
+        FieldOut fields;
+        fields.mode = traceSettings.fieldDecode;
+        fields.text = &out;
+        fields.indent = kFrameFieldIndent;
+        LapdFields(fields, SubView(entry, kEntryWord2, Word1(entry)), type == kRecordDChannelSent);
+      }
       if (traceSettings.fieldDecode != kFieldsOff && traceSettings.frameMessages) DecodeFrameMessage(out, entry);
       break;
     case kRecordSigEvent: {

@@ -124,6 +124,20 @@ TEST(DayOfCalls, EveryCallOfTheDayIsAnalysed) {
   ASSERT_EQ(verbose.exitCode, 0) << verbose.err;
   EXPECT_EQ(verbose.err, "");
   EXPECT_EQ(Count(verbose.out, " note call-failed "), kManyCalls);
+
+  // The ladders of all calls, each with its finding under its last arrow.
+  ProcessResult ladder = RunProcess({decode, "--ladder", "--expert", f.path});
+  ASSERT_EQ(ladder.exitCode, 0) << ladder.err;
+  EXPECT_EQ(ladder.err, "");
+  EXPECT_EQ(Count(ladder.out, "\nCtrl 1: "), kManyCalls - 1);  // the first begins the text
+  EXPECT_EQ(Count(ladder.out, "! note call-failed: "), kManyCalls);
+  EXPECT_NE(ladder.out.find("\n70000 calls, 70000 failed, 0 open\n"), std::string::npos);
+
+  // The report's table holds the first 65,536 calls, and says so; its summary counts them all.
+  ProcessResult report = RunProcess({decode, "--report", f.dir + "/page.html", f.path});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  EXPECT_NE(ReadText(f.dir + "/page.html").find(">70000 calls, 70000 failed, 0 open (more than 65536: 4464 not shown)<"),
+            std::string::npos);
 }
 
 TEST(DayOfCalls, TheNoteCountsTheCallsOpenPastTheTable) {
@@ -139,7 +153,7 @@ TEST(DayOfCalls, TheNoteCountsTheCallsOpenPastTheTable) {
       {{"--calls=csv"}, "vorn-decode: more than 65536 calls open at once: " + past + " not shown\n"},
       {{"--expert"}, "vorn-decode: more than 65536 calls open at once: " + past + " not followed\n"},
       {{"--ctrl", "1"}, "vorn-decode: more than 65536 calls open at once: " + past + " calls not followed\n"},
-      {{"--ladder", "--ctrl", "7"}, "vorn-decode: more than 65536 calls: " + past + " not shown\n"},
+      {{"--ladder", "--ctrl", "7"}, "vorn-decode: more than 65536 calls open at once: " + past + " not shown\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {decode};

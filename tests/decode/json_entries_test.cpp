@@ -2,6 +2,8 @@
 // escaped and the fields of a signalling message under Wireshark's names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "decode_test_support.h"
 
 using namespace decodetest;
@@ -49,4 +51,20 @@ TEST(JsonEntries, RepeatedFieldsAsArrays) {
                       "\"q931.cause_value\":[\"16\",\"17\"]}"),
             std::string::npos)
       << text;
+}
+
+// An entry's JSON holds 256 fields: the message header's five and 251
+// displays fit, one display more is left out and marked.
+TEST(JsonEntries, FieldsOnBothSidesOfTheirLimit) {
+  for (int displays : {251, 252}) {
+    SCOPED_TRACE(std::to_string(displays) + " displays");
+    Bytes message = Hex("08 01 81 05");
+    for (int i = 0; i < displays; ++i) message += Hex("28 01") + U8('A' + i % 26);
+    std::string text = DecodeText({SigEntry(message)}, {"--json"});
+    size_t at = text.find("\"q931.display_information\":[");
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+    std::string list = text.substr(at, text.find(']', at) - at);
+    EXPECT_EQ(std::count(list.begin(), list.end(), ','), 250) << list;  // 251 values
+    EXPECT_EQ(text.find("\"vorn.fields_dropped\":true") != std::string::npos, displays > 251);
+  }
 }

@@ -3,6 +3,9 @@
 // mask on each side of SAPI 0; the C/R bit read by the side that sent it.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/field_out.h"
 #include "decode/lapd_frame.h"
 #include "support/hex_bytes.h"
 
@@ -68,4 +71,44 @@ TEST(LapdFrame, SenderByCommandOrResponseAndTheCrBit) {
     std::vector<uint8_t> frame = HexToBytes(c.frame);
     EXPECT_EQ(LapdSenderOf(View(frame)), c.sender) << c.frame;
   }
+}
+
+// The control field's line names the frame kind, its P or F bit (P for a
+// command and for every I frame, F for a response) and its numbers.
+TEST(LapdFrame, ControlFieldLineOfEveryFrameKind) {
+  struct {
+    const char* frame;
+    bool sent;
+    const char* line;
+  } cases[] = {
+      {"00 01 00 00", true, "Control field: I, N(R)=0, N(S)=0 (0x0000)"},
+      {"02 01 0a 07", true, "Control field: I P, N(R)=3, N(S)=5 (0x070a)"},
+      {"00 01 01 03", false, "Control field: S F, func=RR, N(R)=1 (0x0301)"},
+      {"00 01 05 03", true, "Control field: S P, func=RNR, N(R)=1 (0x0305)"},
+      {"02 01 09 02", true, "Control field: S, func=REJ, N(R)=1 (0x0209)"},
+      {"00 01 7f", true, "Control field: U P, func=SABME (0x007f)"},
+      {"00 01 53", true, "Control field: U P, func=DISC (0x0053)"},
+      {"02 01 73", true, "Control field: U F, func=UA (0x0073)"},
+      {"02 01 0f", true, "Control field: U, func=DM (0x000f)"},
+      {"00 01 03", true, "Control field: U, func=UI (0x0003)"},
+      {"02 01 87", true, "Control field: U, func=FRMR (0x0087)"},
+      {"00 01 af", true, "Control field: U, func=XID (0x00af)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> frame = HexToBytes(c.frame);
+    TextOut text;
+    FieldOut out;
+    out.mode = kFieldsLines;
+    out.text = &text;
+    LapdFields(out, View(frame), c.sent);
+    std::string lines(text.buffer, text.length);
+    EXPECT_NE(lines.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.frame << lines;
+  }
+  std::vector<uint8_t> cut = HexToBytes("00 01 00");
+  TextOut text;
+  FieldOut out;
+  out.mode = kFieldsLines;
+  out.text = &text;
+  LapdFields(out, View(cut), true);
+  EXPECT_NE(std::string(text.buffer, text.length).find("\n[truncated]"), std::string::npos);
 }

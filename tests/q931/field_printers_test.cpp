@@ -66,3 +66,39 @@ TEST(FieldPrinters, TruncatedOnlyWhenAFieldsOctetIsMissing) {
       EXPECT_EQ(full.compare(0, before.size(), before), 0) << "cut:\n" << cut << "\nfull:\n" << full;
   }
 }
+
+// Rules of the bearer and high-layer fields with two arms, each with an
+// input only its arm reads right: octet 5b in the V.110 layout or another
+// one (octet 5c read at its place either way), octets 6a and 6b skipped
+// before the layer-3 octet, the high layer's ITU-T coding or another.
+TEST(FieldPrinters, BearerAndHighLayerArms) {
+  struct {
+    const char* what;
+    ElementFieldPrinter printer;
+    const char* contents;
+    const char* has;      // a line the decode must show
+    const char* hasNot;   // one it must not
+  } cases[] = {
+      {"V.110: octet 5b has the intermediate rate", BearerCapabilityFields, "88 90 21 08 58 bb",
+       "\nIntermediate rate: 16 kbit/s (0x02)", "\n[truncated]"},
+      {"V.110: octet 5c after it", BearerCapabilityFields, "88 90 21 08 58 bb", "\nStop bits: 1 bit (0x01)", nullptr},
+      {"V.120: octet 5b is no V.110 octet", BearerCapabilityFields, "88 90 28 08 58 bb", "\nStop bits: 1 bit (0x01)",
+       "\nIntermediate rate"},
+      {"layer 2 with octets 6a and 6b, then layer 3", BearerCapabilityFields, "88 90 42 05 85 e2",
+       "\nUser information layer 3 protocol: Q.931/I.451 (0x02)", "\nData"},
+      {"layer 2 without extension, then layer 3", BearerCapabilityFields, "88 90 c2 e2",
+       "\nUser information layer 3 protocol: Q.931/I.451 (0x02)", "\nData"},
+      {"high layer, ITU-T coding", HighLayerCompatibilityFields, "91 81",
+       "\nHigh layer characteristics identification: Telephony (0x01)", "\nData"},
+      {"high layer, national coding", HighLayerCompatibilityFields, "d1 81", "\nData: 81",
+       "\nHigh layer characteristics"},
+      {"bearer capability, national coding", BearerCapabilityFields, "c8 90", "\nData: 90",
+       "\nInformation transfer capability"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string lines = Fields(c.printer, c.contents);
+    EXPECT_NE(lines.find(c.has), std::string::npos) << lines;
+    if (c.hasNot) EXPECT_EQ(lines.find(c.hasNot), std::string::npos) << lines;
+  }
+}

@@ -83,6 +83,67 @@ def generated():
     return m
 
 
+def lapd_frames():
+    """(sent, frame): every kind of Q.921 frame with the poll/final bit clear
+    and set, commands and responses, in both directions (link type 177)."""
+    frames = []
+    msg_setup = msg(0x01, 0x05, ie(0x04, "8090a3"))
+    for sent in (True, False):
+        for cr in (0x00, 0x02):
+            a = bytes([cr, 0x01])
+            frames.append((sent, a + bytes([0x00, 0x00]) + msg_setup))          # I, N(S)=0 N(R)=0
+            frames.append((sent, a + bytes([0x0a, 0x07]) + msg_setup))          # I, P set
+            for s_code in (0x01, 0x05, 0x09):                                   # RR, RNR, REJ
+                frames.append((sent, a + bytes([s_code, 0x0a])))
+                frames.append((sent, a + bytes([s_code, 0x0b])))
+            for u in (0x03, 0x6f, 0x43, 0x63, 0x0f, 0x87, 0xaf):                # UI SABME DISC UA DM FRMR XID
+                frames.append((sent, a + bytes([u])))
+                frames.append((sent, a + bytes([u | 0x10])))
+        frames.append((sent, bytes([0x02, 0xff, 0x03]) + msg_setup))            # UI to TEI 127
+        frames.append((sent, bytes([0xfc, 0xff, 0x03, 0x0f, 0x12, 0x34, 0x01, 0xff])))  # TEI management
+    return frames
+
+
+def write_lapd(path, frames):
+    with open(path, "wb") as f:
+        f.write(struct.pack("<IHHiIII", 0xA1B2C3D4, 2, 4, 0, 0, 65535, 177))
+        for i, (sent, frame) in enumerate(frames):
+            # LINUX_LAPD: packet type 4 for a frame sent by this side, 0 for one received
+            packet = struct.pack(">HHH8sH", 4 if sent else 0, 0, 0, b"\0" * 8, 0x0030) + frame
+            f.write(struct.pack("<IIII", 1, i, len(packet), len(packet)) + packet)
+
+
+def compare_lapd(vorn_decode, tshark, work, env):
+    """vorn-decode's lapd.* fields of every D-channel entry against tshark's."""
+    frames = lapd_frames()
+    path = os.path.join(work, "lapd.pcap")
+    write_lapd(path, frames)
+    vorn = [json.loads(line) for line in
+            subprocess.run([vorn_decode, "--json", path], check=True, capture_output=True,
+                           text=True).stdout.splitlines()]
+    vorn = [v for v in vorn if v.get("vorn.record_type") in ("3", "4")]
+    run = subprocess.run([tshark, "-r", path, "-T", "ek"], capture_output=True, text=True, env=env)
+    shark = [dict(json.loads(line, object_pairs_hook=Pairs))["layers"] for line in run.stdout.splitlines()
+             if line.startswith('{"timestamp"')]
+    faults = []
+    compared = 0
+    if len(vorn) != len(frames) or len(shark) != len(frames):
+        return 0, [f"LAPD: {len(frames)} frames, {len(vorn)} from vorn-decode, {len(shark)} from tshark"]
+    for i, (frame, v, s) in enumerate(zip(frames, vorn, shark)):
+        mine = {k: (x if isinstance(x, list) else [x]) for k, x in v.items() if k.startswith("lapd.")}
+        theirs = {k: x for k, x in ek_fields(Pairs([("lapd", dict(s).get("lapd", Pairs()))])).items()
+                  if k.startswith("lapd_lapd_") and "checksum" not in k}
+        names = {ek_key(k): k for k in mine}
+        for k in sorted(set(names) | set(theirs)):
+            compared += 1
+            a = mine.get(names.get(k, ""), None)
+            b = theirs.get(k)
+            if a != b:
+                faults.append(f"LAPD frame {i} ({frame[1].hex()}, {'sent' if frame[0] else 'received'}): "
+                              f"{names.get(k, k)}: vorn-decode {a}, tshark {b}")
+    return compared, faults
+
+
 def reference(folder):
     """The Q.931 messages of the reference vectors."""
     out = []
@@ -173,6 +234,7 @@ def main():
             return 1
         shark = [dict(json.loads(line, object_pairs_hook=Pairs))["layers"] for line in run.stdout.splitlines()
                  if line.startswith('{"timestamp"')]
+        lapd_compared, lapd_faults = compare_lapd(vorn_decode, tshark, work, env)
     finally:
         shutil.rmtree(work)
     if len(vorn) != len(messages) or len(shark) != len(messages):
@@ -206,6 +268,8 @@ def main():
     print(f"{len(messages)} messages ({len(ref)} reference vectors, {len(gen)} generated): "
           f"{compared} fields given by both, {agreed} agree, "
           f"{sum(explained.values())} differ by a reference quirk, {len(faults)} disagree")
+    print(f"{len(lapd_frames())} LAPD frames: {lapd_compared} lapd.* fields compared, {len(lapd_faults)} disagree")
+    faults += lapd_faults
     for reason, n in explained.items():
         print(f"  quirk ({n}): {reason}")
     if listing:

@@ -178,10 +178,10 @@ void ComposeMessage(TextBuilder& text, const WalkedItem& item, const SignallingF
 int CollectItem(const WalkedItem& item, void*) {
   SignallingFacts facts;
   ByteView message;
-  uint32_t number = ReplayCallOf(item, &facts, &message);
+  uint32_t number = ReplayWindowCallOf(item, &facts, &message);
   if (number == 0) return 0;
   uint32_t call = number - 1;
-  if (call < batchFirst || call >= batchEnd || !CallChosen(FoundCalls().call[call])) return 0;
+  if (call < batchFirst || call >= batchEnd || !CallChosen(WindowCall(call))) return 0;
   if (filled[call] >= slotsOf[call]) return 0;  // a call of more messages than a batch holds
   char storage[kMessageTextMax];
   TextBuilder text(storage, kMessageTextMax);
@@ -292,80 +292,89 @@ void PutMark(const Finding& g) {
 }
 
 void PrintBatch() {
-  CallTable& calls = FoundCalls();
   for (uint32_t i = batchFirst; i < batchEnd; ++i) {
-    const CallRecord& call = calls.call[i];
+    const CallRecord& call = WindowCall(i);
     if (!CallChosen(call)) continue;
     PutHeader(call);
-    const FollowerStream* followed = decodeSettings.expert ? &FollowedStream(expertFollower) : nullptr;
-    uint32_t finding = followed && i < followed->callsSeen ? followed->call[i].firstFindingPlusOne : 0;
+    uint32_t finding = decodeSettings.expert ? WindowFirstFinding(i) : 0;
     for (uint32_t m = 0; m < filled[i]; ++m) {
       const MessageText& t = messageText[firstSlot[i] + m];
       TextPut(out, arena + t.offset, t.length);
-      for (; finding && followed->finding[finding - 1].ordinal <= m + 1;
-           finding = followed->finding[finding - 1].nextOfCallPlusOne)
-        PutMark(followed->finding[finding - 1]);
+      for (; finding && WindowFinding(finding).ordinal <= m + 1; finding = WindowFinding(finding).nextOfCallPlusOne)
+        PutMark(WindowFinding(finding));
       if (TextRoom(out) < 4 * kMessageTextMax) TextFlush(out);
     }
-    for (; finding; finding = followed->finding[finding - 1].nextOfCallPlusOne) PutMark(followed->finding[finding - 1]);
+    for (; finding; finding = WindowFinding(finding).nextOfCallPlusOne) PutMark(WindowFinding(finding));
     TextChar(out, '\n');
   }
 }
 
 }  // namespace
 
+// The calls a window at a time (call_messages.h): each window found in a
+// walk of its own, then its calls' messages collected in as many walks as
+// the arena needs.
 int RunCallLadder(int argc, char** argv) {
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
-  if (FindCalls(argc, argv, &counts)) return 1;
-  traceStart = counts.firstCaptured;
-  CallTable& calls = FoundCalls();
-  uint32_t shown = 0;
-  uint32_t failed = 0;
-  uint32_t open = 0;
-  for (uint32_t i = 0; i < calls.count; ++i) {
-    if (!CallChosen(calls.call[i])) continue;
-    ++shown;
-    CallResult result = ResultOf(calls.call[i]);
-    failed += result == kCallFailed;
-    open += result == kCallOpen;
-  }
-  uint32_t next = 0;
-  while (next < calls.count) {
-    // The calls whose messages fit the arena together (at least one, whose
-    // messages beyond the batch are left out).
-    batchFirst = next;
-    uint32_t slots = 0;
-    while (next < calls.count) {
-      uint32_t n = CallChosen(calls.call[next]) ? CallMessageCount(next) : 0;
-      if (n > kBatchMessagesMax - slots) {
-        if (next > batchFirst) break;
-        n = kBatchMessagesMax;
-      }
-      firstSlot[next] = slots;
-      slotsOf[next] = n;
-      filled[next] = 0;
-      haveLast[next] = false;
-      slots += n;
-      ++next;
+  uint64_t shown = 0;
+  uint64_t failed = 0;
+  uint64_t open = 0;
+  uint64_t first = 0;
+  uint64_t dropped = 0;
+  for (;;) {
+    if (FindWindowCalls(argc, argv, &counts, first)) return 1;
+    if (first == 0) traceStart = counts.firstCaptured;
+    dropped = WindowCallsDropped();
+    uint32_t count = WindowCallCount();
+    if (count == 0) break;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!CallChosen(WindowCall(i))) continue;
+      ++shown;
+      CallResult result = ResultOf(WindowCall(i));
+      failed += result == kCallFailed;
+      open += result == kCallOpen;
     }
-    batchEnd = next;
-    if (slots == 0) continue;
-    arenaUsed = 0;
-    StartCallReplay();
-    if (WalkCaptureFiles(argc, argv, CollectItem, nullptr, &counts)) return 1;
-    PrintBatch();
+    uint32_t next = 0;
+    while (next < count) {
+      // The calls whose messages fit the arena together (at least one, whose
+      // messages beyond the batch are left out).
+      batchFirst = next;
+      uint32_t slots = 0;
+      while (next < count) {
+        uint32_t n = CallChosen(WindowCall(next)) ? WindowMessageCount(next) : 0;
+        if (n > kBatchMessagesMax - slots) {
+          if (next > batchFirst) break;
+          n = kBatchMessagesMax;
+        }
+        firstSlot[next] = slots;
+        slotsOf[next] = n;
+        filled[next] = 0;
+        haveLast[next] = false;
+        slots += n;
+        ++next;
+      }
+      batchEnd = next;
+      if (slots == 0) continue;
+      arenaUsed = 0;
+      StartWindowReplay();
+      if (WalkCaptureFiles(argc, argv, CollectItem, nullptr, &counts)) return 1;
+      PrintBatch();
+    }
+    first += count;
+    if (first >= WindowCallsOpened()) break;
   }
-  TextPrintf(out, "%u call%s, %u failed, %u open\n", shown, shown == 1 ? "" : "s", failed, open);
+  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(shown),
+             shown == 1 ? "" : "s", static_cast<unsigned long long>(failed), static_cast<unsigned long long>(open));
   int error = TextFlush(out);
-  if (calls.dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls: %llu not shown\n", kCallsMax,
-            static_cast<unsigned long long>(calls.dropped));
-  uint64_t findingsDropped = decodeSettings.expert ? FollowedStream(expertFollower).findingsDropped : 0;
+  if (dropped)
+    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not shown\n", kCallsMax,
+            static_cast<unsigned long long>(dropped));
+  uint64_t findingsDropped = decodeSettings.expert ? WindowFindingsDropped() : 0;
   if (findingsDropped)
-    fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
-            static_cast<unsigned long long>(findingsDropped));
+    fprintf(stderr, "vorn-decode: more than %u findings of a window of %u calls: %llu not shown\n", kFindingsMax,
+            kCallsMax, static_cast<unsigned long long>(findingsDropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
     fprintf(stderr, "vorn-decode: cannot write the standard output\n");
     return 1;

@@ -7,10 +7,14 @@
 #include <cstdint>
 
 #include "calls/call_table.h"
+#include "calls/call_tracking.h"
 #include "capture_walk.h"
+#include "calls/expert_follower.h"
 
 // The first pass (facility operations read). Returns 0, or 1 after a fault.
-int FindCalls(int argc, char** argv, WalkCounts* counts);
+// It holds the first kCallsMax calls; with a tally given, the tally tracks
+// every call as well, its calls leaving it once ended (call_table.h).
+int FindCalls(int argc, char** argv, WalkCounts* counts, CallTracking* tally = nullptr);
 
 // The latest capture time of the records of the first pass.
 uint64_t FoundTraceEnd();
@@ -31,3 +35,25 @@ void StartCallReplay();
 // to, 0 for none; then *facts holds its facts and *message the message from
 // its discriminator on.
 uint32_t ReplayCallOf(const WalkedItem& item, SignallingFacts* facts, ByteView* message);
+
+// The same, a window of the calls at a time, for a trace of any number of
+// calls: a first pass finds the calls of the window, the kCallsMax calls
+// from the first-th (in the order they began) or fewer at the trace's end,
+// and keeps each as it ended (its record, its messages counted, with
+// --expert its findings); replays then tell the window's call (number + 1
+// in it) of each item.
+int FindWindowCalls(int argc, char** argv, WalkCounts* counts, uint64_t first);
+uint32_t WindowCallCount();
+const CallRecord& WindowCall(uint32_t i);
+uint32_t WindowMessageCount(uint32_t i);
+uint64_t WindowCallsOpened();   // the calls of the whole trace
+uint64_t WindowCallsDropped();  // calls not followed: more than kCallsMax open at once
+
+// With --expert the window's findings, call by call: the first of call i
+// (number + 1; 0: none), each linked to the next by nextOfCallPlusOne.
+uint32_t WindowFirstFinding(uint32_t i);
+const Finding& WindowFinding(uint32_t plusOne);
+uint64_t WindowFindingsDropped();  // findings of the window's calls past kFindingsMax
+
+void StartWindowReplay();
+uint32_t ReplayWindowCallOf(const WalkedItem& item, SignallingFacts* facts, ByteView* message);

@@ -310,35 +310,77 @@ void PutInputFiles(int argc, char** argv) {
   }
 }
 
-void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint32_t open, int argc, char** argv) {
-  CallTable& calls = FoundCalls();
+// The summary counts every call of the trace: the tally tracks them all in
+// the first pass, each call counted as it leaves the tally's table (ended,
+// for a newer call) or, held at the end, in the order the calls began. The
+// table and the messages hold the first kCallsMax calls.
+CallTracking tallyCalls;
+uint32_t tallyOrder[kCallsMax];
+
+struct Tally {
   ControllerCount controllers[kControllersShown];
   uint32_t controllerCount = 0;
   bool moreControllers = false;
-  uint32_t causeCalls[kCauseValues] = {};
+  uint64_t causeCalls[kCauseValues] = {};
   uint8_t causeDiscriminator[kCauseValues] = {};
-  for (uint32_t i = 0; i < calls.count; ++i) {
-    const CallRecord& call = calls.call[i];
-    if (!CallChosen(call)) continue;
-    uint32_t k = 0;
-    while (k < controllerCount && controllers[k].controller != call.controller) ++k;
-    if (k == controllerCount) {
-      if (controllerCount == kControllersShown) {
-        moreControllers = true;
-        k = kControllersShown;
-      } else {
-        controllers[controllerCount++] = ControllerCount{call.controller, 0, 0};
-      }
-    }
-    if (k < kControllersShown) {
-      controllers[k].calls += 1;
-      controllers[k].failed += ResultOf(call) == kCallFailed;
-    }
-    if (call.hasCause) {
-      uint8_t v = call.causeValue & 0x7F;
-      if (causeCalls[v]++ == 0) causeDiscriminator[v] = call.discriminator;
+  uint64_t shown = 0;
+  uint64_t failed = 0;
+  uint64_t open = 0;
+};
+Tally tally;
+
+void TallyCall(const CallRecord& call) {
+  if (!CallChosen(call)) return;
+  CallResult result = ResultOf(call);
+  tally.shown += 1;
+  tally.failed += result == kCallFailed;
+  tally.open += result == kCallOpen;
+  uint32_t k = 0;
+  while (k < tally.controllerCount && tally.controllers[k].controller != call.controller) ++k;
+  if (k == tally.controllerCount) {
+    if (tally.controllerCount == kControllersShown) {
+      tally.moreControllers = true;
+      k = kControllersShown;
+    } else {
+      tally.controllers[tally.controllerCount++] = ControllerCount{call.controller, 0, 0};
     }
   }
+  if (k < kControllersShown) {
+    tally.controllers[k].calls += 1;
+    tally.controllers[k].failed += result == kCallFailed;
+  }
+  if (call.hasCause) {
+    uint8_t v = call.causeValue & 0x7F;
+    if (tally.causeCalls[v]++ == 0) tally.causeDiscriminator[v] = call.discriminator;
+  }
+}
+
+void TallyLeaving(const CallRecord& call, uint32_t, void* context) {
+  bool frames = context == &tallyCalls.frames;
+  if (frames == (tallyCalls.messagesSeen == 0)) TallyCall(call);
+}
+
+void StartTally() {
+  ResetCallTracking(tallyCalls);
+  tallyCalls.messages.leaving = tallyCalls.frames.leaving = TallyLeaving;
+  tallyCalls.messages.leavingContext = &tallyCalls.messages;
+  tallyCalls.frames.leavingContext = &tallyCalls.frames;
+  tally = Tally{};
+}
+
+void EndTally() {
+  const CallTable& table = CallsOf(tallyCalls);
+  uint32_t n = CallsInOrder(table, tallyOrder);
+  for (uint32_t k = 0; k < n; ++k) TallyCall(table.call[tallyOrder[k]]);
+}
+
+void PutSummary(const WalkCounts& counts, int argc, char** argv) {
+  CallTable& calls = FoundCalls();
+  const ControllerCount* controllers = tally.controllers;
+  uint32_t controllerCount = tally.controllerCount;
+  bool moreControllers = tally.moreControllers;
+  const uint64_t* causeCalls = tally.causeCalls;
+  const uint8_t* causeDiscriminator = tally.causeDiscriminator;
   TextPuts(page, "<section id=\"summary\"><dl>\n<dt>Files</dt><dd id=\"inputs\">");
   PutInputFiles(argc, argv);
   TextPuts(page, "</dd>\n<dt>Made</dt><dd id=\"made\">");
@@ -365,7 +407,12 @@ void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint3
                controllers[k].calls == 1 ? "" : "s", controllers[k].failed);
   if (moreControllers) TextPuts(page, "; and more");
   if (controllerCount == 0) TextPuts(page, "none");
-  TextPrintf(page, "</dd>\n<dt>Calls</dt><dd id=\"call-counts\">%u calls, %u failed, %u open", shown, failed, open);
+  TextPrintf(page, "</dd>\n<dt>Calls</dt><dd id=\"call-counts\">%llu calls, %llu failed, %llu open",
+             static_cast<unsigned long long>(tally.shown), static_cast<unsigned long long>(tally.failed),
+             static_cast<unsigned long long>(tally.open));
+  if (tallyCalls.messages.dropped || tallyCalls.frames.dropped)
+    TextPrintf(page, " (more than %u open at once: %llu not followed)", kCallsMax,
+               static_cast<unsigned long long>(CallsOf(tallyCalls).dropped));
   if (calls.dropped)
     TextPrintf(page, " (more than %u: %llu not shown)", kCallsMax, static_cast<unsigned long long>(calls.dropped));
   TextPuts(page, "</dd>\n");
@@ -388,7 +435,7 @@ void PutSummary(const WalkCounts& counts, uint32_t shown, uint32_t failed, uint3
       TextChar(page, ' ');
       PutHtml(page, text, static_cast<uint32_t>(std::strlen(text)));
     }
-    TextPrintf(page, " (%u)", causeCalls[best]);
+    TextPrintf(page, " (%llu)", static_cast<unsigned long long>(causeCalls[best]));
   }
   if (listed == 0) TextPuts(page, "none");
   TextPuts(page, "</dd>\n</dl></section>\n");
@@ -467,7 +514,9 @@ void PutHead() {
 
 int RunCallReport(const char* path, int argc, char** argv) {
   WalkCounts counts;
-  if (FindCalls(argc, argv, &counts)) return 1;
+  StartTally();
+  if (FindCalls(argc, argv, &counts, &tallyCalls)) return 1;
+  EndTally();
   traceStart = counts.firstCaptured;
   traceEnd = traceStart;
   SetCallTimesStart(traceStart);
@@ -485,14 +534,9 @@ int RunCallReport(const char* path, int argc, char** argv) {
   scratch.file = nullptr;
   CallTable& calls = FoundCalls();
   uint32_t shown = 0;
-  uint32_t failed = 0;
-  uint32_t open = 0;
   for (uint32_t i = 0; i < calls.count; ++i) {
     if (!CallChosen(calls.call[i])) continue;
     ++shown;
-    CallResult result = ResultOf(calls.call[i]);
-    failed += result == kCallFailed;
-    open += result == kCallOpen;
     previousSeen[i] = false;
     messagesOfCall[i] = 0;
     nextFinding[i] = 0;
@@ -503,7 +547,7 @@ int RunCallReport(const char* path, int argc, char** argv) {
 
   PutHead();
   traceEnd = FoundTraceEnd();
-  PutSummary(counts, shown, failed, open, argc, argv);
+  PutSummary(counts, argc, argv);
   PutCallTable();
   TextPuts(page,
            "<h2>Ladder</h2>\n<div id=\"ladder\" data-far=\"");

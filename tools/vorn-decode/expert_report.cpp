@@ -31,6 +31,12 @@ int FollowItem(const WalkedItem& item, void*) {
 const char* RoleName(uint8_t role) {
   return role == kRoleNetwork ? "the network" : role == kRoleUser ? "the user" : "a side not known";
 }
+
+void PutFrom(uint8_t role) {
+  TextPuts(*out, " from ");
+  TextPuts(*out, RoleName(role));
+}
+
 char RoleLetter(uint8_t role) { return role == kRoleNetwork ? 'N' : 'U'; }
 
 void PutMessage(uint8_t type) {
@@ -50,11 +56,20 @@ void PutElement(uint8_t identifier) {
 }
 
 void PutState(char letter, uint8_t state) {
-  TextPrintf(*out, "%c%u %s", letter, state, CallStateName(state));
+  TextChar(*out, letter);
+  TextUnsigned(*out, state);
+  TextChar(*out, ' ');
+  TextPuts(*out, CallStateName(state));
 }
 
 // The adapter time stamp as the line prefix writes it.
-void PutStamp(uint32_t t) { TextPrintf(*out, "%u:%04u:%03u", t / 3600000u, t / 1000u % 3600u, t % 1000u); }
+void PutStamp(uint32_t t) {
+  TextUnsigned(*out, t / 3600000u);
+  TextChar(*out, ':');
+  TextUnsigned(*out, t / 1000u % 3600u, 4);
+  TextChar(*out, ':');
+  TextUnsigned(*out, t % 1000u, 3);
+}
 
 void PutSeconds(uint32_t ms) {
   if (ms % 1000)
@@ -65,17 +80,22 @@ void PutSeconds(uint32_t ms) {
 
 void PutCall(uint32_t callPlusOne, uint32_t controller) {
   if (!callPlusOne) {
-    TextPrintf(*out, "%u:-:-", controller);
+    TextUnsigned(*out, controller);
+    TextPuts(*out, ":-:-");
     return;
   }
   const CallRecord& call = calls->call[callPlusOne - 1];
-  TextPrintf(*out, call.callReferenceLength == 1 ? "%u:%02x:%s" : "%u:%04x:%s", call.controller, call.callReference,
-             call.origin == kOriginLocal ? "out" : call.origin == kOriginRemote ? "in" : "?");
+  TextUnsigned(*out, call.controller);
+  TextChar(*out, ':');
+  TextHexLower(*out, call.callReference, call.callReferenceLength == 1 ? 2 : 4);
+  TextChar(*out, ':');
+  TextPuts(*out, call.origin == kOriginLocal ? "out" : call.origin == kOriginRemote ? "in" : "?");
 }
 
 void PutTimer(const Finding& g) {
   CallTimer timer = static_cast<CallTimer>(g.a);
-  TextPrintf(*out, "%s (", TimerRuleOf(timer).name);
+  TextPuts(*out, TimerRuleOf(timer).name);
+  TextPuts(*out, " (");
   PutSeconds(TimerMilliseconds(expertFollower.settings, timer, static_cast<CallRole>(g.sender)));
   TextPuts(*out, ")");
 }
@@ -87,9 +107,13 @@ void PutTimerStart(const Finding& g) {
 }
 
 void PutCause(uint8_t discriminator, uint8_t value) {
-  TextPrintf(*out, "cause %u", value);
+  TextPuts(*out, "cause ");
+  TextUnsigned(*out, value);
   const char* text = CauseTextFor(discriminator, value);
-  if (text) TextPrintf(*out, " %s", text);
+  if (text) {
+    TextChar(*out, ' ');
+    TextPuts(*out, text);
+  }
 }
 
 void PutText(const Finding& g) {
@@ -135,18 +159,21 @@ void PutText(const Finding& g) {
       break;
     case kFindingMissingElement:
       PutMessage(g.messageType);
-      TextPrintf(*out, " from %s without ", RoleName(g.sender));
+      PutFrom(g.sender);
+      TextPuts(*out, " without ");
       PutElement(g.a);
       break;
     case kFindingElementOrder:
       PutMessage(g.messageType);
-      TextPrintf(*out, " from %s: ", RoleName(g.sender));
+      PutFrom(g.sender);
+      TextPuts(*out, ": ");
       PutElement(g.a);
       TextPuts(*out, g.flags & kFindingRepeated ? " repeated" : " out of ascending order");
       break;
     case kFindingUnexpectedMessage:
       PutMessage(g.messageType);
-      TextPrintf(*out, " from %s ", RoleName(g.sender));
+      PutFrom(g.sender);
+      TextChar(*out, ' ');
       if (g.b == kUnexpectedAfterEnd) {
         TextPuts(*out, "after REL_COM");
       } else {
@@ -156,7 +183,8 @@ void PutText(const Finding& g) {
       break;
     case kFindingPeerProtocolError:
       PutMessage(g.messageType);
-      TextPrintf(*out, " from %s with ", RoleName(g.sender));
+      PutFrom(g.sender);
+      TextPuts(*out, " with ");
       PutCause(kDiscriminatorQ931, g.a);
       if (g.b) {
         TextPuts(*out, "; answers ");
@@ -204,7 +232,10 @@ void PutText(const Finding& g) {
       if (g.sender == kNoRole)
         TextPuts(*out, "cleared");
       else
-        TextPrintf(*out, "cleared first by %s", RoleName(g.sender));
+      {
+        TextPuts(*out, "cleared first by ");
+        TextPuts(*out, RoleName(g.sender));
+      }
       if (!(g.flags & kFindingConnected)) TextPuts(*out, " before it was connected");
       if (!(g.flags & kFindingHasCause)) {
         TextPuts(*out, ", without cause");
@@ -213,10 +244,14 @@ void PutText(const Finding& g) {
       TextPuts(*out, "; ");
       PutCause(g.discriminator, g.a);
       if (g.discriminator == kDiscriminatorQ931) {
-        TextPrintf(*out, " (%s", CauseClassText(g.a));
+        TextPuts(*out, " (");
+        TextPuts(*out, CauseClassText(g.a));
         if (g.flags & kFindingHasLocation) {
           const char* location = LocationText(g.b);
-          if (location) TextPrintf(*out, "; %s", location);
+          if (location) {
+            TextPuts(*out, "; ");
+            TextPuts(*out, location);
+          }
         }
         TextPuts(*out, ")");
       }
@@ -355,7 +390,10 @@ void PrintFinding(const Finding& g) {
   }
   const FindingCodeRow& row = FindingCodeOf(g.code);
   PutPrefix(g);
-  TextPrintf(*out, "%s %s ", SeverityName(static_cast<FindingSeverity>(g.severity)), row.name);
+  TextPuts(*out, SeverityName(static_cast<FindingSeverity>(g.severity)));
+  TextChar(*out, ' ');
+  TextPuts(*out, row.name);
+  TextChar(*out, ' ');
   PutCall(g.callPlusOne, g.controller);
   TextChar(*out, ' ');
   PutText(g);
