@@ -326,7 +326,7 @@ def main():
     for v, n in name_rows:
         out.append(f"  {{{v}, \"{n}\"}},")
     if not name_rows:
-        out.append("  {0, nullptr},")
+        out.append("  {0, {}},")
     out.append("};")
     out.append("constexpr ServiceOperation kServiceOperations[] = {")
     for d, v, a, r, s in op_rows:

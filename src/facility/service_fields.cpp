@@ -11,6 +11,30 @@ constexpr uint32_t kComponentCount = sizeof kServiceComponents / sizeof kService
 constexpr uint32_t kOperationCount = sizeof kServiceOperations / sizeof kServiceOperations[0];
 constexpr uint32_t kErrorCount = sizeof kServiceErrors / sizeof kServiceErrors[0];
 
+// The rows of the operation and error values below kIndexedValues per
+// dialect, found by their value at once (the first row of a value, as the
+// search through the table would find it); -1: none.
+constexpr uint32_t kDialects = 3;
+constexpr uint32_t kIndexedValues = 256;
+
+struct RowIndex {
+  int16_t operation[kDialects][kIndexedValues];
+  int16_t error[kDialects][kIndexedValues];
+  constexpr RowIndex() : operation(), error() {
+    for (uint32_t d = 0; d < kDialects; ++d)
+      for (uint32_t v = 0; v < kIndexedValues; ++v) operation[d][v] = error[d][v] = -1;
+    for (uint32_t i = kOperationCount; i-- > 0;) {
+      const ServiceOperation& o = kServiceOperations[i];
+      if (o.dialect < kDialects && o.value < kIndexedValues) operation[o.dialect][o.value] = static_cast<int16_t>(i);
+    }
+    for (uint32_t i = kErrorCount; i-- > 0;) {
+      const ServiceError& e = kServiceErrors[i];
+      if (e.dialect < kDialects && e.value < kIndexedValues) error[e.dialect][e.value] = static_cast<int16_t>(i);
+    }
+  }
+};
+constexpr RowIndex kRowIndex;
+
 // Nested fields are indented this much further under -V.
 constexpr uint32_t kNestIndent = 2;
 // Aliases and CHOICEs of CHOICEs are followed at most this far.
@@ -36,10 +60,10 @@ bool Matches(const ServiceComponent& c, uint8_t tag, uint32_t hops = 0) {
   return false;
 }
 
-const char* ValueName(const ServiceType& t, int32_t value) {
+std::string_view ValueName(const ServiceType& t, int32_t value) {
   for (uint32_t i = 0; i < t.namesCount; ++i)
     if (kServiceValueNames[t.namesFirst + i].value == value) return kServiceValueNames[t.namesFirst + i].name;
-  return nullptr;
+  return {};
 }
 
 // The element's contents reach past the facility's octets.
@@ -119,7 +143,7 @@ void Items(const FieldOut& out, const BerCursor& v, const ServiceComponent& c, c
     do ++count;
     while (NextSibling(child) == 0);
   }
-  FieldCode(out, c.field, count, nullptr);
+  FieldCode(out, c.field, count, std::string_view());
   child = v;
   if (FirstChild(child) != 0) {
     if (CursorElement(v).contentLength != 0) Malformed(FieldsNested(out, kNestIndent), v);
@@ -157,7 +181,7 @@ void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent&
       for (uint32_t i = 0; i < t.count; ++i) {
         const ServiceComponent& alternative = kServiceComponents[t.first + i];
         if (!Matches(alternative, tag)) continue;
-        FieldCode(out, c.field, alternative.value, alternative.field.label.data());
+        FieldCode(out, c.field, alternative.value, alternative.field.label);
         Walk(nested, v, alternative, hops + 1);
         return;
       }
@@ -200,12 +224,20 @@ void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent&
 }  // namespace
 
 const ServiceOperation* FindServiceOperation(uint8_t dialect, uint32_t value) {
+  if (dialect < kDialects && value < kIndexedValues) {
+    int16_t i = kRowIndex.operation[dialect][value];
+    return i >= 0 ? &kServiceOperations[i] : nullptr;
+  }
   for (uint32_t i = 0; i < kOperationCount; ++i)
     if (kServiceOperations[i].dialect == dialect && kServiceOperations[i].value == value) return &kServiceOperations[i];
   return nullptr;
 }
 
 const ServiceError* FindServiceError(uint8_t dialect, uint32_t value) {
+  if (dialect < kDialects && value < kIndexedValues) {
+    int16_t i = kRowIndex.error[dialect][value];
+    return i >= 0 ? &kServiceErrors[i] : nullptr;
+  }
   for (uint32_t i = 0; i < kErrorCount; ++i)
     if (kServiceErrors[i].dialect == dialect && kServiceErrors[i].value == value) return &kServiceErrors[i];
   return nullptr;

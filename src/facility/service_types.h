@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/field_out.h"
 
@@ -49,7 +50,7 @@ struct ServiceComponent {
 
 struct ServiceValueName {
   int32_t value;
-  const char* name;
+  std::string_view name;
 };
 
 // Dialects of the operation and error tables.

@@ -89,12 +89,11 @@ void GlobalValue(const FieldOut& out, const FieldName& name, const OperationValu
   FieldText(out, name, MakeByteView(arcs.buffer, arcs.length));
 }
 
-void OperationFields(const FieldOut& out, const OperationValue& value) {
+// `name`: the catalogue's name of a recognised local value, or nullptr.
+void OperationFields(const FieldOut& out, const OperationValue& value, const char* name) {
   if (value.form == kFormLocalValue) {
-    char digits[16];
     FieldCode(out, kFieldOpcode, 0, "local");
-    FieldCode(out, kFieldLocalValue, ValueOf(value.code),
-              value.recognised ? OperationName(value.code, digits) : nullptr);
+    FieldCode(out, kFieldLocalValue, ValueOf(value.code), name);
   } else if (value.form == kFormObjectIdentifier) {
     FieldCode(out, kFieldOpcode, 1, "global");
     GlobalValue(out, kFieldGlobalValue, value);
@@ -103,14 +102,13 @@ void OperationFields(const FieldOut& out, const OperationValue& value) {
 
 // The operation by its dialect's name and the argument or result decoded by
 // its type; an operation the tables do not have is marked undecoded.
-void ServiceOperationFields(const FieldOut& out, const RoseHeader& header, const BerCursor* contents, bool result) {
+void ServiceOperationFields(const FieldOut& out, const RoseHeader& header, const char* name,
+                            const BerCursor* contents, bool result) {
   uint8_t dialect;
   const ServiceOperation* row = nullptr;
   if (header.hasOperation && OperationDialect(header.operation, &dialect)) {
     uint32_t value = ValueOf(header.operation.code);
     row = FindServiceOperation(dialect, value);
-    char digits[16];
-    const char* name = OperationName(header.operation.code, digits);
     if (dialect == kDialectEtsi) {
       FieldCode(out, kFieldEtsiOperation, value, name);
     } else {
@@ -162,18 +160,23 @@ void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) 
     FieldCode(out, kFieldLinkedId, header.linkedId, nullptr);
   }
   const bool follows = result == kOperationFollowed || result == kOperationUnknownFollowed;
+  // The operation's name, looked up once for both of its fields.
+  char digits[kUnsignedDigitsMax + 1];
+  const char* name = header.hasOperation && header.operation.form == kFormLocalValue && header.operation.recognised
+                         ? OperationName(header.operation.code, digits)
+                         : nullptr;
   if (tag == kTagInvoke) {
-    if (header.hasOperation) OperationFields(out, header.operation);
+    if (header.hasOperation) OperationFields(out, header.operation, name);
     if (follows) FieldBytes(out, kFieldArgument, ElementOctets(*c.table, CursorElement(c)));
-    ServiceOperationFields(out, header, follows ? &c : nullptr, false);
+    ServiceOperationFields(out, header, name, follows ? &c : nullptr, false);
     return;
   }
   if (tag == kTagReturnResult) {
     if (header.hasOperation) {
       FieldPresent(out, kFieldResultElement);
-      OperationFields(out, header.operation);
+      OperationFields(out, header.operation, name);
       if (follows) FieldBytes(out, kFieldResult, ElementOctets(*c.table, CursorElement(c)));
-      ServiceOperationFields(out, header, follows ? &c : nullptr, true);
+      ServiceOperationFields(out, header, name, follows ? &c : nullptr, true);
     }
     return;
   }

@@ -3,6 +3,7 @@
 #include "q931/element_walk.h"
 #include "q931/element_table.h"
 #include "q931/q931_codes.h"
+#include "q931/q931_fields.h"
 #include "common/trace_settings.h"
 
 namespace {
@@ -47,6 +48,8 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
     TextPut(out, kElementLineStart, sizeof kElementLineStart - 1);
     if (e.isShift) {
       PrintShift(out, e.octet);
+      if (traceSettings.fieldDecode != kFieldsOff && !(e.octet & kShiftNonLocking))
+        FieldCode(ElementFieldOut(out), kFieldLockingCodeset, e.octet & kShiftCodesetMask, nullptr);
       continue;
     }
     const ElementRow* row = FindElementRow(ElementKey(e.codeset, e.identifier));

@@ -441,7 +441,7 @@ void PutSummary(const WalkCounts& counts, int argc, char** argv) {
   TextPuts(page, "</dd>\n</dl></section>\n");
 }
 
-// --expert: the call's findings as the search box finds them, in data-findings.
+// --expert: the call's findings as the search box finds them (the row's data-findings).
 void PutRowFindings(uint32_t call) {
   const FollowerStream& s = FollowedStream(expertFollower);
   if (call >= s.callsSeen || !s.call[call].firstFindingPlusOne) return;
@@ -451,9 +451,7 @@ void PutRowFindings(uint32_t call) {
     if (marks.length) TextPuts(marks, "; ");
     PutFindingMark(marks, s.finding[g - 1]);
   }
-  TextPuts(page, " data-findings=\"");
-  PutHtml(page, marks.buffer, marks.length);
-  TextChar(page, '"');
+  PutField(page, marks.buffer, marks.length);
 }
 
 void PutCallTable() {
@@ -470,35 +468,34 @@ void PutCallTable() {
     PutHtml(page, heading, static_cast<uint32_t>(std::strlen(heading)));
     TextPuts(page, "</th>");
   }
-  TextPuts(page, "</tr></thead>\n<tbody>\n");
+  TextPuts(page, "</tr></thead>\n<tbody></tbody></table></div>\n<script type=\"text/plain\" id=\"call-rows\">");
+  // The rows as records (report_page.h); the page makes the rows it shows.
   CallTable& calls = FoundCalls();
   CallRowContext row;
   for (uint32_t i = 0; i < calls.count; ++i) {
     const CallRecord& call = calls.call[i];
     if (!CallChosen(call)) continue;
-    CallResult result = ResultOf(call);
-    TextPuts(page, "<tr data-call=\"");
     PutCallKey(page, call);
-    TextPuts(page, "\" data-result=\"");
-    TextPuts(page, CallResultText(result));
-    TextPrintf(page, "\" data-i=\"%u\"", i);
+    TextChar(page, '\t');
+    TextPuts(page, CallResultText(ResultOf(call)));
+    TextChar(page, '\t');
+    TextUnsigned(page, i);
+    TextChar(page, '\t');
     if (decodeSettings.expert) PutRowFindings(i);
-    TextPuts(page, result == kCallFailed ? " class=\"failed\">" : ">");
     for (uint32_t c = 0; c < kCallTableColumns; ++c) {
       TextLine cell;
       PutCallTableCell(cell, call, c, row);
-      TextPuts(page, "<td>");
+      TextChar(page, '\t');
       if (cell.length)
-        PutHtml(page, cell.buffer, cell.length);
+        PutField(page, cell.buffer, cell.length);
       else
         TextChar(page, '-');
-      TextPuts(page, "</td>");
     }
-    TextPuts(page, "</tr>\n");
+    TextChar(page, '\n');
     NextCallRow(row, call);
     Room();
   }
-  TextPuts(page, "</tbody></table></div>\n");
+  TextPuts(page, "</script>\n");
 }
 
 void PutHead() {

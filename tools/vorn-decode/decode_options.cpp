@@ -101,34 +101,19 @@ int ApplySide(const char* value) {
 // --timer NAME=SECONDS: seconds with up to three decimals, more than 0.
 int ApplyTimer(const char* value) {
   decodeSettings.expertOptionGiven = true;
-  const char* equals = std::strchr(value, '=');
   CallTimer timer;
-  if (!equals || !TimerNamed(value, static_cast<uint32_t>(equals - value), &timer)) {
-    fprintf(stderr, "vorn-decode: --timer %s: NAME=SECONDS with NAME one of T302 T303 T304 T305 T308 T310 T313\n",
-            value);
-    return 1;
+  uint32_t ms = 0;
+  switch (ParseTimerSetting(value, &timer, &ms)) {
+    case kTimerSettingBadName:
+      fprintf(stderr, "vorn-decode: --timer %s: NAME=SECONDS with NAME one of T302 T303 T304 T305 T308 T310 T313\n",
+              value);
+      return 1;
+    case kTimerSettingBadSeconds:
+      fprintf(stderr, "vorn-decode: --timer %s: the seconds are a number above 0 (at most three decimals)\n", value);
+      return 1;
+    case kTimerSettingDone: break;
   }
-  uint64_t ms = 0;
-  uint32_t decimals = 0;
-  bool point = false, digits = false;
-  for (const char* p = equals + 1; *p; ++p) {
-    if (*p == '.' && !point) {
-      point = true;
-    } else if (*p >= '0' && *p <= '9' && (!point || decimals < 3) && ms < 100000000ull) {
-      ms = ms * 10 + static_cast<uint64_t>(*p - '0');
-      digits = true;
-      if (point) ++decimals;
-    } else {
-      digits = false;
-      break;
-    }
-  }
-  for (; decimals < 3; ++decimals) ms *= 10;
-  if (!digits || ms == 0 || ms > 0xFFFFFFFFull) {
-    fprintf(stderr, "vorn-decode: --timer %s: the seconds are a number above 0 (at most three decimals)\n", value);
-    return 1;
-  }
-  decodeSettings.expertSettings.timerMilliseconds[timer] = static_cast<uint32_t>(ms);
+  decodeSettings.expertSettings.timerMilliseconds[timer] = ms;
   return 0;
 }
 
