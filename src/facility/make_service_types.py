@@ -12,7 +12,7 @@ service_types.txt, one item a line ('#' starts a comment):
   type NAME KIND               KIND: SEQUENCE SET CHOICE SEQUENCE-OF SET-OF INTEGER ENUMERATED
                                BOOLEAN NULL OCTET-STRING OCTET-TEXT (an OCTET STRING of characters)
                                IA5String NumericString BIT-STRING
-                               OBJECT-IDENTIFIER ANY, or another type's name (an alias)
+                               OBJECT-IDENTIFIER GeneralizedTime ANY, or another type's name (an alias)
     ident [TAG] TYPE [OPTIONAL] [EXPLICIT] [key=NAME]
                                a component (of SEQUENCE-OF / SET-OF: the item, ident '-')
                                TAG: n (context), APPLICATION n, UNIVERSAL n; none: the type's own
@@ -25,17 +25,18 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KINDS = ["SEQUENCE", "SET", "CHOICE", "SEQUENCE-OF", "SET-OF", "INTEGER", "ENUMERATED", "BOOLEAN", "NULL",
-         "OCTET-STRING", "IA5String", "NumericString", "BIT-STRING", "OBJECT-IDENTIFIER", "ANY", "OCTET-TEXT"]
+         "OCTET-STRING", "IA5String", "NumericString", "BIT-STRING", "OBJECT-IDENTIFIER", "ANY", "OCTET-TEXT", "GeneralizedTime"]
 UNIVERSAL = {"SEQUENCE": 0x30, "SET": 0x31, "SEQUENCE-OF": 0x30, "SET-OF": 0x31, "INTEGER": 0x02,
              "ENUMERATED": 0x0A, "BOOLEAN": 0x01, "NULL": 0x05, "OCTET-STRING": 0x04, "IA5String": 0x16,
-             "NumericString": 0x12, "OCTET-TEXT": 0x04, "BIT-STRING": 0x03, "OBJECT-IDENTIFIER": 0x06}
+             "NumericString": 0x12, "OCTET-TEXT": 0x04, "BIT-STRING": 0x03, "OBJECT-IDENTIFIER": 0x06,
+             "GeneralizedTime": 0x18}
 CONSTRUCTED = {"SEQUENCE", "SET", "SEQUENCE-OF", "SET-OF"}
 NONE_KINDS = {"SEQUENCE", "SET", "NULL"}  # Wireshark: FT_NONE, "_element" names
 FORMS = {"SEQUENCE": "kFormNull", "SET": "kFormNull", "NULL": "kFormNull", "CHOICE": "kFormDecimal",
          "SEQUENCE-OF": "kFormDecimal", "SET-OF": "kFormDecimal", "INTEGER": "kFormSigned",
          "ENUMERATED": "kFormSigned", "BOOLEAN": "kFormBoolean", "OCTET-STRING": "kFormBytes",
          "IA5String": "kFormText", "NumericString": "kFormText", "OCTET-TEXT": "kFormText", "BIT-STRING": "kFormBytes",
-         "OBJECT-IDENTIFIER": "kFormText", "ANY": "kFormBytes"}
+         "OBJECT-IDENTIFIER": "kFormText", "ANY": "kFormBytes", "GeneralizedTime": "kFormText"}
 DIALECTS = {"etsi": 1, "qsig": 0, "q932": 2}
 ANONYMOUS = []
 
@@ -366,7 +367,8 @@ def kind_name(kind):
             "SET-OF": "kAsnSetOf", "INTEGER": "kAsnInteger", "ENUMERATED": "kAsnEnumerated",
             "BOOLEAN": "kAsnBoolean", "NULL": "kAsnNull", "OCTET-STRING": "kAsnOctetString",
             "IA5String": "kAsnText", "NumericString": "kAsnText", "OCTET-TEXT": "kAsnText", "BIT-STRING": "kAsnBitString",
-            "OBJECT-IDENTIFIER": "kAsnObjectIdentifier", "ANY": "kAsnAny"}[kind]
+            "OBJECT-IDENTIFIER": "kAsnObjectIdentifier", "ANY": "kAsnAny",
+            "GeneralizedTime": "kAsnGeneralizedTime"}[kind]
 
 
 if __name__ == "__main__":

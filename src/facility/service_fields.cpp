@@ -111,6 +111,39 @@ void ObjectIdentifier(const FieldOut& out, const BerCursor& v, const ServiceComp
   FieldText(out, c.field, MakeByteView(arcs.buffer, arcs.length));
 }
 
+// YYYYMMDDHHMMSS, a fraction after '.' or ',' and a 'Z' as
+// "YYYY-MM-DDTHH:MM:SS.fffffffffZ"; other forms (an offset from UTC, fewer
+// digits) as their characters stand.
+void GeneralizedTime(const FieldOut& out, const BerCursor& v, const ServiceComponent& c) {
+  ByteView t = CursorContent(v);
+  uint32_t digits = 0;
+  while (digits < t.size && t.data[digits] >= '0' && t.data[digits] <= '9') ++digits;
+  uint32_t end = digits;
+  uint32_t fraction = 0, fractionDigits = 0;
+  if (digits == 14 && end < t.size && (t.data[end] == '.' || t.data[end] == ',')) {
+    fraction = ++end;
+    while (end < t.size && t.data[end] >= '0' && t.data[end] <= '9') ++end;
+    fractionDigits = end - fraction;
+  }
+  if (end < t.size && t.data[end] == 'Z') ++end;
+  if (digits != 14 || end != t.size || (fraction && fractionDigits == 0)) {
+    FieldText(out, c.field, t);
+    return;
+  }
+  char text[32];
+  uint32_t n = 0;
+  static constexpr uint8_t kAfter[] = {4, 6, 8, 10, 12};  // a separator follows these digits
+  static constexpr char kSeparators[] = "--T::";
+  for (uint32_t i = 0, s = 0; i < 14; ++i) {
+    if (s < 5 && i == kAfter[s]) text[n++] = kSeparators[s++];
+    text[n++] = static_cast<char>(t.data[i]);
+  }
+  text[n++] = '.';
+  for (uint32_t i = 0; i < 9; ++i) text[n++] = i < fractionDigits ? static_cast<char>(t.data[fraction + i]) : '0';
+  text[n++] = 'Z';
+  FieldText(out, c.field, MakeByteView(reinterpret_cast<const uint8_t*>(text), n));
+}
+
 void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent& c, uint32_t hops);
 
 // The children of a SEQUENCE or SET, each by the component it matches
@@ -215,6 +248,7 @@ void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent&
       return;
     case kAsnText: FieldText(out, c.field, CursorContent(v)); return;
     case kAsnObjectIdentifier: ObjectIdentifier(out, v, c); return;
+    case kAsnGeneralizedTime: GeneralizedTime(out, v, c); return;
     case kAsnOctetString:
     case kAsnBitString: FieldBytes(out, c.field, CursorContent(v)); return;
     default: FieldBytes(out, c.field, ElementOctets(*v.table, CursorElement(v))); return;

@@ -27,6 +27,7 @@ enum AsnKind : uint8_t {
   kAsnBitString,
   kAsnObjectIdentifier,
   kAsnAny,
+  kAsnGeneralizedTime,  // shown as tshark shows an absolute time: 1997-06-21T19:45:30.000000000Z
 };
 
 struct ServiceType {
