@@ -170,6 +170,10 @@ int main(int argc, char** argv) {
             kUsage);
     return 1;
   }
+  if (settings.writeOut && settings.contextGiven) {
+    fprintf(stderr, "vorn-decode: -w writes the entries of the chosen calls, not with --context\n%s", kUsage);
+    return 1;
+  }
   if (settings.exportOptionGiven && !settings.pcapngOut) {
     fprintf(stderr, "vorn-decode: --all and --no-comments go with --pcapng OUT\n%s", kUsage);
     return 1;
