@@ -13,7 +13,7 @@
 #include "json_entries.h"
 #include "subset_capture.h"
 #include "timed_entry.h"
-#include "trace_call_state.h"
+#include "calls/trace_call_state.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool selecting = false;  // -Y, -c, -w or --number-lines: each entry is composed
 uint64_t frameNumber = 0;
 uint64_t printed = 0;
 TextOut entryText;  // an entry of -V composed before its frame number goes in
-TextOut chosen;     // the entry (a LAPD frame with its message) until the filter decides
+uint32_t chosenStart = 0;  // where the entry (a LAPD frame with its message) begins in the trace's text
 bool holding = false;
 
 // The frame's entry held for -w until its message is decoded.
@@ -37,36 +37,6 @@ uint8_t heldEntry[kMaxEntrySpan];
 ByteView heldView;
 uint32_t heldController = 0;
 uint64_t heldNanoseconds = 0;
-
-// A signalling part the reader made of the LAPD frame before it.
-bool MadeOfTheFrame(const CaptureRecord& record) {
-  return (record.linkType == kLinkTypeLinuxLapd || record.linkType == kLinkTypeLapd) &&
-         U8Or(record.entry, kEntryRecordType) == kRecordSignallingPart;
-}
-
-// -V: "Frame Number: N" as the first line under the entry's own.
-void PutFrameLine(TextOut& to, const TextOut& from, uint32_t start) {
-  const char* begin = from.buffer + start;
-  const char* end = from.buffer + from.length;
-  const char* eol = static_cast<const char*>(std::memchr(begin, '\n', static_cast<size_t>(end - begin)));
-  if (!eol) eol = end;
-  TextPut(to, begin, static_cast<uint32_t>(eol - begin));
-  TextChar(to, '\n');
-  TextRepeat(to, ' ', kFieldIndent);
-  TextPuts(to, "Frame Number: ");
-  TextUnsigned64(to, frameNumber);
-  TextPut(to, eol, static_cast<uint32_t>(end - eol));
-}
-
-// --number-lines: the frame number before the entry, right-aligned in six.
-void PutNumber(TextOut& out) {
-  char digits[24];
-  uint32_t n = 0;
-  for (uint64_t v = frameNumber; v || !n; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-  if (n < 6) TextRepeat(out, ' ', 6 - n);
-  while (n) TextChar(out, digits[--n]);
-  TextChar(out, ' ');
-}
 
 // The entry as its mode prints it, into out.
 void Compose(TextOut& out, const CaptureRecord& record) {
@@ -81,7 +51,7 @@ void Compose(TextOut& out, const CaptureRecord& record) {
   if (decodeSettings.json) {
     PrintJsonEntry(out, record, stated ? state : nullptr, frameNumber);
   } else {
-    if (decodeSettings.numberLines) PutNumber(out);
+    if (decodeSettings.numberLines) PutFrameNumber(out, frameNumber);
     PrintTimedEntry(out, record.controller, record.entry, record.nanoseconds);
     if (stated) PutCallStateLine(out, state, stateName);
   }
@@ -96,7 +66,7 @@ void ComposeNumbered(TextOut& out, const CaptureRecord& record) {
   }
   TextClear(entryText);
   Compose(entryText, record);
-  PutFrameLine(out, entryText, 0);
+  PutWithFrameLine(out, entryText.buffer, entryText.length, frameNumber);
 }
 
 void Flush() {
@@ -104,6 +74,27 @@ void Flush() {
 }
 
 }  // namespace
+
+void PutWithFrameLine(TextOut& to, const char* text, uint32_t length, uint64_t number) {
+  const char* end = text + length;
+  const char* eol = static_cast<const char*>(std::memchr(text, '\n', length));
+  if (!eol) eol = end;
+  TextPut(to, text, static_cast<uint32_t>(eol - text));
+  TextChar(to, '\n');
+  TextRepeat(to, ' ', kFieldIndent);
+  TextPuts(to, "Frame Number: ");
+  TextUnsigned64(to, number);
+  TextPut(to, eol, static_cast<uint32_t>(end - eol));
+}
+
+void PutFrameNumber(TextOut& out, uint64_t number) {
+  char digits[24];
+  uint32_t n = 0;
+  for (uint64_t v = number; v || !n; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  if (n < 6) TextRepeat(out, ' ', 6 - n);
+  while (n) TextChar(out, digits[--n]);
+  TextChar(out, ' ');
+}
 
 int TraceOutputBegin(bool follow) {
   followStates = follow;
@@ -116,7 +107,7 @@ int TraceOutputBegin(bool follow) {
 
 bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
   NoteRecordTime(record.nanoseconds);
-  if (!MadeOfTheFrame(record)) ++frameNumber;
+  if (!CaptureRecordMadeOfFrame(record)) ++frameNumber;
   // LAPD captures give each frame's message as an entry of its own.
   traceSettings.frameMessages = record.linkType == kLinkTypeTraceEntries;
   if (!selecting) {
@@ -124,17 +115,27 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
     Flush();
     return true;
   }
-  if (!holding) TextClear(chosen);
-  uint32_t start = chosen.length;
+  // The entry is composed where the trace's text is, held there (no write
+  // while it is composed) until the filter decides: taken back if it is not
+  // chosen. The text before it goes out first when the room left could run
+  // short of an entry's.
+  TextOut& out = TraceText();
+  if (!holding) {
+    if (out.length > kTextOutCapacity / 4) TraceTextFlush();
+    chosenStart = out.length;
+  }
+  uint32_t start = out.length;
+  out.file = nullptr;
   ClearJsonFields(entryFields);
   FieldMode mode = traceSettings.fieldDecode;
   // The output needs the fields only with --json (which gathers them all) or -V.
-  traceSettings.fieldDecode = EntryFilterDecodeMode(mode, true);
-  ComposeNumbered(chosen, record);
+  traceSettings.fieldDecode = EntryFilterDecodeMode(mode, !decodeSettings.json);
+  ComposeNumbered(out, record);
   traceSettings.fieldDecode = mode;
   EntryFilterDecodeEnd();
-  EntryFilterAddOwnFields(EntryOwnFields{frameNumber, record.controller, record.entry, chosen.buffer + start,
-                                         chosen.length - start});
+  EntryFilterAddOwnFields(EntryOwnFields{frameNumber, record.controller, record.entry, out.buffer + start,
+                                         out.length - start});
+  TraceText();  // writes again
   if (messageFollows) {
     EntryFilterHold();
     holding = true;
@@ -148,14 +149,14 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
   }
   bool held = holding;
   holding = false;
-  if (!EntryFilterMatches()) return true;
+  bool match = EntryFilterMatches();
+  if (!match || decodeSettings.writeOut) out.length = chosenStart;
+  if (!match) return true;
   if (decodeSettings.writeOut) {
     if (held) SubsetCaptureWrite(heldController, heldNanoseconds, heldView);
     SubsetCaptureWrite(record.controller, record.nanoseconds, record.entry);
-  } else {
-    TextPut(TraceText(), chosen.buffer, chosen.length);
-    Flush();
   }
+  Flush();
   printed += 1;
   return !decodeSettings.countLimit || printed < decodeSettings.countLimit;
 }

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "output/capture_reader.h"
+#include "common/text_out.h"
+#include "capture/capture_reader.h"
 
 // Before the first record: `follow` for the call states and findings of
 // --expert with -V or --json. Returns 0, or 1 after printing why -w cannot
@@ -21,3 +22,9 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows);
 // After the last record (failed: a file could not be read to its end).
 // Returns 0, or 1 after printing a failure of -w's output.
 int TraceOutputEnd(bool failed);
+
+// -V: the entry's text with "Frame Number: N" as the first line under its
+// own, into to.
+void PutWithFrameLine(TextOut& to, const char* text, uint32_t length, uint64_t number);
+// --number-lines: the frame number before the entry, right-aligned in six.
+void PutFrameNumber(TextOut& out, uint64_t number);
