@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "call_tracking.h"
+#include "calls/call_tracking.h"
 #include "capture_walk.h"
 #include "common/field_out.h"
 #include "common/record_types.h"
@@ -12,7 +12,7 @@
 #include "decode/trace_entry.h"
 #include "decode_options.h"
 #include "entry_filter.h"
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "pcapng_export.h"
 #include "subset_capture.h"
 #include "timed_entry.h"

@@ -10,10 +10,10 @@
 #include "decode/trace_entry.h"
 #include "decode_options.h"
 #include "entry_filter.h"
-#include "output/capture_file.h"
-#include "output/capture_reader.h"
-#include "output/output_file.h"
-#include "output/pcapng_packets.h"
+#include "capture/capture_file.h"
+#include "capture/capture_reader.h"
+#include "capture/pcapng_packets.h"
+#include "platform/output_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "common/byte_view.h"
 #include "common/text_out.h"
-#include "output/trace_items.h"
+#include "capture/trace_items.h"
 
 struct PcapngExportOptions {
   bool comments = true;      // VORN's text as each packet's comment (--no-comments: none)

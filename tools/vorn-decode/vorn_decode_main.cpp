@@ -11,16 +11,16 @@
 #include "call_trace.h"
 #include "expert_report.h"
 #include "capture_inputs.h"
-#include "common/link_types.h"
+#include "capture/link_types.h"
 #include "common/program_version.h"
 #include "common/trace_settings.h"
 #include "decode_options.h"
 #include "decode/trace_entry.h"
 #include "json_entries.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 #include "pcapng_export.h"
 #include "entry_filter.h"
-#include "trace_call_state.h"
+#include "calls/trace_call_state.h"
 #include "trace_output.h"
 #include "platform/platform.h"
 
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
   if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
   bool followStates = settings.expert;
-  if (followStates) ResetTraceCallStates();
+  if (followStates) ResetTraceCallStates(decodeSettings.expertSettings);
   if (TraceOutputBegin(followStates)) return 1;
   bool optionsEnded = false, more = true;
   int i = 0;
