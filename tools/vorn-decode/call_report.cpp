@@ -16,7 +16,7 @@
 #include "entry_time.h"
 #include "expert_report.h"
 #include "message_facts_text.h"
-#include "output/output_file.h"
+#include "platform/output_file.h"
 #include "report_pack.h"
 #include "report_page.h"
 #include "timed_entry.h"

@@ -5,7 +5,7 @@
 
 #include "capture_inputs.h"
 #include "decode_options.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 namespace {
 

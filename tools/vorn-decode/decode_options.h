@@ -11,7 +11,7 @@
 #include "call_filter.h"
 #include "call_summary.h"
 #include "entry_time.h"
-#include "expert_follower.h"
+#include "calls/expert_follower.h"
 #include "pcapng_export.h"
 
 struct DecodeSettings {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/text_out.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 // Composes the entry's object and its newline into out. The decoder state
 // runs on as for the text trace. callState: the state the message leaves its

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output/capture_file.h"
-#include "output/output_file.h"
+#include "capture/capture_file.h"
+#include "platform/output_file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "json_entries.h"
 #include "subset_capture.h"
 #include "timed_entry.h"
-#include "trace_call_state.h"
+#include "calls/trace_call_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "common/text_out.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 // Before the first record: `follow` for the call states and findings of
 // --expert with -V or --json. Returns 0, or 1 after printing why -w cannot

@@ -1,4 +1,4 @@
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -6,7 +6,7 @@
 
 #include "common/record_types.h"
 #include "decode/lapd_frame.h"
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "decode/trace_entry.h"
-#include "output/output_file.h"
+#include "platform/output_file.h"
 
 namespace {
 

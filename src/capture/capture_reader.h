@@ -29,7 +29,7 @@
 #include <cstdio>
 
 #include "common/byte_view.h"
-#include "common/link_types.h"
+#include "capture/link_types.h"
 
 constexpr uint32_t kCaptureRecordMax = 65535;  // longest pcap record data accepted
 constexpr uint32_t kCaptureBlockMax = 327680;  // longest pcapng block read whole
