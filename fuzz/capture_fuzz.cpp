@@ -10,7 +10,7 @@
 #include "common/text_out.h"
 #include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static CaptureReader reader;

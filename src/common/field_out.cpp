@@ -7,6 +7,7 @@
 JsonFields entryFields;
 uint64_t fieldLinesWritten = 0;
 bool (*jsonFieldWanted)(const char* key) = nullptr;
+uint8_t jsonFieldScopes = kScopeAll;
 
 namespace {
 

@@ -102,6 +102,25 @@ extern JsonFields entryFields;
 // field, which the tests check.
 extern uint64_t fieldLinesWritten;
 
+// Where fields come from, for leaving out the printers of fields nobody asks
+// for: a message's header, its information elements, a D-channel frame's
+// address and control fields, the records of the adapter's interfaces.
+enum FieldScope : uint8_t {
+  kScopeHeader = 1,
+  kScopeElements = 2,
+  kScopeFrame = 4,
+  kScopeRecords = 8,
+  kScopeAll = 15,
+};
+// The scopes gathered while the fields are not printed as lines as well.
+extern uint8_t jsonFieldScopes;
+
+// Whether the printers of a scope run: the fields are on, and printed as
+// lines or gathered for a scope that is wanted.
+inline bool FieldScopeOn(FieldMode mode, FieldScope scope) {
+  return mode != kFieldsOff && (FieldsAsLines(mode) || (jsonFieldScopes & scope));
+}
+
 // Only the fields this says yes to are gathered (a display filter's fields
 // when nothing else needs the rest); null: every field.
 extern bool (*jsonFieldWanted)(const char* key);

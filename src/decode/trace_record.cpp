@@ -141,14 +141,16 @@ void DecodeTraceRecord(TextOut& out, ByteView entry) {
     case kRecordDChannelSent:
     case kRecordDChannelReceived:
       PrintFrame(out, entry, type == kRecordDChannelSent ? "D-X" : "D-R");
-      if (traceSettings.fieldDecode != kFieldsOff) {
+      if (FieldScopeOn(traceSettings.fieldDecode, kScopeFrame)) {
         FieldOut fields;
         fields.mode = traceSettings.fieldDecode;
         fields.text = &out;
         fields.indent = kFrameFieldIndent;
         LapdFields(fields, SubView(entry, kEntryWord2, Word1(entry)), type == kRecordDChannelSent);
       }
-      if (traceSettings.fieldDecode != kFieldsOff && traceSettings.frameMessages) DecodeFrameMessage(out, entry);
+      if (traceSettings.frameMessages && (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader) ||
+                                          FieldScopeOn(traceSettings.fieldDecode, kScopeElements)))
+        DecodeFrameMessage(out, entry);
       break;
     case kRecordSigEvent: {
       uint16_t n = Word2(entry);

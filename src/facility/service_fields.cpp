@@ -14,7 +14,7 @@ constexpr uint32_t kErrorCount = sizeof kServiceErrors / sizeof kServiceErrors[0
 // The rows of the operation and error values below kIndexedValues per
 // dialect, found by their value at once (the first row of a value, as the
 // search through the table would find it); -1: none.
-constexpr uint32_t kDialects = 3;
+constexpr uint32_t kDialects = kServiceDialects;
 constexpr uint32_t kIndexedValues = 256;
 
 struct RowIndex {

@@ -56,7 +56,16 @@ struct ServiceValueName {
 
 // Dialects of the operation and error tables.
 // kDialectQ932: the components beside ROSE's, by their tag.
-enum ServiceDialect : uint8_t { kDialectQsig = 0, kDialectEtsi = 1, kDialectQ932 = 2 };
+// kDialectEtsiEct, kDialectEtsiMwi: the ETSI operations given by object
+// identifiers, by their last arc.
+enum ServiceDialect : uint8_t {
+  kDialectQsig = 0,
+  kDialectEtsi = 1,
+  kDialectQ932 = 2,
+  kDialectEtsiEct = 3,
+  kDialectEtsiMwi = 4,
+  kServiceDialects
+};
 
 struct ServiceOperation {
   uint8_t dialect;

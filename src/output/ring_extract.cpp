@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "output/output_file.h"
+#include "platform/output_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "common/console_line.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "output/output_failure.h"
 #include "output/trace_log.h"
 

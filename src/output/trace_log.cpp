@@ -13,7 +13,7 @@
 #include "common/trace_settings.h"
 #include "output/history_lock.h"
 #include "output/output_failure.h"
-#include "output/output_file.h"
+#include "platform/output_file.h"
 
 namespace {
 

@@ -46,6 +46,9 @@ constexpr FieldName kFieldEtsiError = {"Error", "isdn_sup.error", kFormDecimal};
 constexpr FieldName kFieldQsigOperation = {"Operation", "qsig.operation", kFormDecimal};
 constexpr FieldName kFieldQsigService = {"Service", "qsig.service", kFormDecimal};
 constexpr FieldName kFieldQsigError = {"Error", "qsig.error", kFormDecimal};
+// An operation given by an object identifier that Wireshark leaves undecoded:
+// by its catalogue name (its value alone would not tell the family).
+constexpr FieldName kFieldVornOperation = {"Operation", "vorn.isdn-sup.operation", kFormText};
 constexpr FieldName kFieldProblem = {"Problem", "q932.ros.problem", kFormDecimal};
 // The problem's value, by the kind of problem (the tag's number).
 constexpr FieldName kFieldProblemValues[] = {
@@ -70,9 +73,12 @@ const char* ComponentText(uint8_t tag) {
 
 // The dialect whose tables name the operation; false for the other families.
 bool OperationDialect(const OperationValue& value, uint8_t* dialect) {
-  if (!value.recognised || value.form != kFormLocalValue) return false;
-  if (CatalogueOf(value.code) == kCatalogueEtsi) *dialect = kDialectEtsi;
-  else if (CatalogueOf(value.code) == kCatalogueQsig) *dialect = kDialectQsig;
+  if (!value.recognised) return false;
+  uint32_t catalogue = CatalogueOf(value.code);
+  if (value.form == kFormLocalValue && catalogue == kCatalogueEtsi) *dialect = kDialectEtsi;
+  else if (value.form == kFormLocalValue && catalogue == kCatalogueQsig) *dialect = kDialectQsig;
+  else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiEct) *dialect = kDialectEtsiEct;
+  else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiMwi) *dialect = kDialectEtsiMwi;
   else return false;
   return true;
 }
@@ -111,14 +117,18 @@ void ServiceOperationFields(const FieldOut& out, const RoseHeader& header, const
     row = FindServiceOperation(dialect, value);
     if (dialect == kDialectEtsi) {
       FieldCode(out, kFieldEtsiOperation, value, name);
+    } else if (dialect != kDialectQsig) {
+      if (name) FieldText(out, kFieldVornOperation, MakeByteView(name, static_cast<uint32_t>(__builtin_strlen(name))));
     } else {
       FieldCode(out, kFieldQsigOperation, value, name);
       if (row && row->service) FieldCode(out, kFieldQsigService, row->service, nullptr);
     }
   }
-  if (!row) {
+  // Wireshark marks the operations given by object identifiers undecoded,
+  // and so do these fields, also where the rows decode them.
+  if (!row || (header.hasOperation && header.operation.form == kFormObjectIdentifier)) {
     if (header.hasOperation) FieldPresent(out, kFieldUndecoded);
-    return;
+    if (!row) return;
   }
   int16_t type = result ? row->result : row->argument;
   if (contents && type >= 0) ServiceFields(FieldsNested(out, kServiceIndent), *contents, type);
@@ -162,7 +172,7 @@ void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) 
   const bool follows = result == kOperationFollowed || result == kOperationUnknownFollowed;
   // The operation's name, looked up once for both of its fields.
   char digits[kUnsignedDigitsMax + 1];
-  const char* name = header.hasOperation && header.operation.form == kFormLocalValue && header.operation.recognised
+  const char* name = header.hasOperation && header.operation.recognised
                          ? OperationName(header.operation.code, digits)
                          : nullptr;
   if (tag == kTagInvoke) {

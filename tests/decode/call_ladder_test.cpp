@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "six_calls_capture.h"
+#include "support/report_records.h"
 
 using namespace decodetest;
 
@@ -249,11 +250,8 @@ TEST(CallLadder, PausesOnTheClockTheLinesShow) {
   ProcessResult report = RunProcess({BinaryPath("vorn-decode"), "--report", dir + "/page.html", dir + "/clocked.pcap"});
   ASSERT_EQ(report.exitCode, 0) << report.err;
   std::string page = ReadFileText(dir + "/page.html");
-  size_t at = page.find("id=\"messages\">\n");
-  ASSERT_NE(at, std::string::npos);
-  std::string block = page.substr(at + 15, page.find("</script>", at) - at - 15);
   std::vector<std::string> milliseconds;
-  for (const std::string& record : Lines(block)) {
+  for (const std::string& record : ReportMessageRecords(page)) {
     std::vector<std::string> fields;
     std::stringstream in(record);
     for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);

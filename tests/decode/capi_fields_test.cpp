@@ -21,13 +21,13 @@ Bytes Capi(uint8_t command, uint8_t sub, uint32_t address, const Bytes& paramete
 }
 
 // The field lines of one record, blanks trimmed, each ended by '|', without
-// the record's own two lines and the header's five fields.
+// the record's own two lines, its frame number and the header's five fields.
 std::string ParameterLines(const std::string& record) {
   std::istringstream in(record);
   std::string line, result;
   int n = 0;
   while (std::getline(in, line)) {
-    if (n++ < 7) continue;
+    if (n++ < 8) continue;
     result += line.substr(line.find_first_not_of(' ')) + "|";
   }
   return result;
@@ -146,7 +146,8 @@ TEST(CapiFields, OneRecordPerMessageForm) {
 TEST(CapiFields, HeaderAndIndents) {
   std::string text = DecodeText({Capi(0x04, 0x82, 0x0101, Hex("91 34"))}, {"-V"});
   std::string k48(48, ' ');
-  EXPECT_EQ(text, Line("CAPI20_GET(014) APPL 0001 0005:00000101 DISCONNECT IND\n" + std::string(46, ' ') + " 91 34\n" +
+  EXPECT_EQ(text, Line("CAPI20_GET(014) APPL 0001 0005:00000101 DISCONNECT IND\n" + std::string(23, ' ') +
+                       "Frame Number: 1\n" + std::string(46, ' ') + " 91 34\n" +
                        k48 + "Total length: 14\n" + k48 + "Application: 1\n" + k48 + "Command: DISCONNECT (0x04)\n" +
                        k48 + "Subcommand: IND (0x82)\n" + k48 + "Message number: 5\n" + k48 + "Controller: 1\n" + k48 +
                        "External equipment: No\n" + k48 + "PLCI: 0x01\n" + k48 + "NCCI: 0x0000\n" + k48 +

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 #include "pcapng_bytes.h"
 
 using namespace decodetest;

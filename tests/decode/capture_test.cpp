@@ -10,8 +10,8 @@
 #include "common/trace_settings.h"
 #include "decode/trace_entry.h"
 #include "decode_test_support.h"
-#include "output/capture_file.h"
-#include "output/capture_reader.h"
+#include "capture/capture_file.h"
+#include "capture/capture_reader.h"
 
 using namespace decodetest;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "support/hex_bytes.h"
 #include "support/run_process.h"
 #include "support/trace_entry_bytes.h"

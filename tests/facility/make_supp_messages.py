@@ -15,7 +15,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "src", "facility"))
 import make_service_types as mst  # noqa: E402
 
-PROFILES = {"etsi": 0x91, "qsig": 0x9F}
+PROFILES = {"etsi": 0x91, "qsig": 0x9F, "etsi-ect": 0x91, "etsi-mwi": 0x91}
+# The operations given by object identifiers: the identifier before the last arc.
+OID_PREFIXES = {"etsi-ect": bytes([0x04, 0x00, 0x82, 0x71, 0x01]), "etsi-mwi": bytes([0x04, 0x00, 0x85, 0x69, 0x01])}
 FAMILIES = {"isdn-sup": "etsi", "qsig": "qsig"}
 MAX_FACILITY = 250  # the Facility element's contents, one length octet
 
@@ -158,11 +160,12 @@ def main():
                 for optional in (True, False):
                     enc = Encoder(values, variant, optional)
                     body = enc.element(top)
+                    opcode = tlv(0x06, OID_PREFIXES[dialect] + bytes([value])) if dialect in OID_PREFIXES \
+                        else tlv(0x02, integer(value))
                     if slot == "arg":
-                        comp = tlv(0xA1, tlv(0x02, integer(invoke_id)) + tlv(0x02, integer(value)) + body)
+                        comp = tlv(0xA1, tlv(0x02, integer(invoke_id)) + opcode + body)
                     else:
-                        comp = tlv(0xA2, tlv(0x02, integer(invoke_id)) +
-                                   tlv(0x30, tlv(0x02, integer(value)) + body))
+                        comp = tlv(0xA2, tlv(0x02, integer(invoke_id)) + tlv(0x30, opcode + body))
                     m = message(profile, [comp])
                     if m is None:
                         continue  # too long with every optional component: the next round leaves them out

@@ -88,6 +88,14 @@ const Case kCases[] = {
      "30 1c 84 02 31 32 0a 01 01 18 13 31 39 39 37 30 36 32 31 31 39 34 35 33 30 2b 30 31 30 30",
      "MCMNewMsgArg|servedUserNr: telexPartyNumber (4)|telexPartyNumber: 12|specificMessageType: speech (1)"
      "|timestamp: 19970621194530+0100|"},
+    // ETSI operations given by object identifiers, under VORN's own names.
+    {"ETSI transfer information, restricted number", kDialectEtsiEct, 5, "30 0b 0a 01 00 a3 06 88 04 36 32 32 39",
+     "EctInformArg|callStatus: alerting (0)|redirectionNumber: presentationRestrictedNumber (3)"
+     "|presentationRestrictedNumber: nationalStandardPartyNumber (8)|nationalStandardPartyNumber: 6229|"},
+    {"ETSI message waiting indication", kDialectEtsiMwi, 3,
+     "30 12 a2 03 0a 01 01 a3 03 02 01 07 a6 08 30 06 02 01 62 0a 01 00",
+     "MWIIndicateArg|basicService: speech (1)|numberOfMessages: 7|messageId|messageRef: 98"
+     "|status: addedMessage (0)|"},
 };
 
 TEST(ServiceFields, ArgumentsByTheirTypes) {

@@ -15,14 +15,15 @@ Bytes SigEntry(const Bytes& message) {
   return Entry(kRecordSignallingPart, 0, U16(1) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
 }
 
-// The lines of one record below its first two (the SIG line and the header
-// line), with their leading blanks and the header's fields left out.
+// The lines of one record below its first three (the SIG line, its frame
+// number and the header line), with their leading blanks and the header's
+// fields left out.
 std::string FieldLines(const std::string& record) {
   std::istringstream in(record);
   std::string line, result;
   int n = 0;
   while (std::getline(in, line)) {
-    if (n++ < 2) continue;
+    if (n++ < 3) continue;
     if (line.compare(0, 23, std::string(23, ' ')) == 0 && line.compare(0, 24, std::string(24, ' ')) != 0) continue;
     size_t start = line.find_first_not_of(' ');
     result += (start == std::string::npos ? "" : line.substr(start)) + "|";
@@ -133,7 +134,8 @@ TEST(Q931FieldLines, EveryElementForm) {
 // The header's fields stand under the header line, two blanks deeper.
 TEST(Q931FieldLines, HeaderFields) {
   std::string text = DecodeText({SigEntry(Hex("08 02 80 01 4d"))}, {"-V"});
-  EXPECT_EQ(text, Line("SIG-R(005) 08 02 80 01 4D\n" + Indent21() + "Q.931  CR8001 REL\n" + std::string(23, ' ') +
+  EXPECT_EQ(text, Line("SIG-R(005) 08 02 80 01 4D\n" + std::string(23, ' ') + "Frame Number: 1\n" + Indent21() +
+                       "Q.931  CR8001 REL\n" + std::string(23, ' ') +
                        "Protocol discriminator: Q.931 (0x08)\n" + std::string(23, ' ') + "Call reference length: 2\n" +
                        std::string(23, ' ') + "Call reference flag: Message sent to originating side\n" +
                        std::string(23, ' ') + "Call reference: 00 01\n" + std::string(23, ' ') +

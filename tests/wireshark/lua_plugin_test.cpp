@@ -14,7 +14,7 @@
 
 #include "adapter/selected_adapters.h"
 #include "common/trace_settings.h"
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "output/trace_capture_hook.h"
 #include "support/idisim_run.h"
 #include "support/run_process.h"

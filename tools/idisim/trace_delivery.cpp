@@ -17,7 +17,7 @@
 
 #include "common/record_types.h"
 #include "management.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 namespace {
 

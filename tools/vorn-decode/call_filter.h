@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 
 constexpr uint32_t kFilterDigitsMax = 32;
 constexpr uint32_t kContextMax = 1000;

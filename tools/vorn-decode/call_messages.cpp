@@ -1,9 +1,9 @@
 #include "call_messages.h"
 
-#include "call_tracking.h"
+#include "calls/call_tracking.h"
 #include "decode/lapd_frame.h"
 #include "decode_options.h"
-#include "expert_follower.h"
+#include "calls/expert_follower.h"
 
 namespace {
 

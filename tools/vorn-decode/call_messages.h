@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "call_table.h"
-#include "call_tracking.h"
+#include "calls/call_table.h"
+#include "calls/call_tracking.h"
 #include "capture_walk.h"
-#include "expert_follower.h"
+#include "calls/expert_follower.h"
 
 // The first pass (facility operations read). Returns 0, or 1 after a fault.
 // It holds the first kCallsMax calls; with a tally given, the tally tracks

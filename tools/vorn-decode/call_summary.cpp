@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 #include "call_text.h"
-#include "call_tracking.h"
+#include "calls/call_tracking.h"
 #include "capture_inputs.h"
 #include "capture_walk.h"
 #include "common/hex_dump.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 #include "common/text_out.h"
 
 enum CallSummaryFormat { kCallSummaryTable, kCallSummaryCsv, kCallSummaryJson };

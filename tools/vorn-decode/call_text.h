@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 #include "common/text_out.h"
 
 // Digits as they stand, with any byte that is not printable shown as '?'.

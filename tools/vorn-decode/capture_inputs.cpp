@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "decode_options.h"
-#include "output/output_file.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // standard input in a temporary file first.
 #pragma once
 
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 // Copies what standard input holds into a temporary file that every later
 // OpenCaptureInput of "-" reads from its start. Returns 0, or 1 after

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "output/trace_items.h"
+#include "capture/trace_items.h"
 
 // Returns 0 to go on, nonzero to stop the walk with that status.
 using WalkVisitor = int (*)(const WalkedItem& item, void* context);

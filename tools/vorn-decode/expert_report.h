@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 #include "common/text_out.h"
-#include "expert_follower.h"
+#include "calls/expert_follower.h"
 
 // Prints the findings of the files named in argv. Returns the exit code.
 int RunExpert(int argc, char** argv);

@@ -6,9 +6,12 @@
 #pragma once
 
 #include "common/text_out.h"
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 // Composes the entry's object and its newline into out. The decoder state
 // runs on as for the text trace. callState: the state the message leaves its
 // call in ("U10"), shown as vorn.call_state, or null.
-void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState = nullptr);
+// frameNumber: the record's number in the input (frame.number, as Wireshark
+// numbers it), 0 for none.
+void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState = nullptr,
+                    uint64_t frameNumber = 0);

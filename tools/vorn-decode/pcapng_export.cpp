@@ -7,9 +7,9 @@
 #include "decode_options.h"
 #include "common/text_out.h"
 #include "decode/trace_entry.h"
-#include "output/capture_file.h"
-#include "output/output_file.h"
-#include "output/pcapng_packets.h"
+#include "capture/capture_file.h"
+#include "platform/output_file.h"
+#include "capture/pcapng_packets.h"
 
 namespace {
 

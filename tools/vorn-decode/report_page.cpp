@@ -61,7 +61,7 @@ const char kReportScript[] = R"js(
   var body = table.tBodies[0];
   var ladder = document.getElementById('ladder');
   var shown = document.getElementById('lines');
-  var records = null, used = null, byCall = null, chosen = null, selected = -1;
+  var packs = null, unpacked = [], chosen = null, selected = -1;
 
   function unescape(s) { return s.indexOf('&') < 0 ? s : s.replace(/&lt;/g, '<').replace(/&amp;/g, '&'); }
 
@@ -74,7 +74,7 @@ const char kReportScript[] = R"js(
     var f = rowFields[i];
     if (!f) {
       f = rowRecords[i].split('\t');
-      for (var k = 3; k < f.length; k++) f[k] = unescape(f[k]);
+      for (var k = 5; k < f.length; k++) f[k] = unescape(f[k]);
       rowFields[i] = f;
     }
     return f;
@@ -93,7 +93,7 @@ const char kReportScript[] = R"js(
     var t = rowTexts[i];
     if (t === undefined) {
       var f = fieldsOf(i);
-      t = rowTexts[i] = (f.slice(4).join('') + ' ' + f[3]).toLowerCase();
+      t = rowTexts[i] = (f.slice(6).join('') + ' ' + f[5]).toLowerCase();
     }
     return t;
   }
@@ -110,10 +110,10 @@ const char kReportScript[] = R"js(
     row.setAttribute('data-call', f[0]);
     row.setAttribute('data-result', f[1]);
     row.setAttribute('data-i', f[2]);
-    if (f[3]) row.setAttribute('data-findings', f[3]);
+    if (f[5]) row.setAttribute('data-findings', f[5]);
     row.className = (failedRow(i) ? 'failed ' : '') + 'shown' + (i === selected ? ' selected' : '');
     row.vornRow = i;
-    for (var c = 4; c < f.length; c++) {
+    for (var c = 6; c < f.length; c++) {
       var cellOf = document.createElement('td');
       cellOf.textContent = f[c];
       row.appendChild(cellOf);
@@ -172,7 +172,7 @@ const char kReportScript[] = R"js(
   // "Ctrl 1: CR 0012 out, 330 -> 0301112233, B6, ok, cause 16 Normal call
   // clearing, ETSIaOCDChargingUnit": what is not known is left out.
   function cell(f, name) {
-    var t = column[name] === undefined ? '' : f[4 + column[name]] || '';
+    var t = column[name] === undefined ? '' : f[6 + column[name]] || '';
     return t === '-' ? '' : t;
   }
   function ladderTitle(i) {
@@ -188,27 +188,50 @@ const char kReportScript[] = R"js(
     return 'Ctrl ' + key[0] + ': ' + parts.join(', ');
   }
 
-  // The records are split and indexed by call once, when a call is first chosen.
-  function load() {
-    if (records) return;
-    records = document.getElementById('messages').textContent.split('\n');
-    used = document.getElementById('lines-used').textContent.split('\n');
-    byCall = Object.create(null);
-    for (var i = 0; i < records.length; i++) {
-      var r = records[i];
-      if (!r) continue;
-      var c = r.slice(0, r.indexOf('\t'));
-      (byCall[c] || (byCall[c] = [])).push(i);
+  // The message records stay packed until a ladder needs a block of them;
+  // each block is unpacked once (report_pack.h).
+  var digit = new Uint8Array(128);
+  '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_'.split('').forEach(function (d, v) {
+    digit[d.charCodeAt(0)] = v;
+  });
+  function unpack(p) {
+    var s = p.textContent, out = new Uint16Array(+p.getAttribute('data-n')), o = 0;
+    for (var i = 0; i < s.length && o < out.length; i++) {
+      var c = s.charCodeAt(i);
+      if (c !== 126) { out[o++] = c; continue; }
+      var l = s.charCodeAt(++i);
+      if (l === 33) { out[o++] = 126; continue; }
+      var n = digit[l & 127] + 6, d = (digit[s.charCodeAt(i + 1) & 127] << 12 | digit[s.charCodeAt(i + 2) & 127] << 6 |
+        digit[s.charCodeAt(i + 3) & 127]) + 1;
+      i += 3;
+      if (n > out.length - o) n = out.length - o;
+      for (var k = 0; k < n; k++, o++) out[o] = o >= d ? out[o - d] : 32;
     }
+    var parts = [];
+    for (var at = 0; at < o; at += 8192) parts.push(String.fromCharCode.apply(null, out.subarray(at, Math.min(o, at + 8192))));
+    return parts.join('').split('\n');
   }
+  function block(k) {
+    if (!packs) packs = document.querySelectorAll('script.pack');
+    if (!unpacked[k]) unpacked[k] = k < packs.length ? unpack(packs[k]) : [];
+    return unpacked[k];
+  }
+  // The call's records: block and place of each, from the blocks its row names.
+  function recordsOf(i) {
+    var f = fieldsOf(i), list = [];
+    if (f[3] === '') return list;
+    var prefix = f[2] + '\t';
+    for (var k = +f[3]; k <= +f[4]; k++) {
+      var b = block(k);
+      for (var j = 0; j < b.length; j++) if (b[j].lastIndexOf(prefix, 0) === 0) list.push([k, j]);
+    }
+    return list;
+  }
+  function record(at) { return unpacked[at[0]][at[1]].split('\t'); }
 
   function decodedLines(f) {
-    var out = [unescape(f[10])];
-    for (var k = 11; k < f.length; k++) {
-      var t = f[k];
-      if (t.charAt(0) === '#' && t.charAt(1) !== '#') out.push(unescape(used[parseInt(t.slice(1), 36)]));
-      else out.push(unescape(t.charAt(0) === '#' ? t.slice(1) : t));
-    }
+    var out = [];
+    for (var k = 10; k < f.length; k++) out.push(unescape(f[k]));
     return out.join('\n');
   }
 
@@ -218,16 +241,15 @@ const char kReportScript[] = R"js(
   }
 
   function draw(i) {
-    load();
     var row = selectedRow();
     if (row) row.classList.remove('selected');
     selected = i;
     row = selectedRow();
     if (row) row.classList.add('selected');
-    var list = byCall[fieldsOf(i)[2]] || [];
+    var list = recordsOf(i);
     var A = 190, N = 540, y = 56, prev = -1, parts = [], far = ladder.getAttribute('data-far') || 'network';
     for (var j = 0; j < list.length; j++) {
-      var f = records[list[j]].split('\t');
+      var f = record(list[j]);
       var ms = +f[3];
       if (prev >= 0 && ms - prev > 5000) {
         parts.push('<g class="gap"><rect x="' + (A - 30) + '" y="' + (y - 26) + '" width="' + (N - A + 60) +
@@ -238,7 +260,7 @@ const char kReportScript[] = R"js(
       var out = f[1] === 'o';
       var x1 = out ? A : N, x2 = out ? N - 4 : A + 4;
       var g = '<g class="msg' + (f[6] === 'f' ? ' failed' : '') + '" data-type="' + f[2] + '" data-dir="' +
-        (out ? 'out' : 'in') + '" data-m="' + list[j] + '">' +
+        (out ? 'out' : 'in') + '" data-m="' + list[j].join(':') + '">' +
         '<rect class="hit" x="0" y="' + (y - 22) + '" width="' + (N + 340) + '" height="34"/>' +
         text('t', 8, y + 4, f[4]) +
         '<line x1="' + x1 + '" y1="' + y + '" x2="' + x2 + '" y2="' + y + '" marker-end="url(#head)"/>' +
@@ -273,7 +295,7 @@ const char kReportScript[] = R"js(
     if (chosen) chosen.classList.remove('chosen');
     chosen = g;
     g.classList.add('chosen');
-    shown.textContent = decodedLines(records[+g.getAttribute('data-m')].split('\t'));
+    shown.textContent = decodedLines(record(g.getAttribute('data-m').split(':')));
   }
 
   body.addEventListener('click', function (e) {
@@ -314,7 +336,7 @@ const char kReportScript[] = R"js(
     for (var h = 0; h < heads.length; h++) heads[h].removeAttribute('data-sort');
     th.setAttribute('data-sort', up ? 'up' : 'down');
     // Equal cells keep the order they had.
-    var keys = order.map(function (i) { return fieldsOf(i)[4 + sortColumn]; });
+    var keys = order.map(function (i) { return fieldsOf(i)[6 + sortColumn]; });
     var at = order.map(function (i, k) { return k; });
     at.sort(function (a, b) { return (up ? 1 : -1) * collator.compare(keys[a], keys[b]) || a - b; });
     var before = order;

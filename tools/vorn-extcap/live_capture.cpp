@@ -17,10 +17,10 @@
 #include "frame/quit_watch.h"
 #include "management/indication_handler.h"
 #include "management/session_lifecycle.h"
-#include "output/output_file.h"
-#include "output/pcapng_packets.h"
+#include "platform/output_file.h"
+#include "capture/pcapng_packets.h"
 #include "output/print_trace_entry.h"
-#include "output/trace_items.h"
+#include "capture/trace_items.h"
 #include "platform/platform.h"
 
 namespace {

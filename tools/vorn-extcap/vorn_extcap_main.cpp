@@ -11,7 +11,7 @@
 #include "common/program_version.h"
 #include "extcap_arguments.h"
 #include "live_capture.h"
-#include "output/pcapng_writer.h"
+#include "capture/pcapng_writer.h"
 #include "platform/driver_transport.h"
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "lapd_resend.h"
+#include "calls/lapd_resend.h"
 
 #include "decode/lapd_frame.h"
 

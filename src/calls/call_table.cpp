@@ -1,4 +1,4 @@
-#include "call_table.h"
+#include "calls/call_table.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "call_table.h"
-#include "capture_walk.h"
-#include "lapd_resend.h"
+#include "calls/call_table.h"
+#include "capture/trace_items.h"
+#include "calls/lapd_resend.h"
 
 struct CallTracking {
   CallTable messages;

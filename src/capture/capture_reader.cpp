@@ -1,4 +1,4 @@
-#include "output/capture_reader.h"
+#include "capture/capture_reader.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -6,7 +6,7 @@
 
 #include "common/record_types.h"
 #include "decode/lapd_frame.h"
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -712,4 +712,9 @@ void CaptureReaderClose(CaptureReader& reader) {
   reader.file = nullptr;
   reader.ownsFile = false;
   reader.beforeWait = nullptr;
+}
+
+bool CaptureRecordMadeOfFrame(const CaptureRecord& record) {
+  return (record.linkType == kLinkTypeLinuxLapd || record.linkType == kLinkTypeLapd) &&
+         U8Or(record.entry, kEntryRecordType) == kRecordSignallingPart;
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "capture_walk.h"
+#include "capture/trace_items.h"
 #include "decode/signalling_facts.h"
 
 // The calls held at once. A call whose clearing is complete (RELEASE

@@ -1,4 +1,4 @@
-#include "output/trace_items.h"
+#include "capture/trace_items.h"
 
 #include "common/record_types.h"
 

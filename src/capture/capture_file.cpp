@@ -1,4 +1,4 @@
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "decode/trace_entry.h"
-#include "output/output_file.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ FILE* captureFile = nullptr;
 // program runs its exit path.
 std::mutex& writeMutex = *new std::mutex;
 int captureError = 0;
-uint8_t record[kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan];
+uint8_t record[kCaptureRecordMaxSize];
+static_assert(kCaptureRecordMaxSize == kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan);
 
 void PutU16(uint8_t* at, uint32_t value) {
   at[0] = static_cast<uint8_t>(value);
@@ -42,13 +43,8 @@ int CaptureOpen(const char* path) {
   int openError = 0;
   captureFile = OpenOutputStream(path, "wb", &openError);
   if (!captureFile) return openError;
-  uint8_t header[kCaptureFileHeaderSize] = {};
-  PutU32(header, kCaptureMagic);
-  PutU16(header + 4, 2);
-  PutU16(header + 6, 4);
-  // thiszone and sigfigs stay 0.
-  PutU32(header + 16, kCaptureSnapLength);
-  PutU32(header + 20, kCaptureLinkType);
+  uint8_t header[kCaptureFileHeaderSize];
+  CaptureFormatFileHeader(header);
   int error = WriteAll(header, sizeof header);
   if (error) {
     fclose(captureFile);
@@ -68,18 +64,34 @@ int CaptureWriteRecordAt(uint32_t controller, uint16_t note, ByteView entry, uin
   if (!captureFile) return 0;
   std::lock_guard<std::mutex> hold(writeMutex);
   if (captureError) return captureError;
+  uint32_t n = CaptureFormatRecord(record, controller, note, entry, seconds, microseconds);
+  captureError = WriteAll(record, n);
+  return captureError;
+}
+
+void CaptureFormatFileHeader(uint8_t (&header)[kCaptureFileHeaderSize]) {
+  std::memset(header, 0, sizeof header);
+  PutU32(header, kCaptureMagic);
+  PutU16(header + 4, 2);
+  PutU16(header + 6, 4);
+  // thiszone and sigfigs stay 0.
+  PutU32(header + 16, kCaptureSnapLength);
+  PutU32(header + 20, kCaptureLinkType);
+}
+
+uint32_t CaptureFormatRecord(uint8_t (&out)[kCaptureRecordMaxSize], uint32_t controller, uint16_t note,
+                             ByteView entry, uint32_t seconds, uint32_t microseconds) {
   uint32_t span = TraceEntrySpan(entry);
   ByteView stored = SubView(entry, 0, span);
   uint32_t length = kCaptureEntryHeaderSize + stored.size;
-  PutU32(record, seconds);
-  PutU32(record + 4, microseconds);
-  PutU32(record + 8, length);
-  PutU32(record + 12, length);
-  PutU16(record + 16, controller & 0xFFFF);
-  PutU16(record + 16 + kCaptureNoteOffset, note);
-  if (stored.size) std::memcpy(record + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
-  captureError = WriteAll(record, kCaptureRecordHeaderSize + length);
-  return captureError;
+  PutU32(out, seconds);
+  PutU32(out + 4, microseconds);
+  PutU32(out + 8, length);
+  PutU32(out + 12, length);
+  PutU16(out + 16, controller & 0xFFFF);
+  PutU16(out + 16 + kCaptureNoteOffset, note);
+  if (stored.size) std::memcpy(out + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
+  return kCaptureRecordHeaderSize + length;
 }
 
 int CaptureWriteEntryAt(uint32_t controller, ByteView entry, uint32_t seconds, uint32_t microseconds) {

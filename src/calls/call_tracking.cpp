@@ -1,4 +1,4 @@
-#include "call_tracking.h"
+#include "calls/call_tracking.h"
 
 #include "decode/lapd_frame.h"
 #include "decode/signalling_facts.h"

@@ -1,9 +1,9 @@
-#include "output/pcapng_packets.h"
+#include "capture/pcapng_packets.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 
 namespace {
 

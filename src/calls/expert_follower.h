@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "call_tracking.h"
+#include "calls/call_tracking.h"
 #include "q931/call_rules.h"
-#include "timer_queue.h"
+#include "calls/timer_queue.h"
 
 enum FindingCode : uint8_t {
   kFindingNoAnswer,

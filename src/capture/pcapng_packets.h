@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "common/byte_view.h"
-#include "output/pcapng_writer.h"
-#include "output/trace_items.h"
+#include "capture/pcapng_writer.h"
+#include "capture/trace_items.h"
 
 struct PcapngInterfaceKey {
   uint32_t controller;

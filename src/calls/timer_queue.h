@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 
 struct TimerEntry {
   uint64_t deadline = 0;  // capture time of the expiry

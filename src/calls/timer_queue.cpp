@@ -1,4 +1,4 @@
-#include "timer_queue.h"
+#include "calls/timer_queue.h"
 
 namespace {
 

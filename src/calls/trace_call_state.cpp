@@ -1,9 +1,8 @@
-#include "trace_call_state.h"
+#include "calls/trace_call_state.h"
 
-#include "call_tracking.h"
-#include "decode_options.h"
-#include "expert_follower.h"
-#include "output/trace_items.h"
+#include "calls/call_tracking.h"
+#include "calls/expert_follower.h"
+#include "capture/trace_items.h"
 
 namespace {
 
@@ -12,11 +11,11 @@ WalkCounts counts;
 
 }  // namespace
 
-void ResetTraceCallStates() {
+void ResetTraceCallStates(const ExpertSettings& settings) {
   ResetTraceItems(items);
   counts = WalkCounts{};
   ResetCallTracking(firstPassCalls, false);
-  ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
+  ResetExpertFollower(expertFollower, firstPassCalls, settings);
 }
 
 bool FollowRecordCallState(const CaptureRecord& record, char (&text)[4], const char** name) {
@@ -31,7 +30,7 @@ bool FollowRecordCallState(const CaptureRecord& record, char (&text)[4], const c
   if (i == 0 || i > s.callsSeen) return false;
   uint8_t state = s.call[i - 1].state;
   if (state == kStateUnknown || state > 99) return false;
-  text[0] = decodeSettings.expertSettings.adapterRole == kRoleNetwork ? 'N' : 'U';
+  text[0] = expertFollower.settings.adapterRole == kRoleNetwork ? 'N' : 'U';
   text[1] = state >= 10 ? static_cast<char>('0' + state / 10) : static_cast<char>('0' + state);
   text[2] = state >= 10 ? static_cast<char>('0' + state % 10) : 0;
   text[3] = 0;

@@ -1,4 +1,4 @@
-#include "output/pcapng_writer.h"
+#include "capture/pcapng_writer.h"
 
 #include <cerrno>
 #include <cstdio>

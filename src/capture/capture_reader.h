@@ -29,7 +29,7 @@
 #include <cstdio>
 
 #include "common/byte_view.h"
-#include "common/link_types.h"
+#include "capture/link_types.h"
 
 constexpr uint32_t kCaptureRecordMax = 65535;  // longest pcap record data accepted
 constexpr uint32_t kCaptureBlockMax = 327680;  // longest pcapng block read whole
@@ -111,6 +111,11 @@ int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* f
 int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault);
 
 void CaptureReaderClose(CaptureReader& reader);
+
+// Whether the record is the signalling part the reader made of the LAPD
+// frame before it (the frame's message): Wireshark counts the two as one
+// frame.
+bool CaptureRecordMadeOfFrame(const CaptureRecord& record);
 
 // What runs before a read of standard input that may wait for more bytes.
 inline void CaptureReaderOnWait(CaptureReader& reader, void (*beforeWait)()) { reader.beforeWait = beforeWait; }

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "common/byte_view.h"
-#include "common/link_types.h"
+#include "capture/link_types.h"
 
 constexpr uint32_t kPcapngInterfacesMax = 256;
 constexpr uint32_t kPcapngPacketMax = 65536;  // bytes of one packet, header parts included

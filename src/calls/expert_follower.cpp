@@ -1,9 +1,9 @@
-#include "expert_follower.h"
+#include "calls/expert_follower.h"
 
 #include "common/record_types.h"
 #include "decode/interface_names.h"
 #include "decode/lapd_frame.h"
-#include "output/capture_file.h"
+#include "capture/capture_file.h"
 #include "q931/q931_codes.h"
 
 constinit ExpertFollower expertFollower;  // zero-filled at start, no constructor run
