@@ -7,7 +7,7 @@
 #include "decode/trace_entry.h"
 #include "decode_options.h"
 #include "entry_time.h"
-#include "finding_text.h"
+#include "calls/finding_text.h"
 #include "q931/cause_field.h"
 #include "q931/cause_texts.h"
 #include "q931/element_table.h"

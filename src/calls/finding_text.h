@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "call_table.h"
+#include "calls/call_table.h"
 #include "common/text_out.h"
-#include "expert_follower.h"
+#include "calls/expert_follower.h"
 
 struct FindingTextContext {
   const CallTable* calls = nullptr;          // the table the findings' calls are in

@@ -1,4 +1,4 @@
-#include "finding_text.h"
+#include "calls/finding_text.h"
 
 #include "q931/cause_field.h"
 #include "q931/cause_texts.h"
