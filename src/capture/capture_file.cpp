@@ -6,6 +6,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "common/byte_put.h"
 #include "decode/trace_entry.h"
 #include "platform/output_file.h"
 
@@ -17,16 +18,6 @@ FILE* captureFile = nullptr;
 std::mutex& writeMutex = *new std::mutex;
 int captureError = 0;
 uint8_t record[kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan];
-
-void PutU16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32(uint8_t* at, uint32_t value) {
-  PutU16(at, value & 0xFFFF);
-  PutU16(at + 2, value >> 16);
-}
 
 int WriteAll(const uint8_t* data, size_t n) {
   errno = 0;
@@ -43,12 +34,12 @@ int CaptureOpen(const char* path) {
   captureFile = OpenOutputStream(path, "wb", &openError);
   if (!captureFile) return openError;
   uint8_t header[kCaptureFileHeaderSize] = {};
-  PutU32(header, kCaptureMagic);
-  PutU16(header + 4, 2);
-  PutU16(header + 6, 4);
+  PutU32LE(header, kCaptureMagic);
+  PutU16LE(header + 4, 2);
+  PutU16LE(header + 6, 4);
   // thiszone and sigfigs stay 0.
-  PutU32(header + 16, kCaptureSnapLength);
-  PutU32(header + 20, kCaptureLinkType);
+  PutU32LE(header + 16, kCaptureSnapLength);
+  PutU32LE(header + 20, kCaptureLinkType);
   int error = WriteAll(header, sizeof header);
   if (error) {
     fclose(captureFile);
@@ -71,12 +62,12 @@ int CaptureWriteRecordAt(uint32_t controller, uint16_t note, ByteView entry, uin
   uint32_t span = TraceEntrySpan(entry);
   ByteView stored = SubView(entry, 0, span);
   uint32_t length = kCaptureEntryHeaderSize + stored.size;
-  PutU32(record, seconds);
-  PutU32(record + 4, microseconds);
-  PutU32(record + 8, length);
-  PutU32(record + 12, length);
-  PutU16(record + 16, controller & 0xFFFF);
-  PutU16(record + 16 + kCaptureNoteOffset, note);
+  PutU32LE(record, seconds);
+  PutU32LE(record + 4, microseconds);
+  PutU32LE(record + 8, length);
+  PutU32LE(record + 12, length);
+  PutU16LE(record + 16, controller & 0xFFFF);
+  PutU16LE(record + 16 + kCaptureNoteOffset, note);
   if (stored.size) std::memcpy(record + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
   captureError = WriteAll(record, kCaptureRecordHeaderSize + length);
   return captureError;
