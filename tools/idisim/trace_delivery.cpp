@@ -69,7 +69,7 @@ bool DeliverTraceEntry(MgmtAdapter& a, const std::vector<uint8_t>& original, boo
     }
   }
   std::vector<uint8_t> indication(8, 0);
-  indication[0] = kIndTrace;
+  indication[0] = kManTraceInd;
   indication[6] = static_cast<uint8_t>(a.handle);
   indication[7] = static_cast<uint8_t>(a.handle >> 8);
   indication.insert(indication.end(), entry.begin(), entry.end());
