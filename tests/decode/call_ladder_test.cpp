@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "six_calls_capture.h"
+#include "support/text_lines.h"
 
 using namespace decodetest;
 
@@ -25,17 +26,10 @@ struct LadderRun {
   }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The blocks of a ladder: the lines of each call, the header first.
 std::vector<std::vector<std::string>> Blocks(const std::string& text) {
   std::vector<std::vector<std::string>> blocks(1);
-  for (const std::string& line : Lines(text)) {
+  for (const std::string& line : SplitLines(text)) {
     if (line.empty()) {
       blocks.emplace_back();
       continue;
@@ -49,7 +43,7 @@ TEST(CallLadder, OneBlockPerCallWithItsArrowsInOrder) {
   LadderRun run;
   ProcessResult r = run.Run({});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const std::string& line : Lines(r.out)) EXPECT_LE(line.size(), 80u) << line;
+  for (const std::string& line : SplitLines(r.out)) EXPECT_LE(line.size(), 80u) << line;
   std::vector<std::vector<std::string>> blocks = Blocks(r.out);
   const std::vector<SixCallsCall>& calls = SixCallsCalls();
   ASSERT_EQ(blocks.size(), calls.size() + 1) << r.out;
@@ -219,7 +213,7 @@ ProcessResult LadderOf(const Bytes& capture, const std::vector<std::string>& arg
 
 std::vector<std::string> Breaks(const std::string& text) {
   std::vector<std::string> breaks;
-  for (const std::string& line : Lines(text))
+  for (const std::string& line : SplitLines(text))
     if (line.find('~') != std::string::npos) breaks.push_back(line);
   return breaks;
 }
@@ -254,7 +248,7 @@ TEST(CallLadder, PausesOnTheClockTheLinesShow) {
   ASSERT_NE(at, std::string::npos);
   std::string block = page.substr(at + 15, page.find("</script>", at) - at - 15);
   std::vector<std::string> milliseconds;
-  for (const std::string& record : Lines(block)) {
+  for (const std::string& record : SplitLines(block)) {
     std::vector<std::string> fields;
     std::stringstream in(record);
     for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
@@ -288,7 +282,7 @@ TEST(CallLadder, SideNamesTheFarLane) {
   ProcessResult network = run.Run({"--side=network"});
   ASSERT_EQ(network.exitCode, 0) << network.err;
   int lanes = 0;
-  for (const std::string& line : Lines(network.out)) {
+  for (const std::string& line : SplitLines(network.out)) {
     EXPECT_EQ(line.find("network"), std::string::npos) << line;
     lanes += line == "              adapter             user";
   }
