@@ -149,12 +149,11 @@ void PutLine(const FieldOut& out, std::string_view label, const char* text, size
       p[n++] = ' ';
       p[n++] = '(';
     }
-    static constexpr char kHexDigits[] = "0123456789abcdef";
     uint32_t digits = form == kFormHex8 ? 2 : form == kFormHex16 ? 4 : form == kFormHex32 ? 8 : 0;
     if (digits) {
       p[n++] = '0';
       p[n++] = 'x';
-      for (uint32_t i = digits; i-- > 0;) p[n++] = kHexDigits[(value >> (4 * i)) & 0x0F];
+      for (uint32_t i = digits; i-- > 0;) p[n++] = kHexLowerDigits[(value >> (4 * i)) & 0x0F];
     } else {
       if (form == kFormSigned && static_cast<int32_t>(value) < 0) {
         p[n++] = '-';
