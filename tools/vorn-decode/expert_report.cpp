@@ -7,7 +7,7 @@
 #include "decode/trace_entry.h"
 #include "decode_options.h"
 #include "entry_time.h"
-#include "q931/cause_field.h"
+#include "q931/cause_reader.h"
 #include "q931/cause_texts.h"
 #include "q931/element_table.h"
 #include "q931/field_texts.h"
