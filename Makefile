@@ -50,9 +50,11 @@ tsan:
 	+@cmake --build build-tsan $(BUILD_JOBS)
 	cd build-tsan && ctest --output-on-failure -j $(JOBS)
 
-# Line and branch coverage of src/ per file, from the suite without the
+# Line and branch coverage of src/ and tools/ per file, from the suite without the
 # Windows runs, in build-coverage/: a map of what no test reaches, not a goal.
 # build-coverage/coverage/index.html shows each file's lines and branches.
+# A process that ends through _exit (the quit watch's end, fatal ends) writes
+# no counts: what only such runs reach shows as not reached.
 COVERAGE_FLAGS = --coverage -O0 -fno-inline
 coverage:
 	@cmake -S . -B build-coverage -DCMAKE_BUILD_TYPE=Debug -DVORN_WINDOWS_TESTS=OFF \
@@ -61,10 +63,10 @@ coverage:
 	@find build-coverage -name '*.gcda' -delete
 	-cd build-coverage && ctest -j $(JOBS) -LE windows >ctest.log 2>&1; tail -3 ctest.log
 	@find build-coverage/CMakeFiles -path '*CompilerId*' -name '*.gcda' -delete; mkdir -p build-coverage/coverage
-	gcovr -r . --object-directory build-coverage --filter 'src/' -j $(JOBS) \
+	gcovr -r . --object-directory build-coverage --filter 'src/' --filter 'tools/' -j $(JOBS) \
 	  --exclude-unreachable-branches --exclude-throw-branches \
 	  --html-details build-coverage/coverage/index.html --txt build-coverage/coverage/lines.txt build-coverage
-	gcovr -r . --object-directory build-coverage --filter 'src/' -j $(JOBS) \
+	gcovr -r . --object-directory build-coverage --filter 'src/' --filter 'tools/' -j $(JOBS) \
 	  --exclude-unreachable-branches --exclude-throw-branches --branches --txt build-coverage/coverage/branches.txt build-coverage
 	@echo "coverage: lines per file in build-coverage/coverage/lines.txt, branches in branches.txt,"
 	@echo "          each file's lines and branches in build-coverage/coverage/index.html"

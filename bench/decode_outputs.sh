@@ -14,9 +14,9 @@
 # and its own captures. Both records must read the same DIR (the
 # --report page and the NDJSON name the files). For each capture and mode,
 # OUT holds the standard output, the standard error and the exit status, and
-# the file written by --report and --pcapng. compare runs cmp on every file of
-# both (the --report pages with the commit that made them left out) and exits
-# 1 when any differs or is missing.
+# the file written by --report, --pcapng and -w. compare runs cmp on every
+# file of both (the --report pages with the commit that made them left out)
+# and exits 1 when any differs or is missing.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -39,6 +39,8 @@ report|--report OUTFILE
 report-expert|--report OUTFILE --expert
 pcapng|--pcapng OUTFILE
 pcapng-all|--pcapng OUTFILE --all
+filter|-V -Y q931
+subset|-w OUTFILE -Y q931
 EOF
 }
 

@@ -25,8 +25,8 @@ uint32_t TrackWalkedItem(CallTracking& t, const WalkedItem& item, bool* fromFram
     return TrackMessage(t.messages, item, facts);
   }
   ByteView message;
-  if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0 ||
-      IsResentIFrame(t.resends, item.controller, item.bytes))
+  if (item.kind != kWalkedFrame || IsResentIFrame(t.resends, item.controller, item.bytes) ||
+      !LapdFrameMessage(item.bytes, &message) || message.size == 0)
     return 0;
   ExtractSignallingFacts(message, &facts, !t.skipFacility);
   return TrackMessage(t.frames, item, facts);
@@ -39,8 +39,8 @@ void TrackWalkedItemFully(CallTracking& t, const WalkedItem& item, TrackedItem* 
   ByteView message = item.bytes;
   if (item.kind == kWalkedMessage) {
     t.messagesSeen += 1;
-  } else if (item.kind != kWalkedFrame || !LapdFrameMessage(item.bytes, &message) || message.size == 0 ||
-             IsResentIFrame(t.resends, item.controller, item.bytes)) {
+  } else if (item.kind != kWalkedFrame || IsResentIFrame(t.resends, item.controller, item.bytes) ||
+             !LapdFrameMessage(item.bytes, &message) || message.size == 0) {
     return;
   }
   tracked->isMessage = true;

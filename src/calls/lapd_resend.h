@@ -27,5 +27,5 @@ void ResetLapdResends(LapdResends& r);
 // Whether the frame (from its address field on) is an I frame that repeats
 // the last I frame of the same sender on the same data link: the same N(S)
 // and the same length and first bytes after the control field. Every other
-// I frame becomes that link's last.
+// I frame becomes that link's last; a SABME forgets the link's frames.
 bool IsResentIFrame(LapdResends& r, uint32_t controller, ByteView frame);

@@ -17,7 +17,8 @@ FILE* captureFile = nullptr;
 // program runs its exit path.
 std::mutex& writeMutex = *new std::mutex;
 int captureError = 0;
-uint8_t record[kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan];
+uint8_t record[kCaptureRecordMaxSize];
+static_assert(kCaptureRecordMaxSize == kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan);
 
 int WriteAll(const uint8_t* data, size_t n) {
   errno = 0;
@@ -33,13 +34,8 @@ int CaptureOpen(const char* path) {
   int openError = 0;
   captureFile = OpenOutputStream(path, "wb", &openError);
   if (!captureFile) return openError;
-  uint8_t header[kCaptureFileHeaderSize] = {};
-  PutU32LE(header, kCaptureMagic);
-  PutU16LE(header + 4, 2);
-  PutU16LE(header + 6, 4);
-  // thiszone and sigfigs stay 0.
-  PutU32LE(header + 16, kCaptureSnapLength);
-  PutU32LE(header + 20, kCaptureLinkType);
+  uint8_t header[kCaptureFileHeaderSize];
+  CaptureFormatFileHeader(header);
   int error = WriteAll(header, sizeof header);
   if (error) {
     fclose(captureFile);
@@ -59,18 +55,34 @@ int CaptureWriteRecordAt(uint32_t controller, uint16_t note, ByteView entry, uin
   if (!captureFile) return 0;
   std::lock_guard<std::mutex> hold(writeMutex);
   if (captureError) return captureError;
+  uint32_t n = CaptureFormatRecord(record, controller, note, entry, seconds, microseconds);
+  captureError = WriteAll(record, n);
+  return captureError;
+}
+
+void CaptureFormatFileHeader(uint8_t (&header)[kCaptureFileHeaderSize]) {
+  std::memset(header, 0, sizeof header);
+  PutU32LE(header, kCaptureMagic);
+  PutU16LE(header + 4, 2);
+  PutU16LE(header + 6, 4);
+  // thiszone and sigfigs stay 0.
+  PutU32LE(header + 16, kCaptureSnapLength);
+  PutU32LE(header + 20, kCaptureLinkType);
+}
+
+uint32_t CaptureFormatRecord(uint8_t (&out)[kCaptureRecordMaxSize], uint32_t controller, uint16_t note,
+                             ByteView entry, uint32_t seconds, uint32_t microseconds) {
   uint32_t span = TraceEntrySpan(entry);
   ByteView stored = SubView(entry, 0, span);
   uint32_t length = kCaptureEntryHeaderSize + stored.size;
-  PutU32LE(record, seconds);
-  PutU32LE(record + 4, microseconds);
-  PutU32LE(record + 8, length);
-  PutU32LE(record + 12, length);
-  PutU16LE(record + 16, controller & 0xFFFF);
-  PutU16LE(record + 16 + kCaptureNoteOffset, note);
-  if (stored.size) std::memcpy(record + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
-  captureError = WriteAll(record, kCaptureRecordHeaderSize + length);
-  return captureError;
+  PutU32LE(out, seconds);
+  PutU32LE(out + 4, microseconds);
+  PutU32LE(out + 8, length);
+  PutU32LE(out + 12, length);
+  PutU16LE(out + 16, controller & 0xFFFF);
+  PutU16LE(out + 16 + kCaptureNoteOffset, note);
+  if (stored.size) std::memcpy(out + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
+  return kCaptureRecordHeaderSize + length;
 }
 
 int CaptureWriteEntryAt(uint32_t controller, ByteView entry, uint32_t seconds, uint32_t microseconds) {

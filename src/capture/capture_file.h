@@ -73,3 +73,10 @@ int CaptureWriteRecordAt(uint32_t controller, uint16_t note, ByteView entry, uin
 
 // Closes the file; returns 0 or the error number of a failed final write.
 int CaptureClose();
+
+// The bytes of the file header and of one record, for a writer of its own
+// (vorn-decode -w): the record's length is returned.
+void CaptureFormatFileHeader(uint8_t (&header)[kCaptureFileHeaderSize]);
+constexpr uint32_t kCaptureRecordMaxSize = kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + 3000;  // an entry's stored span at most
+uint32_t CaptureFormatRecord(uint8_t (&record)[kCaptureRecordMaxSize], uint32_t controller, uint16_t note,
+                             ByteView entry, uint32_t seconds, uint32_t microseconds);

@@ -704,3 +704,8 @@ void CaptureReaderClose(CaptureReader& reader) {
   reader.ownsFile = false;
   reader.beforeWait = nullptr;
 }
+
+bool CaptureRecordMadeOfFrame(const CaptureRecord& record) {
+  return (record.linkType == kLinkTypeLinuxLapd || record.linkType == kLinkTypeLapd) &&
+         U8Or(record.entry, kEntryRecordType) == kRecordSignallingPart;
+}

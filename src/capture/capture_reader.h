@@ -112,5 +112,10 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
 
 void CaptureReaderClose(CaptureReader& reader);
 
+// Whether the record is the signalling part the reader made of the LAPD
+// frame before it (the frame's message): Wireshark counts the two as one
+// frame.
+bool CaptureRecordMadeOfFrame(const CaptureRecord& record);
+
 // What runs before a read of standard input that may wait for more bytes.
 inline void CaptureReaderOnWait(CaptureReader& reader, void (*beforeWait)()) { reader.beforeWait = beforeWait; }

@@ -29,6 +29,9 @@ struct WalkedItem {
   const char* file = nullptr;       // the capture file the entry is in, as the command line names it
   uint64_t entryNumber = 0;         // the entry's position in the input, from 1 on over all files
   uint16_t captureNote = 0;         // the capture record's note word (capture_file.h); the caller sets it
+  uint64_t frameNumber = 0;         // the record's position as Wireshark numbers them (a LAPD frame and its
+                                    // message share one); the caller sets it
+  bool messageFollows = false;      // a LAPD frame whose message is the next entry; the caller sets it
 };
 
 struct WalkCounts {

@@ -5,7 +5,9 @@
 #include "common/hex_dump.h"
 
 JsonFields entryFields;
+uint64_t fieldLinesWritten = 0;
 bool (*jsonFieldWanted)(const char* key) = nullptr;
+uint8_t jsonFieldScopes = kScopeAll;
 
 namespace {
 
@@ -30,23 +32,54 @@ void PutValue(TextBuilder& text, FieldForm form, uint32_t value) {
   }
 }
 
-// "\n", the indent, the label and `end`, composed in one piece where it fits.
+// Copies the n bytes of a label or a value text, nearly always short, with
+// a few overlapping word moves instead of a call.
+inline void CopyShort(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+      return;
+    }
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+// StartLine piece by piece: an indent past the blanks, a long label, or the
+// builder's end near.
+__attribute__((noinline)) void StartLineInPieces(const FieldOut& out, std::string_view label, std::string_view end) {
+  TextChar(*out.text, '\n');
+  TextRepeat(*out.text, ' ', out.indent);
+  TextPut(*out.text, label.data(), label.size());
+  TextPut(*out.text, end.data(), end.size());
+}
+
+// "\n", the indent, the label and `end` (at most two characters), composed
+// in one piece straight into the builder where it fits.
 void StartLine(const FieldOut& out, std::string_view label, std::string_view end = ": ") {
-  char apart[192];
-  uint32_t n = 1 + out.indent + static_cast<uint32_t>(label.size() + end.size());
-  if (n > sizeof apart) {
-    TextChar(*out.text, '\n');
-    TextRepeat(*out.text, ' ', out.indent);
-    TextPut(*out.text, label.data(), label.size());
-    TextPut(*out.text, end.data(), end.size());
+  TextBuilder& b = *out.text;
+  if (out.indent > kIndentMax || end.size() > 2 || 1 + kIndentMax + label.size() + 2 > TextRoom(b)) {
+    StartLineInPieces(out, label, end);
     return;
   }
-  char* p = TextSpace(*out.text, n, apart);
+  char* p = b.buffer + b.length;
   p[0] = '\n';
-  std::memset(p + 1, ' ', out.indent);
-  std::memcpy(p + 1 + out.indent, label.data(), label.size());
-  std::memcpy(p + 1 + out.indent + label.size(), end.data(), end.size());
-  TextCommit(*out.text, p, n);
+  std::memcpy(p + 1, kBlanks, kIndentMax);
+  uint32_t n = 1 + out.indent;
+  CopyShort(p + n, label.data(), label.size());
+  n += static_cast<uint32_t>(label.size());
+  for (char c : end) p[n++] = c;
+  b.length += n;
 }
 
 // The value text of one JSON field goes straight into the collection's room;
@@ -115,35 +148,45 @@ constexpr FieldName kTruncated = {"", "vorn.truncated", kFormBoolean};
 
 bool SameKey(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
 
-// One line composed in one piece: "\n", the indent, "label: ", the text and,
-// with showValue, " (value)" after a text or the value alone without one.
-// This runs for nearly every field.
-void PutLine(const FieldOut& out, std::string_view label, const char* text, size_t textLength, bool showValue,
-             FieldForm form, uint32_t value) {
-  char apart[320];
-  uint32_t most = 1 + kIndentMax + static_cast<uint32_t>(label.size() + textLength) + 2 + 2 + 12 + 1;
-  if (most > sizeof apart || out.indent > kIndentMax) {
-    StartLine(out, label);
-    if (textLength) TextPut(*out.text, text, textLength);
-    if (!showValue) return;
-    if (textLength) TextPut(*out.text, " (", 2);
-    PutValue(*out.text, form, value);
-    if (textLength) TextChar(*out.text, ')');
+// The line of PutLine piece by piece: a label or text too long for one
+// composed piece, an indent past the blanks, or the builder's end near.
+__attribute__((noinline)) void PutLineInPieces(const FieldOut& out, std::string_view label, const char* text,
+                                               size_t textLength, bool showValue, FieldForm form, uint32_t value) {
+  StartLine(out, label);
+  if (textLength) TextPut(*out.text, text, textLength);
+  if (!showValue) return;
+  if (textLength) TextPut(*out.text, " (", 2);
+  PutValue(*out.text, form, value);
+  if (textLength) TextChar(*out.text, ')');
+}
+
+// Room a composed line may take past its label and text: "\n", the blanks,
+// ": ", " (", "-" and ten digits or "0x" and eight, ")".
+constexpr uint32_t kLineFrame = 1 + kIndentMax + 2 + 2 + 12 + 1;
+
+// One line composed in one piece straight into the builder: "\n", the
+// indent, "label: ", the text and, with showValue, " (value)" after a text
+// or the value alone without one. This runs for nearly every field.
+inline __attribute__((always_inline)) void PutLine(const FieldOut& out, std::string_view label, const char* text,
+                                                   size_t textLength, bool showValue, FieldForm form,
+                                                   uint32_t value) {
+  TextBuilder& b = *out.text;
+  size_t most = kLineFrame + label.size() + textLength;
+  if (most > TextRoom(b) || out.indent > kIndentMax) {
+    PutLineInPieces(out, label, text, textLength, showValue, form, value);
     return;
   }
-  char* p = TextSpace(*out.text, most, apart);
+  char* p = b.buffer + b.length;
   uint32_t n = 0;
   p[n++] = '\n';
   std::memcpy(p + n, kBlanks, kIndentMax);
   n += out.indent;
-  std::memcpy(p + n, label.data(), label.size());
+  CopyShort(p + n, label.data(), label.size());
   n += static_cast<uint32_t>(label.size());
   p[n++] = ':';
   p[n++] = ' ';
-  if (textLength) {
-    std::memcpy(p + n, text, textLength);
-    n += static_cast<uint32_t>(textLength);
-  }
+  CopyShort(p + n, text, textLength);
+  n += static_cast<uint32_t>(textLength);
   if (showValue) {
     if (textLength) {
       p[n++] = ' ';
@@ -153,7 +196,13 @@ void PutLine(const FieldOut& out, std::string_view label, const char* text, size
     if (digits) {
       p[n++] = '0';
       p[n++] = 'x';
-      for (uint32_t i = digits; i-- > 0;) p[n++] = kHexLowerDigits[(value >> (4 * i)) & 0x0F];
+      for (uint32_t shift = 4 * digits; shift;) {  // two digits at a time
+        shift -= 8;
+        uint32_t pair = (value >> shift) & 0xFF;
+        p[n] = kHexLowerDigits[pair >> 4];
+        p[n + 1] = kHexLowerDigits[pair & 0x0F];
+        n += 2;
+      }
     } else {
       if (form == kFormSigned && static_cast<int32_t>(value) < 0) {
         p[n++] = '-';
@@ -163,7 +212,7 @@ void PutLine(const FieldOut& out, std::string_view label, const char* text, size
     }
     if (textLength) p[n++] = ')';
   }
-  TextCommit(*out.text, p, n);
+  b.length += n;
 }
 
 }  // namespace
@@ -174,7 +223,18 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const
     AddJson(name, WriteCode, &v);
   }
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   PutLine(out, name.label, text, text ? __builtin_strlen(text) : 0, true, name.form, value);
+}
+
+void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::string_view text) {
+  if (FieldsGathered(out.mode)) {
+    CodeValue v{name.form, value};
+    AddJson(name, WriteCode, &v);
+  }
+  if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
+  PutLine(out, name.label, text.data(), text.size(), true, name.form, value);
 }
 
 void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear) {
@@ -183,6 +243,7 @@ void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char*
     AddJson(name, WriteCode, &v);
   }
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   const char* text = set ? textSet : textClear;
   PutLine(out, name.label, text, __builtin_strlen(text), false, name.form, 0);
 }
@@ -190,21 +251,64 @@ void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char*
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) {
   if (FieldsGathered(out.mode)) AddJson(name, WriteString, &characters);
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   if (characters.size)
     PutLine(out, name.label, reinterpret_cast<const char*>(characters.data), characters.size, false, name.form, 0);
   else
     PutLine(out, name.label, "(empty)", 7, false, name.form, 0);
 }
 
+namespace {
+
+void WriteIa5(TextBuilder& text, const void* p) {
+  const ByteView& v = *static_cast<const ByteView*>(p);
+  TextChar(text, '"');
+  uint32_t plain = 0;
+  for (uint32_t i = 0; i <= v.size; ++i) {
+    if (i < v.size && v.data[i] < 0x80) continue;
+    JsonEscaped(text, reinterpret_cast<const char*>(v.data + plain), i - plain);
+    if (i < v.size) TextPut(text, "\xEF\xBF\xBD", 3);
+    plain = i + 1;
+  }
+  TextChar(text, '"');
+}
+
+}  // namespace
+
+void FieldIa5Text(const FieldOut& out, const FieldName& name, ByteView characters) {
+  bool outside = false;
+  for (uint32_t i = 0; i < characters.size; ++i) outside |= characters.data[i] >= 0x80;
+  if (!outside) {
+    FieldText(out, name, characters);
+    return;
+  }
+  if (FieldsGathered(out.mode)) AddJson(name, WriteIa5, &characters);
+  if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
+  StartLine(out, name.label);
+  for (uint32_t i = 0; i < characters.size; ++i) {
+    uint8_t c = characters.data[i];
+    if (c < 0x80 && c != '\\') {
+      TextChar(*out.text, static_cast<char>(c));
+      continue;
+    }
+    TextPut(*out.text, "\\x", 2);
+    TextHexLower(*out.text, c, 2);
+  }
+  TextPuts(*out.text, " [not IA5]");
+}
+
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
   if (FieldsGathered(out.mode)) AddJson(name, WriteBytes, &bytes);
   if (!FieldsAsLines(out.mode)) return;
-  StartLine(out, name.label);
-  if (!bytes.size) TextPuts(*out.text, "(empty)");
-  for (uint32_t i = 0; i < bytes.size; ++i) {
-    if (i) TextChar(*out.text, ' ');
-    TextHexLower(*out.text, bytes.data[i], 2);
+  ++fieldLinesWritten;
+  if (!bytes.size) {
+    PutLine(out, name.label, "(empty)", 7, false, name.form, 0);
+    return;
   }
+  // "Name:" and " xx" per byte.
+  StartLine(out, name.label, ":");
+  HexRun(*out.text, bytes, HexCase::kLower);
 }
 
 void FieldPresent(const FieldOut& out, const FieldName& name) {
@@ -213,6 +317,7 @@ void FieldPresent(const FieldOut& out, const FieldName& name) {
     AddJson(name, WriteCode, &v);
   }
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   StartLine(out, name.label, "");
 }
 
@@ -221,6 +326,7 @@ constexpr FieldName kMalformed = {"", "vorn.malformed", kFormBoolean};
 void FieldMalformed(const FieldOut& out) {
   if (FieldsGathered(out.mode)) AddJson(kMalformed, WriteTrue, nullptr);
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   StartLine(out, "[malformed]", "");
 }
 
@@ -232,6 +338,7 @@ void FieldHeading(const FieldOut& out, std::string_view label) {
 void FieldTruncated(const FieldOut& out) {
   if (FieldsGathered(out.mode)) AddJson(kTruncated, WriteTrue, nullptr);
   if (!FieldsAsLines(out.mode)) return;
+  ++fieldLinesWritten;
   StartLine(out, "[truncated]", "");
 }
 

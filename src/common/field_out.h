@@ -55,10 +55,16 @@ inline FieldOut FieldsNested(const FieldOut& out, uint32_t deeper) {
 
 // "Name: text (value)", or "Name: value" without a text.
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text);
+// The same with a text whose length is known (empty: the value alone).
+void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::string_view text);
 // "Name: text": a set or clear bit with the text of its state.
 void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear);
 // "Name: the characters" (as they stand; JSON escapes them).
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters);
+// IA5 characters (Display, Keypad): an octet outside IA5 (above 0x7F) is
+// written "\xe9" on the line, which ends with " [not IA5]"; in JSON it is
+// U+FFFD, as Wireshark reads such text.
+void FieldIa5Text(const FieldOut& out, const FieldName& name, ByteView characters);
 // "Name: 01 02 03" (JSON: "01:02:03").
 void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes);
 // "Name" alone (JSON: null): an element that is there, with no value of its
@@ -92,6 +98,28 @@ struct JsonFields {
 };
 
 extern JsonFields entryFields;
+// Field lines written so far (headings left out): each stands for one JSON
+// field, which the tests check.
+extern uint64_t fieldLinesWritten;
+
+// Where fields come from, for leaving out the printers of fields nobody asks
+// for: a message's header, its information elements, a D-channel frame's
+// address and control fields, the records of the adapter's interfaces.
+enum FieldScope : uint8_t {
+  kScopeHeader = 1,
+  kScopeElements = 2,
+  kScopeFrame = 4,
+  kScopeRecords = 8,
+  kScopeAll = 15,
+};
+// The scopes gathered while the fields are not printed as lines as well.
+extern uint8_t jsonFieldScopes;
+
+// Whether the printers of a scope run: the fields are on, and printed as
+// lines or gathered for a scope that is wanted.
+inline bool FieldScopeOn(FieldMode mode, FieldScope scope) {
+  return mode != kFieldsOff && (FieldsAsLines(mode) || (jsonFieldScopes & scope));
+}
 
 // Only the fields this says yes to are gathered (a display filter's fields
 // when nothing else needs the rest); null: every field.

@@ -139,3 +139,14 @@ void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits) {
   char text[kUnsignedDigitsMax];
   TextPut(out, text, FormatUnsigned(text, value, minDigits));
 }
+
+void TextUnsigned64(TextBuilder& out, uint64_t value) {
+  if (value <= 0xFFFFFFFFu) {
+    TextUnsigned(out, static_cast<uint32_t>(value));
+    return;
+  }
+  char digits[20];
+  uint32_t n = 0;
+  for (; value; value /= 10) digits[n++] = static_cast<char>('0' + value % 10);
+  while (n) TextChar(out, digits[--n]);
+}

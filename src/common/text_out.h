@@ -100,6 +100,7 @@ void TextAppend(TextBuilder& out, const TextBuilder& line);
 void TextHexUpper(TextBuilder& out, uint32_t value, uint32_t digits);  // "%0<digits>X"
 void TextHexLower(TextBuilder& out, uint32_t value, uint32_t digits);  // "%0<digits>x"
 void TextUnsigned(TextBuilder& out, uint32_t value, uint32_t minDigits = 1);  // "%0<min>u"
+void TextUnsigned64(TextBuilder& out, uint64_t value);  // "%llu"
 
 // "%0<min>u" into `to` (room for kUnsignedDigitsMax characters); returns the
 // number of characters. minDigits above kUnsignedDigitsMax counts as that.

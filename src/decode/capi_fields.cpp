@@ -187,6 +187,8 @@ constexpr FieldName kFieldController = {"Controller", "vorn.capi.controller", kF
 constexpr FieldName kFieldExternal = {"External equipment", "vorn.capi.external", kFormBoolean};
 constexpr FieldName kFieldPlci = {"PLCI", "vorn.capi.plci", kFormHex8};
 constexpr FieldName kFieldNcci = {"NCCI", "vorn.capi.ncci", kFormHex16};
+constexpr FieldName kFieldChargeUnits = {"Charge units", "vorn.capi.charge_units", kFormDecimal};
+constexpr FieldName kFieldCharge = {"Charge", "vorn.capi.charge", kFormDecimal};
 constexpr FieldName kFieldNetworkCause = {"Network cause", "vorn.capi.network_cause", kFormDecimal};
 constexpr FieldName kFieldB1 = {"B1 protocol", "vorn.capi.b1_protocol", kFormDecimal};
 constexpr FieldName kFieldB2 = {"B2 protocol", "vorn.capi.b2_protocol", kFormDecimal};
@@ -337,7 +339,11 @@ bool ParameterFields(const FieldOut& out, ByteReader& r, const Parameter& p, uin
     case kInfoNumber: {
       if (!TakeU16LE(r, &word)) return false;
       *infoNumber = word;
-      const ElementRow* row = word & 0x8000 ? nullptr : FindElementRow(ElementKey(0, word & 0xFF));
+      if (word & kCapiInfoSupplementary && !(word & kCapiInfoMessageType)) {
+        FieldCode(out, p.name, word, CapiSupplementaryInfoText(word));
+        return true;
+      }
+      const ElementRow* row = word & kCapiInfoMessageType ? nullptr : FindElementRow(ElementKey(0, word & 0xFF));
       FieldCode(out, p.name, word, row ? row->name.data() : nullptr);
       return true;
     }
@@ -349,7 +355,13 @@ bool ParameterFields(const FieldOut& out, ByteReader& r, const Parameter& p, uin
     case kTextStruct: FieldText(out, p.name, contents); break;
     case kInfoElement:
       FieldBytes(out, p.name, contents);
-      if (!(*infoNumber & 0x8000)) ElementStruct(nested, contents, ElementKey(0, *infoNumber & 0xFF));
+      if ((*infoNumber & (kCapiInfoSupplementary | kCapiInfoMessageType)) == kCapiInfoSupplementary) {
+        uint32_t charge;
+        if (contents.size == 4 && ReadU32LE(contents, 0, &charge))
+          FieldCode(nested, *infoNumber == 0x4000 ? kFieldChargeUnits : kFieldCharge, charge, nullptr);
+      } else if (!(*infoNumber & kCapiInfoMessageType)) {
+        ElementStruct(nested, contents, ElementKey(0, *infoNumber & 0xFF));
+      }
       break;
     default:
       if (!contents.size) {  // an empty struct: the parameter is left out
@@ -392,8 +404,13 @@ void CapiMessageFields(const FieldOut& out, ByteView message) {
     return;
   }
   uint16_t infoNumber = 0;
+  // A message that ends where its length says, between two parameters,
+  // does not carry the ones after (a CONNECT_IND of CAPI before the second
+  // calling party number); only a parameter cut short is truncated.
+  bool whole = message.size >= length;
   for (const Parameter& p : row->parameters) {
     if (p.kind == kEnd) return;
+    if (whole && r.pos >= bounded.size && r.pos > kCapiParameters) return;
     if (!ParameterFields(out, r, p, &infoNumber)) {
       FieldTruncated(out);
       return;

@@ -137,3 +137,11 @@ const char* CapiB2ProtocolText(uint32_t protocol) { return NameAt(kB2Protocols, 
 const char* CapiB3ProtocolText(uint32_t protocol) { return NameAt(kB3Protocols, protocol, nullptr); }
 const char* CapiFacilitySelectorText(uint32_t selector) { return NameAt(kFacilitySelectors, selector, nullptr); }
 const char* CapiRejectText(uint32_t reject) { return NameOf(kRejects, reject, nullptr); }
+
+const char* CapiSupplementaryInfoText(uint32_t number) {
+  switch (number) {
+    case 0x4000: return "Charge information: total charge in charge units";
+    case 0x4001: return "Charge information: total charge in national currency";
+    default: return "Supplementary information";
+  }
+}

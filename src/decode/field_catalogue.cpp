@@ -11,7 +11,7 @@ constexpr std::string_view kFieldNames[] = {
 #include "decode/field_names.inc"
 };
 
-constexpr std::string_view kProtocols[] = {"frame", "lapd", "q931", "q932", "vorn", "isdn-sup", "qsig"};
+constexpr std::string_view kProtocols[] = {"frame", "lapd", "q931", "q932", "vorn", "isdn-sup", "isdn_sup", "qsig"};
 
 }  // namespace
 

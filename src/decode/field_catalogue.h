@@ -5,5 +5,5 @@
 #include <string_view>
 
 // A field's name, or (with *protocol set) a protocol's: frame, lapd, q931,
-// q932, vorn, isdn-sup, qsig.
+// q932, vorn, isdn-sup, isdn_sup, qsig.
 bool FieldNameKnown(std::string_view name, bool* protocol);

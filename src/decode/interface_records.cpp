@@ -155,7 +155,7 @@ void PrintCapiMessage(TextOut& out, ByteView entry, const CapiForm& form) {
     if (parameters.size < count) TextPut(out, " cont", 5);
   }
   // CAPI 2.0 parameters by name; the layout of CAPI 1.1 messages is not decoded.
-  if (traceSettings.fieldDecode != kFieldsOff && form.hasAddress) {
+  if (FieldScopeOn(traceSettings.fieldDecode, kScopeRecords) && form.hasAddress) {
     FieldOut fields;
     fields.mode = traceSettings.fieldDecode;
     fields.text = &out;

@@ -140,14 +140,16 @@ void PrintBChannelReceived(TextOut& out, ByteView entry) { PrintBChannelFrame(ou
 void PrintDChannelFrame(TextOut& out, ByteView entry) {
   bool sent = U8Or(entry, kEntryRecordType) == kRecordDChannelSent;
   PrintFrame(out, entry, sent ? "D-X" : "D-R");
-  if (traceSettings.fieldDecode != kFieldsOff) {
+  if (FieldScopeOn(traceSettings.fieldDecode, kScopeFrame)) {
     FieldOut fields;
     fields.mode = traceSettings.fieldDecode;
     fields.text = &out;
     fields.indent = kFrameFieldIndent;
     LapdFields(fields, SubView(entry, kEntryWord2, Word1(entry)), sent);
   }
-  if (traceSettings.fieldDecode != kFieldsOff && traceSettings.frameMessages) DecodeFrameMessage(out, entry);
+  if (traceSettings.frameMessages && (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader) ||
+                                      FieldScopeOn(traceSettings.fieldDecode, kScopeElements)))
+    DecodeFrameMessage(out, entry);
 }
 
 void PrintSigEvent(TextOut& out, ByteView entry) {

@@ -8,11 +8,14 @@ installed tshark (-G fields, -G values), so that a field of vorn-decode
 --check only reports what does not resolve (no file is written).
 
 service_types.txt, one item a line ('#' starts a comment):
-  module PREFIX                field names start with PREFIX.
+  module PREFIX                field names start with PREFIX; a PREFIX starting with
+                               "vorn." gives VORN's own names, which tshark does not check.
   type NAME KIND               KIND: SEQUENCE SET CHOICE SEQUENCE-OF SET-OF INTEGER ENUMERATED
                                BOOLEAN NULL OCTET-STRING OCTET-TEXT (an OCTET STRING of characters)
                                IA5String NumericString BIT-STRING
-                               OBJECT-IDENTIFIER ANY, or another type's name (an alias)
+                               OBJECT-IDENTIFIER GeneralizedTime ANY, or another type's name (an alias)
+    = VALUE NAME               a value of an INTEGER or ENUMERATED type and its name
+                               (for types whose fields Wireshark does not have)
     ident [TAG] TYPE [OPTIONAL] [EXPLICIT] [key=NAME]
                                a component (of SEQUENCE-OF / SET-OF: the item, ident '-')
                                TAG: n (context), APPLICATION n, UNIVERSAL n; none: the type's own
@@ -25,18 +28,19 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KINDS = ["SEQUENCE", "SET", "CHOICE", "SEQUENCE-OF", "SET-OF", "INTEGER", "ENUMERATED", "BOOLEAN", "NULL",
-         "OCTET-STRING", "IA5String", "NumericString", "BIT-STRING", "OBJECT-IDENTIFIER", "ANY", "OCTET-TEXT"]
+         "OCTET-STRING", "IA5String", "NumericString", "BIT-STRING", "OBJECT-IDENTIFIER", "ANY", "OCTET-TEXT", "GeneralizedTime"]
 UNIVERSAL = {"SEQUENCE": 0x30, "SET": 0x31, "SEQUENCE-OF": 0x30, "SET-OF": 0x31, "INTEGER": 0x02,
              "ENUMERATED": 0x0A, "BOOLEAN": 0x01, "NULL": 0x05, "OCTET-STRING": 0x04, "IA5String": 0x16,
-             "NumericString": 0x12, "OCTET-TEXT": 0x04, "BIT-STRING": 0x03, "OBJECT-IDENTIFIER": 0x06}
+             "NumericString": 0x12, "OCTET-TEXT": 0x04, "BIT-STRING": 0x03, "OBJECT-IDENTIFIER": 0x06,
+             "GeneralizedTime": 0x18}
 CONSTRUCTED = {"SEQUENCE", "SET", "SEQUENCE-OF", "SET-OF"}
 NONE_KINDS = {"SEQUENCE", "SET", "NULL"}  # Wireshark: FT_NONE, "_element" names
 FORMS = {"SEQUENCE": "kFormNull", "SET": "kFormNull", "NULL": "kFormNull", "CHOICE": "kFormDecimal",
          "SEQUENCE-OF": "kFormDecimal", "SET-OF": "kFormDecimal", "INTEGER": "kFormSigned",
          "ENUMERATED": "kFormSigned", "BOOLEAN": "kFormBoolean", "OCTET-STRING": "kFormBytes",
          "IA5String": "kFormText", "NumericString": "kFormText", "OCTET-TEXT": "kFormText", "BIT-STRING": "kFormBytes",
-         "OBJECT-IDENTIFIER": "kFormText", "ANY": "kFormBytes"}
-DIALECTS = {"etsi": 1, "qsig": 0, "q932": 2}
+         "OBJECT-IDENTIFIER": "kFormText", "ANY": "kFormBytes", "GeneralizedTime": "kFormText"}
+DIALECTS = {"etsi": 1, "qsig": 0, "q932": 2, "etsi-ect": 3, "etsi-mwi": 4}
 ANONYMOUS = []
 
 
@@ -44,6 +48,7 @@ class Type:
     def __init__(self, module, name, kind, line):
         self.module, self.name, self.kind, self.line = module, name, kind, line
         self.components = []
+        self.own_names = []
         self.index = None
 
 
@@ -100,6 +105,8 @@ def parse(path):
             ops.append((module, words[1], int(words[2], 0), words[3], words[4], (service, tag), where))
         elif words[0] == "error":
             errors.append((module, words[1], int(words[2]), words[3], words[4] if len(words) > 4 else "-", where))
+        elif raw[0].isspace() and words[0] == "=":
+            current.own_names.append((int(words[1], 0), words[2]))
         elif raw[0].isspace():
             ident = words[0]
             rest = words[1:]
@@ -180,6 +187,8 @@ def main():
                 c.explicit = True
 
     def key_of(module, ident, typ, where, given=None):
+        if module.startswith("vorn."):
+            return f"{module}.{ident.replace('-', '_')}"
         if given:
             if given not in fields:
                 problems.append(f"{where}: field {given} unknown to tshark")
@@ -243,6 +252,10 @@ def main():
     for t in all_types:
         t.names_first, t.names_count = len(name_rows), 0
         if t.kind not in ("INTEGER", "ENUMERATED"):
+            continue
+        if t.own_names:
+            name_rows.extend(sorted(t.own_names))
+            t.names_count = len(t.own_names)
             continue
         for c in comp_rows + pdu_components(ops, types):
             if base(c.type) is t and c.key_name in values:
@@ -326,7 +339,7 @@ def main():
     for v, n in name_rows:
         out.append(f"  {{{v}, \"{n}\"}},")
     if not name_rows:
-        out.append("  {0, nullptr},")
+        out.append("  {0, {}},")
     out.append("};")
     out.append("constexpr ServiceOperation kServiceOperations[] = {")
     for d, v, a, r, s in op_rows:
@@ -366,7 +379,8 @@ def kind_name(kind):
             "SET-OF": "kAsnSetOf", "INTEGER": "kAsnInteger", "ENUMERATED": "kAsnEnumerated",
             "BOOLEAN": "kAsnBoolean", "NULL": "kAsnNull", "OCTET-STRING": "kAsnOctetString",
             "IA5String": "kAsnText", "NumericString": "kAsnText", "OCTET-TEXT": "kAsnText", "BIT-STRING": "kAsnBitString",
-            "OBJECT-IDENTIFIER": "kAsnObjectIdentifier", "ANY": "kAsnAny"}[kind]
+            "OBJECT-IDENTIFIER": "kAsnObjectIdentifier", "ANY": "kAsnAny",
+            "GeneralizedTime": "kAsnGeneralizedTime"}[kind]
 
 
 if __name__ == "__main__":

@@ -11,6 +11,30 @@ constexpr uint32_t kComponentCount = sizeof kServiceComponents / sizeof kService
 constexpr uint32_t kOperationCount = sizeof kServiceOperations / sizeof kServiceOperations[0];
 constexpr uint32_t kErrorCount = sizeof kServiceErrors / sizeof kServiceErrors[0];
 
+// The rows of the operation and error values below kIndexedValues per
+// dialect, found by their value at once (the first row of a value, as the
+// search through the table would find it); -1: none.
+constexpr uint32_t kDialects = kServiceDialects;
+constexpr uint32_t kIndexedValues = 256;
+
+struct RowIndex {
+  int16_t operation[kDialects][kIndexedValues];
+  int16_t error[kDialects][kIndexedValues];
+  constexpr RowIndex() : operation(), error() {
+    for (uint32_t d = 0; d < kDialects; ++d)
+      for (uint32_t v = 0; v < kIndexedValues; ++v) operation[d][v] = error[d][v] = -1;
+    for (uint32_t i = kOperationCount; i-- > 0;) {
+      const ServiceOperation& o = kServiceOperations[i];
+      if (o.dialect < kDialects && o.value < kIndexedValues) operation[o.dialect][o.value] = static_cast<int16_t>(i);
+    }
+    for (uint32_t i = kErrorCount; i-- > 0;) {
+      const ServiceError& e = kServiceErrors[i];
+      if (e.dialect < kDialects && e.value < kIndexedValues) error[e.dialect][e.value] = static_cast<int16_t>(i);
+    }
+  }
+};
+constexpr RowIndex kRowIndex;
+
 // Nested fields are indented this much further under -V.
 constexpr uint32_t kNestIndent = 2;
 // Aliases and CHOICEs of CHOICEs are followed at most this far.
@@ -36,10 +60,10 @@ bool Matches(const ServiceComponent& c, uint8_t tag, uint32_t hops = 0) {
   return false;
 }
 
-const char* ValueName(const ServiceType& t, int32_t value) {
+std::string_view ValueName(const ServiceType& t, int32_t value) {
   for (uint32_t i = 0; i < t.namesCount; ++i)
     if (kServiceValueNames[t.namesFirst + i].value == value) return kServiceValueNames[t.namesFirst + i].name;
-  return nullptr;
+  return {};
 }
 
 // The element's contents reach past the facility's octets.
@@ -87,6 +111,39 @@ void ObjectIdentifier(const FieldOut& out, const BerCursor& v, const ServiceComp
   FieldText(out, c.field, MakeByteView(arcs.buffer, arcs.length));
 }
 
+// YYYYMMDDHHMMSS, a fraction after '.' or ',' and a 'Z' as
+// "YYYY-MM-DDTHH:MM:SS.fffffffffZ"; other forms (an offset from UTC, fewer
+// digits) as their characters stand.
+void GeneralizedTime(const FieldOut& out, const BerCursor& v, const ServiceComponent& c) {
+  ByteView t = CursorContent(v);
+  uint32_t digits = 0;
+  while (digits < t.size && t.data[digits] >= '0' && t.data[digits] <= '9') ++digits;
+  uint32_t end = digits;
+  uint32_t fraction = 0, fractionDigits = 0;
+  if (digits == 14 && end < t.size && (t.data[end] == '.' || t.data[end] == ',')) {
+    fraction = ++end;
+    while (end < t.size && t.data[end] >= '0' && t.data[end] <= '9') ++end;
+    fractionDigits = end - fraction;
+  }
+  if (end < t.size && t.data[end] == 'Z') ++end;
+  if (digits != 14 || end != t.size || (fraction && fractionDigits == 0)) {
+    FieldText(out, c.field, t);
+    return;
+  }
+  char text[32];
+  uint32_t n = 0;
+  static constexpr uint8_t kAfter[] = {4, 6, 8, 10, 12};  // a separator follows these digits
+  static constexpr char kSeparators[] = "--T::";
+  for (uint32_t i = 0, s = 0; i < 14; ++i) {
+    if (s < 5 && i == kAfter[s]) text[n++] = kSeparators[s++];
+    text[n++] = static_cast<char>(t.data[i]);
+  }
+  text[n++] = '.';
+  for (uint32_t i = 0; i < 9; ++i) text[n++] = i < fractionDigits ? static_cast<char>(t.data[fraction + i]) : '0';
+  text[n++] = 'Z';
+  FieldText(out, c.field, MakeByteView(reinterpret_cast<const uint8_t*>(text), n));
+}
+
 void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent& c, uint32_t hops);
 
 // The children of a SEQUENCE or SET, each by the component it matches
@@ -119,7 +176,7 @@ void Items(const FieldOut& out, const BerCursor& v, const ServiceComponent& c, c
     do ++count;
     while (NextSibling(child) == 0);
   }
-  FieldCode(out, c.field, count, nullptr);
+  FieldCode(out, c.field, count, std::string_view());
   child = v;
   if (FirstChild(child) != 0) {
     if (CursorElement(v).contentLength != 0) Malformed(FieldsNested(out, kNestIndent), v);
@@ -157,7 +214,7 @@ void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent&
       for (uint32_t i = 0; i < t.count; ++i) {
         const ServiceComponent& alternative = kServiceComponents[t.first + i];
         if (!Matches(alternative, tag)) continue;
-        FieldCode(out, c.field, alternative.value, alternative.field.label.data());
+        FieldCode(out, c.field, alternative.value, alternative.field.label);
         Walk(nested, v, alternative, hops + 1);
         return;
       }
@@ -191,6 +248,7 @@ void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent&
       return;
     case kAsnText: FieldText(out, c.field, CursorContent(v)); return;
     case kAsnObjectIdentifier: ObjectIdentifier(out, v, c); return;
+    case kAsnGeneralizedTime: GeneralizedTime(out, v, c); return;
     case kAsnOctetString:
     case kAsnBitString: FieldBytes(out, c.field, CursorContent(v)); return;
     default: FieldBytes(out, c.field, ElementOctets(*v.table, CursorElement(v))); return;
@@ -200,12 +258,20 @@ void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent&
 }  // namespace
 
 const ServiceOperation* FindServiceOperation(uint8_t dialect, uint32_t value) {
+  if (dialect < kDialects && value < kIndexedValues) {
+    int16_t i = kRowIndex.operation[dialect][value];
+    return i >= 0 ? &kServiceOperations[i] : nullptr;
+  }
   for (uint32_t i = 0; i < kOperationCount; ++i)
     if (kServiceOperations[i].dialect == dialect && kServiceOperations[i].value == value) return &kServiceOperations[i];
   return nullptr;
 }
 
 const ServiceError* FindServiceError(uint8_t dialect, uint32_t value) {
+  if (dialect < kDialects && value < kIndexedValues) {
+    int16_t i = kRowIndex.error[dialect][value];
+    return i >= 0 ? &kServiceErrors[i] : nullptr;
+  }
   for (uint32_t i = 0; i < kErrorCount; ++i)
     if (kServiceErrors[i].dialect == dialect && kServiceErrors[i].value == value) return &kServiceErrors[i];
   return nullptr;

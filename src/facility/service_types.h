@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/field_out.h"
 
@@ -26,6 +27,7 @@ enum AsnKind : uint8_t {
   kAsnBitString,
   kAsnObjectIdentifier,
   kAsnAny,
+  kAsnGeneralizedTime,  // shown as tshark shows an absolute time: 1997-06-21T19:45:30.000000000Z
 };
 
 struct ServiceType {
@@ -49,12 +51,21 @@ struct ServiceComponent {
 
 struct ServiceValueName {
   int32_t value;
-  const char* name;
+  std::string_view name;
 };
 
 // Dialects of the operation and error tables.
 // kDialectQ932: the components beside ROSE's, by their tag.
-enum ServiceDialect : uint8_t { kDialectQsig = 0, kDialectEtsi = 1, kDialectQ932 = 2 };
+// kDialectEtsiEct, kDialectEtsiMwi: the ETSI operations given by object
+// identifiers, by their last arc.
+enum ServiceDialect : uint8_t {
+  kDialectQsig = 0,
+  kDialectEtsi = 1,
+  kDialectQ932 = 2,
+  kDialectEtsiEct = 3,
+  kDialectEtsiMwi = 4,
+  kServiceDialects
+};
 
 struct ServiceOperation {
   uint8_t dialect;

@@ -215,6 +215,7 @@ int Primary(Compiler& c) {
     if (++c.depth > kFilterDepthMax / 2) return Fail(c, open, "too many parentheses in one another");
     Advance(c);
     if (Expression(c)) return 1;
+    if (c.token.kind == kTokenFault) return Fail(c, c.token.position, "unexpected character '", c.token.text, "'");
     if (c.token.kind != kTokenClose) return Fail(c, c.token.position, "')' missing");
     --c.depth;
     Advance(c);
@@ -280,6 +281,7 @@ int FilterCompile(std::string_view filter, FilterNameKnown known, FilterProgram*
   Advance(c);
   if (c.token.kind == kTokenEnd) return Fail(c, 0, "the filter is empty");
   if (Expression(c)) return 1;
+  if (c.token.kind == kTokenFault) return Fail(c, c.token.position, "unexpected character '", c.token.text, "'");
   if (c.token.kind == kTokenClose) return Fail(c, c.token.position, "')' without its '('");
   if (c.token.kind == kTokenRelation)
     return Fail(c, c.token.position, "'", c.token.text, "' stands after a field and before a value");

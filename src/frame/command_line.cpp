@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/argument_file.h"
+#include "frame/expert_options.h"
 #include "frame/help_text.h"
 #include "frame/number_text.h"
 #include "frame/trace_number.h"
@@ -130,8 +131,34 @@ OptionResult ApplyOption(char letter, const char* argument) {
   }
 }
 
-// The whole words after "--". They end the pass like -?; every other word is
-// an unknown option, so the single letters keep their meaning.
+enum TokenSource { kNoToken, kTokenFound, kTokenFailed };
+TokenSource NextToken(const char** token, bool* last);
+
+// The value of a long option: after its '=', or else the next token (from
+// the command line or the argument file, as every token comes).
+OptionResult LongValue(const char* name, const char* rest, const char* needs, bool (*apply)(const char*)) {
+  if (*rest == '=') return apply(rest + 1) ? kOptionDone : kOptionFailed;
+  const char* value = nullptr;
+  bool last = false;
+  TokenSource source = NextToken(&value, &last);
+  if (source == kTokenFailed) return kOptionFailed;
+  if (source == kNoToken) {
+    fprintf(controlStream, "Option '--%s' needs %s\n", name, needs);
+    return kOptionFailed;
+  }
+  return apply(value) ? kOptionDone : kOptionFailed;
+}
+
+// The option's name alone, or followed by '=' and a value.
+const char* NameRest(const char* token, const char* name) {
+  size_t n = std::strlen(name);
+  if (std::strncmp(token, name, n) != 0) return nullptr;
+  return token[n] == 0 || token[n] == '=' ? token + n : nullptr;
+}
+
+// The whole words after "--". --help and --version end the pass like -?;
+// --expert, --side and --timer set up the findings on the console; every
+// other word is an unknown option, so the single letters keep their meaning.
 OptionResult ApplyLongOption(const char* name) {
   if (std::strcmp(name, "help") == 0) {
     PrintHelp();
@@ -141,10 +168,14 @@ OptionResult ApplyLongOption(const char* name) {
     PrintVersion();
     return kOptionHelp;
   }
+  if (std::strcmp(name, "expert") == 0) {
+    liveExpertOptions.expert = true;
+    return kOptionDone;
+  }
+  if (const char* rest = NameRest(name, "side")) return LongValue("side", rest, "user or network", ApplyExpertSide);
+  if (const char* rest = NameRest(name, "timer")) return LongValue("timer", rest, "NAME=SECONDS", ApplyExpertTimer);
   return kOptionUnknown;
 }
-
-enum TokenSource { kNoToken, kTokenFound, kTokenFailed };
 
 // The next token and whether nothing at all follows it.
 TokenSource NextToken(const char** token, bool* last) {
@@ -214,6 +245,15 @@ CommandLineOutcome Classify(const char* token, bool last) {
   return kCommandLineFailed;
 }
 
+// --side and --timer shape what --expert does.
+bool ExpertOptionsAgree() {
+  const LiveExpertOptions& e = liveExpertOptions;
+  if (e.expert) return true;
+  if (e.sideGiven) fputs("--side goes with --expert\n", controlStream);
+  else if (e.timerGiven) fputs("--timer goes with --expert\n", controlStream);
+  return !e.sideGiven && !e.timerGiven;
+}
+
 }  // namespace
 
 CommandLineOutcome RunCommandLinePass(int argc, const char* const* argv) {
@@ -226,12 +266,13 @@ CommandLineOutcome RunCommandLinePass(int argc, const char* const* argv) {
   pass.numberList = false;
   pass.direction = 0;
   extractName = nullptr;
+  liveExpertOptions = LiveExpertOptions{};
 
   for (;;) {
     const char* token = nullptr;
     bool last = false;
     TokenSource source = NextToken(&token, &last);
-    if (source == kNoToken) return kCommandLineRun;
+    if (source == kNoToken) return ExpertOptionsAgree() ? kCommandLineRun : kCommandLineFailed;
     if (source == kTokenFailed) return kCommandLineFailed;
     CommandLineOutcome outcome = Classify(token, last);
     if (outcome != kCommandLineRun) {

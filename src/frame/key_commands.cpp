@@ -11,9 +11,12 @@
 #include "management/events_line.h"
 #include "management/trace_operations.h"
 #include "output/trace_capture_hook.h"
+#include "output/trace_follow_hook.h"
 #include "platform/platform.h"
 
 namespace {
+
+void (*callsView)() = nullptr;
 
 constexpr uint32_t kInputLineSize = 128;  // 127 characters and the 0
 constexpr uint16_t kMaxBTraceLength = 2048;
@@ -71,7 +74,10 @@ void RunToggle(const Toggle& t) {
   PrintEventsLine();
   traceSettings.*t.setting = !wasOn;
   for (uint32_t row = 0; row < selectedAdapters.count; ++row) {
-    if (t.gap && TraceBegun(row)) CaptureTraceSwitch(row, kSwitchDChannelEvents, !wasOn);
+    if (t.gap && TraceBegun(row)) {
+      CaptureTraceSwitch(row, kSwitchDChannelEvents, !wasOn);
+      FollowTraceSwitch(row);
+    }
     (wasOn ? t.off : t.on)(row);
   }
 }
@@ -93,10 +99,12 @@ void ToggleTraceAll() {
     if (wasOn && (state == kDeliveryRequested || state == kTracing)) {
       s.state = kLogOpen;
       CaptureTraceSwitch(row, kSwitchCompleteTrace, false);
+      FollowTraceSwitch(row);
       ManLogBufferEventOff(row);
     } else if (!wasOn && state == kLogOpen) {
       s.state = kDeliveryRequested;
       CaptureTraceSwitch(row, kSwitchCompleteTrace, true);
+      FollowTraceSwitch(row);
       ManLogBufferEventOn(row);
     }
   }
@@ -160,6 +168,8 @@ void Prompting(F ask) {
 
 }  // namespace
 
+void SetCallsViewCommand(void (*view)()) { callsView = view; }
+
 int HandleKey(uint16_t key) {
   switch (key) {
     case 'q':
@@ -196,6 +206,13 @@ int HandleKey(uint16_t key) {
       break;
     case '$':
       Prompting([] { AskMask(kEyeMaskPrompt); });
+      break;
+    case 'c':
+      if (callsView) {
+        Blank(24);
+        callsView();
+        PrintEventsLine();
+      }
       break;
     default:
       break;

@@ -8,10 +8,29 @@
 #include "frame/key_commands.h"
 #include "platform/platform.h"
 
-void RunMainLoop() {
+namespace {
+
+void RunLoop(void (*tick)(), uint32_t tickMs) {
+  uint32_t lastTick = TickCountMs();
   for (;;) {
     uint16_t key = 0;
-    ConsoleEvent event = ConsoleReadKey(&key);
+    ConsoleEvent event;
+    if (tick) {
+      uint32_t passed = TickCountMs() - lastTick;
+      event = passed >= tickMs ? kConsoleTimeout : ConsoleReadKeyWithin(&key, tickMs - passed);
+      if (event == kConsoleKey && TickCountMs() - lastTick >= tickMs) {
+        // Keys typed in a stream do not hold the clock up.
+        lastTick = TickCountMs();
+        tick();
+      }
+      if (event == kConsoleTimeout) {
+        lastTick = TickCountMs();
+        tick();
+        continue;
+      }
+    } else {
+      event = ConsoleReadKey(&key);
+    }
     // A quit request ends the loop exactly as q does.
     if (event == kConsoleQuit) return;
     if (event == kConsoleDeviceLost) {
@@ -31,3 +50,9 @@ void RunMainLoop() {
     if (done) return;
   }
 }
+
+}  // namespace
+
+void RunMainLoop() { RunLoop(nullptr, 0); }
+
+void RunMainLoopTicking(void (*tick)(), uint32_t tickMs) { RunLoop(tick, tickMs); }

@@ -7,7 +7,9 @@
 #include "adapter/indication_queue.h"
 #include "common/trace_settings.h"
 #include "frame/command_line.h"
+#include "frame/expert_options.h"
 #include "frame/help_text.h"
+#include "frame/live_expert.h"
 #include "frame/main_loop.h"
 #include "frame/quit_watch.h"
 #include "management/indication_handler.h"
@@ -32,13 +34,18 @@ int main(int argc, char** argv) {
 
   ConsoleInstallQuitHandlers(QuitWatch);
   PrintBanner();
+  if (liveExpertOptions.expert) LiveExpertStart();
   SetIndicationConsumer(HandleIndication);
   IDI_Init(traceSettings.adapterNumber);
   PrintHelp();
   StartAdapterSessions();
 
-  RunMainLoop();
+  if (liveExpertOptions.expert)
+    RunMainLoopTicking(LiveExpertTick, kLiveExpertTickMs);
+  else
+    RunMainLoop();
 
   StopAdapterSessions();
+  if (liveExpertOptions.expert) LiveExpertSummary();
   ExitProgram(0);
 }

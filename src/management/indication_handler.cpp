@@ -16,6 +16,7 @@
 #include "output/history_lock.h"
 #include "output/print_trace_entry.h"
 #include "output/trace_capture_hook.h"
+#include "output/trace_follow_hook.h"
 #include "output/trace_log.h"
 #include "platform/platform.h"
 
@@ -181,6 +182,7 @@ void TraceIndication(uint32_t row, ByteView buffer) {
     entry = MakeByteView(stamped, entry.size);
   }
   CaptureTraceEntry(row, entry);
+  FollowTraceEntry(row, entry);
   if (s.history.buffer) {
     StoreHistoryEntry(s.history, row, entry);
   } else if (traceSettings.historyBytes == 0) {

@@ -45,11 +45,14 @@ enum ConsoleEvent {
   kConsoleKey = 0,         // a key code was read
   kConsoleQuit = 1,        // a quit was requested
   kConsoleDeviceLost = 2,  // the driver device went away
+  kConsoleTimeout = 3,     // ConsoleReadKeyWithin: no key within the time
 };
 // Waits for one key, read without echo. A 0 followed by a code gives 256 plus
 // the code. When standard input has ended, waits for a quit request or the
 // loss of the device.
 ConsoleEvent ConsoleReadKey(uint16_t* key);
+// The same, waiting at most timeoutMs for the key (kConsoleTimeout then).
+ConsoleEvent ConsoleReadKeyWithin(uint16_t* key, uint32_t timeoutMs);
 
 // Reads one character from standard input for a prompt: -1 at the end of input
 // or when a quit has been requested (the request stays pending).

@@ -10,6 +10,7 @@ namespace {
 constexpr uint8_t kExtensionBit = 0x80;
 constexpr uint8_t kMultirate = 0x18;
 constexpr uint8_t kRateAdaptionV110 = 0x01;
+constexpr uint8_t kRateAdaptionV120 = 0x08;
 
 constexpr CodeName kTransferCapabilities[] = {
     {0x00, "Speech"},
@@ -80,6 +81,9 @@ constexpr CodeName kHighLayers[] = {
     {0x68, "Multimedia services"},
 };
 
+constexpr const char* kLayerIdentifiers[] = {nullptr, "Layer 1 identifier", "Layer 2 identifier",
+                                             "Layer 3 identifier"};
+
 // The octet that follows one whose bit 7 is clear; false (after the
 // "[truncated]" line) when the element ends first.
 bool NextOctet(const FieldOut& out, ByteReader& r, uint8_t* octet) {
@@ -104,6 +108,14 @@ void Layer1Extension(const FieldOut& out, ByteReader& r, uint8_t protocol) {
     FieldFlag(out, kFieldAcceptClock, o & 0x08, "Accepted", "Not accepted");
     FieldFlag(out, kFieldSendFlowControl, o & 0x04, "Required", "Not required");
     FieldFlag(out, kFieldAcceptFlowControl, o & 0x02, "Accepted", "Not accepted");
+  } else if (protocol == kRateAdaptionV120) {  // Q.931 Figure 4-11, note 4
+    FieldFlag(out, kFieldRateAdaptionHeader, o & 0x40, "Included", "Not included");
+    FieldFlag(out, kFieldMultipleFrame, o & 0x20, "Supported", "Not supported");
+    FieldFlag(out, kFieldModeOfOperation, o & 0x10, "Protocol sensitive", "Bit transparent");
+    FieldFlag(out, kFieldLliNegotiation, o & 0x08, "Full protocol negotiation", "Default, LLI = 256 only");
+    FieldFlag(out, kFieldAssignor, o & 0x04, "Assignor only", "Default assignee");
+    FieldFlag(out, kFieldInBandNegotiation, o & 0x02, "In-band, on logical link zero",
+              "Out-band, in USER INFORMATION messages");
   }
   if (o & kExtensionBit) return;
   if (!NextOctet(out, r, &o)) return;
@@ -149,6 +161,7 @@ void TransferFields(const FieldOut& out, ByteView contents, bool lowLayer) {
   // Octets 5, 6 and 7, each known by its layer identification (bits 6-5).
   while (TakeU8(r, &o)) {
     uint8_t layer = (o >> 5) & 0x03, protocol = o & 0x1F;
+    if (layer != 0) FieldCode(out, kFieldLayerIdent, layer, kLayerIdentifiers[layer]);
     if (layer == 1) {
       FieldCode(out, kFieldLayer1, protocol, NameOf(kLayer1Protocols, protocol, nullptr));
       if (!(o & kExtensionBit)) Layer1Extension(out, r, protocol);

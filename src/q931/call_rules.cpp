@@ -171,6 +171,30 @@ bool ElementMayRepeat(uint8_t identifier) {
 
 const TimerRule& TimerRuleOf(CallTimer timer) { return kTimerRules[timer < kTimers ? timer : kTimerT303]; }
 
+TimerSettingResult ParseTimerSetting(const char* text, CallTimer* timer, uint32_t* milliseconds) {
+  const char* equals = std::strchr(text, '=');
+  if (!equals || !TimerNamed(text, static_cast<uint32_t>(equals - text), timer)) return kTimerSettingBadName;
+  uint64_t ms = 0;
+  uint32_t decimals = 0;
+  bool point = false, digits = false;
+  for (const char* p = equals + 1; *p; ++p) {
+    if (*p == '.' && !point) {
+      point = true;
+    } else if (*p >= '0' && *p <= '9' && (!point || decimals < 3) && ms < 100000000ull) {
+      ms = ms * 10 + static_cast<uint64_t>(*p - '0');
+      digits = true;
+      if (point) ++decimals;
+    } else {
+      digits = false;
+      break;
+    }
+  }
+  for (; decimals < 3; ++decimals) ms *= 10;
+  if (!digits || ms == 0 || ms > 0xFFFFFFFFull) return kTimerSettingBadSeconds;
+  *milliseconds = static_cast<uint32_t>(ms);
+  return kTimerSettingDone;
+}
+
 bool TimerNamed(const char* name, uint32_t length, CallTimer* timer) {
   for (uint32_t t = 0; t < kTimers; ++t) {
     const char* n = kTimerRules[t].name;

@@ -100,6 +100,11 @@ const TimerRule& TimerRuleOf(CallTimer timer);
 // The timer named (case as written, "T303"); false when there is none.
 bool TimerNamed(const char* name, uint32_t length, CallTimer* timer);
 
+// A timer's value as the --timer options give it: NAME=SECONDS, the seconds
+// a number above 0 with at most three decimals.
+enum TimerSettingResult : uint8_t { kTimerSettingDone, kTimerSettingBadName, kTimerSettingBadSeconds };
+TimerSettingResult ParseTimerSetting(const char* text, CallTimer* timer, uint32_t* milliseconds);
+
 // Cause values of the invalid-message (81-95) and protocol-error (96-111)
 // classes that tell of a fault in the messages answered. Cause 88
 // (incompatible destination) is left out: it is a terminal's lawful refusal

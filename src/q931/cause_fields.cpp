@@ -60,6 +60,7 @@ void DiagnosticFields(const FieldOut& out, uint8_t value, ByteView diagnostics) 
       break;
   }
   if (IsAttributeCause(value)) {
+    FieldBytes(out, kFieldDiagnostics, diagnostics);
     for (uint32_t i = 0; i < diagnostics.size; ++i) {
       uint8_t attribute = diagnostics.data[i] & 0x7F;
       FieldCode(out, kFieldDiagnosticAttribute, attribute, NameOf(kAttributes, attribute, nullptr));

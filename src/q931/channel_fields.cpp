@@ -41,7 +41,10 @@ void ChannelIdFields(const FieldOut& out, const ElementContents& e) {
   FieldFlag(out, kFieldDChannel, c.dChannel, "The channel is the D-channel", "The channel is not the D-channel");
   FieldCode(out, kFieldSelection, c.selection, SelectionText(c.primaryRate, c.selection));
   if (c.interfaceIdPresent) {
-    FieldBytes(out, kFieldInterfaceId, c.interfaceId);
+    // Seven bits from each octet, the first the highest.
+    uint32_t identifier = 0;
+    for (uint32_t i = 0; i < c.interfaceId.size; ++i) identifier = identifier << 7 | (c.interfaceId.data[i] & 0x7F);
+    FieldCode(out, kFieldInterfaceId, identifier, nullptr);
     if (c.interfaceIdCut) {
       FieldTruncated(out);
       return;

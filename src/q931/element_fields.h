@@ -30,6 +30,7 @@ void DisplayFields(const FieldOut& out, const ElementContents& e);
 void DateTimeFields(const FieldOut& out, const ElementContents& e);
 void UserUserFields(const FieldOut& out, const ElementContents& e);
 void CongestionFields(const FieldOut& out, const ElementContents& e);
+void SendingCompleteFields(const FieldOut& out, const ElementContents& e);
 void RepeatFields(const FieldOut& out, const ElementContents& e);
 void FacilityFields(const FieldOut& out, const ElementContents& e);
 void ServiceIndicatorFields(const FieldOut& out, const ElementContents& e);

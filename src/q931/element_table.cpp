@@ -26,9 +26,10 @@ void PrintFacility(TextOut& out, const ElementContents& e) {
 // Single-octet elements are keyed by the octet masked with 0xF1, so the low
 // bit of a value-carrying octet stays in the key (0xB1 is not "Congestion level").
 constexpr ElementRow kElementRows[] = {
-    {kElementSendingComplete, "Sending complete", PrintHex, nullptr},
+    {kElementSendingComplete, "Sending complete", PrintHex, SendingCompleteFields},
     {kElementMoreData, "MORE", PrintHex, nullptr},
     {kElementCongestionLevel, "Congestion level", PrintHex, CongestionFields},
+    {kElementCongestionLevelOdd, "", PrintHex, CongestionFields},  // no name: the line stays 0/b1
     {kElementRepeatIndicator, "Repeat indicator", PrintHex, RepeatFields},
     {kElementSegmentedMessage, "SMSG", PrintHex, nullptr},
     {kElementBearerCapability, "Bearer Capability", PrintHex, BearerCapabilityFields},
@@ -70,7 +71,7 @@ constexpr ElementRow kElementRows[] = {
     {kElementCalledPartyState, "Called Party State", PrintHex, CalledPartyStateFields},
 };
 constexpr uint32_t kElementRowCount = sizeof kElementRows / sizeof kElementRows[0];
-static_assert(kElementRowCount == 42);  // 41 named
+static_assert(kElementRowCount == 43);  // 41 named
 
 // Row numbers by key, so that the lookup for every element is one read.
 constexpr uint32_t kCodesets = 8;

@@ -46,6 +46,9 @@ constexpr FieldName kFieldEtsiError = {"Error", "isdn_sup.error", kFormDecimal};
 constexpr FieldName kFieldQsigOperation = {"Operation", "qsig.operation", kFormDecimal};
 constexpr FieldName kFieldQsigService = {"Service", "qsig.service", kFormDecimal};
 constexpr FieldName kFieldQsigError = {"Error", "qsig.error", kFormDecimal};
+// An operation given by an object identifier that Wireshark leaves undecoded:
+// by its catalogue name (its value alone would not tell the family).
+constexpr FieldName kFieldVornOperation = {"Operation", "vorn.isdn-sup.operation", kFormText};
 constexpr FieldName kFieldProblem = {"Problem", "q932.ros.problem", kFormDecimal};
 // The problem's value, by the kind of problem (the tag's number).
 constexpr FieldName kFieldProblemValues[] = {
@@ -70,9 +73,12 @@ const char* ComponentText(uint8_t tag) {
 
 // The dialect whose tables name the operation; false for the other families.
 bool OperationDialect(const OperationValue& value, uint8_t* dialect) {
-  if (!value.recognised || value.form != kFormLocalValue) return false;
-  if (CatalogueOf(value.code) == kCatalogueEtsi) *dialect = kDialectEtsi;
-  else if (CatalogueOf(value.code) == kCatalogueQsig) *dialect = kDialectQsig;
+  if (!value.recognised) return false;
+  uint32_t catalogue = CatalogueOf(value.code);
+  if (value.form == kFormLocalValue && catalogue == kCatalogueEtsi) *dialect = kDialectEtsi;
+  else if (value.form == kFormLocalValue && catalogue == kCatalogueQsig) *dialect = kDialectQsig;
+  else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiEct) *dialect = kDialectEtsiEct;
+  else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiMwi) *dialect = kDialectEtsiMwi;
   else return false;
   return true;
 }
@@ -89,12 +95,11 @@ void GlobalValue(const FieldOut& out, const FieldName& name, const OperationValu
   FieldText(out, name, MakeByteView(arcs.buffer, arcs.length));
 }
 
-void OperationFields(const FieldOut& out, const OperationValue& value) {
+// `name`: the catalogue's name of a recognised local value, or nullptr.
+void OperationFields(const FieldOut& out, const OperationValue& value, const char* name) {
   if (value.form == kFormLocalValue) {
-    char digits[16];
     FieldCode(out, kFieldOpcode, 0, "local");
-    FieldCode(out, kFieldLocalValue, ValueOf(value.code),
-              value.recognised ? OperationName(value.code, digits) : nullptr);
+    FieldCode(out, kFieldLocalValue, ValueOf(value.code), name);
   } else if (value.form == kFormObjectIdentifier) {
     FieldCode(out, kFieldOpcode, 1, "global");
     GlobalValue(out, kFieldGlobalValue, value);
@@ -103,24 +108,27 @@ void OperationFields(const FieldOut& out, const OperationValue& value) {
 
 // The operation by its dialect's name and the argument or result decoded by
 // its type; an operation the tables do not have is marked undecoded.
-void ServiceOperationFields(const FieldOut& out, const RoseHeader& header, const BerCursor* contents, bool result) {
+void ServiceOperationFields(const FieldOut& out, const RoseHeader& header, const char* name,
+                            const BerCursor* contents, bool result) {
   uint8_t dialect;
   const ServiceOperation* row = nullptr;
   if (header.hasOperation && OperationDialect(header.operation, &dialect)) {
     uint32_t value = ValueOf(header.operation.code);
     row = FindServiceOperation(dialect, value);
-    char digits[16];
-    const char* name = OperationName(header.operation.code, digits);
     if (dialect == kDialectEtsi) {
       FieldCode(out, kFieldEtsiOperation, value, name);
+    } else if (dialect != kDialectQsig) {
+      if (name) FieldText(out, kFieldVornOperation, MakeByteView(name, static_cast<uint32_t>(__builtin_strlen(name))));
     } else {
       FieldCode(out, kFieldQsigOperation, value, name);
       if (row && row->service) FieldCode(out, kFieldQsigService, row->service, nullptr);
     }
   }
-  if (!row) {
+  // Wireshark marks the operations given by object identifiers undecoded,
+  // and so do these fields, also where the rows decode them.
+  if (!row || (header.hasOperation && header.operation.form == kFormObjectIdentifier)) {
     if (header.hasOperation) FieldPresent(out, kFieldUndecoded);
-    return;
+    if (!row) return;
   }
   int16_t type = result ? row->result : row->argument;
   if (contents && type >= 0) ServiceFields(FieldsNested(out, kServiceIndent), *contents, type);
@@ -162,18 +170,23 @@ void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) 
     FieldCode(out, kFieldLinkedId, header.linkedId, nullptr);
   }
   const bool follows = result == kOperationFollowed || result == kOperationUnknownFollowed;
+  // The operation's name, looked up once for both of its fields.
+  char digits[kUnsignedDigitsMax + 1];
+  const char* name = header.hasOperation && header.operation.recognised
+                         ? OperationName(header.operation.code, digits)
+                         : nullptr;
   if (tag == kTagInvoke) {
-    if (header.hasOperation) OperationFields(out, header.operation);
+    if (header.hasOperation) OperationFields(out, header.operation, name);
     if (follows) FieldBytes(out, kFieldArgument, ElementOctets(*c.table, CursorElement(c)));
-    ServiceOperationFields(out, header, follows ? &c : nullptr, false);
+    ServiceOperationFields(out, header, name, follows ? &c : nullptr, false);
     return;
   }
   if (tag == kTagReturnResult) {
     if (header.hasOperation) {
       FieldPresent(out, kFieldResultElement);
-      OperationFields(out, header.operation);
+      OperationFields(out, header.operation, name);
       if (follows) FieldBytes(out, kFieldResult, ElementOctets(*c.table, CursorElement(c)));
-      ServiceOperationFields(out, header, follows ? &c : nullptr, true);
+      ServiceOperationFields(out, header, name, follows ? &c : nullptr, true);
     }
     return;
   }

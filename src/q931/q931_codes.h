@@ -67,6 +67,8 @@ constexpr uint8_t ElementKeyIdentifier(uint16_t key) { return static_cast<uint8_
 constexpr uint16_t kElementMoreData = ElementKey(0, 0xA0);
 constexpr uint16_t kElementSendingComplete = ElementKey(0, 0xA1);
 constexpr uint16_t kElementCongestionLevel = ElementKey(0, 0xB0);
+// 0xB1, 0xB3 ... 0xBF: congestion levels whose odd value stays in the key.
+constexpr uint16_t kElementCongestionLevelOdd = ElementKey(0, 0xB1);
 constexpr uint16_t kElementRepeatIndicator = ElementKey(0, 0xD0);
 // Codeset 0: variable-length elements.
 constexpr uint16_t kElementSegmentedMessage = ElementKey(0, 0x00);

@@ -138,7 +138,7 @@ void DecodeQ931Layer3(TextOut& out, ByteView message) {
     TextPuts(out, "MT");
     TextHexLower(out, header.messageType, 2);
   }
-  if (traceSettings.fieldDecode != kFieldsOff) HeaderFields(out, message, header, typeName);
+  if (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader)) HeaderFields(out, message, header, typeName);
 
   WalkInformationElements(out, message, header.elementsStart, header.discriminator);
 }

@@ -3,6 +3,8 @@
 #include "q931/element_walk.h"
 #include "q931/element_table.h"
 #include "q931/q931_codes.h"
+#include "q931/q931_fields.h"
+#include "common/field_out.h"
 #include "common/trace_settings.h"
 
 namespace {
@@ -47,6 +49,8 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
     TextPut(out, kElementLineStart, sizeof kElementLineStart - 1);
     if (e.isShift) {
       PrintShift(out, e.octet);
+      if (FieldScopeOn(traceSettings.fieldDecode, kScopeElements) && !(e.octet & kShiftNonLocking))
+        FieldCode(ElementFieldOut(out), kFieldLockingCodeset, e.octet & kShiftCodesetMask, nullptr);
       continue;
     }
     const ElementRow* row = FindElementRow(ElementKey(e.codeset, e.identifier));
@@ -61,7 +65,7 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
     contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
     contents.octet = e.octet;
     if (e.element.size) (row ? row->print : PrintElementHex)(out, contents);
-    if (traceSettings.fieldDecode != kFieldsOff)
+    if (FieldScopeOn(traceSettings.fieldDecode, kScopeElements))
       if (ElementFieldPrinter fields = row ? row->fields : FindElementFields(ElementKey(e.codeset, e.identifier)))
         fields(ElementFieldOut(out), contents);
   }

@@ -28,6 +28,9 @@ constexpr FieldName kFieldOutBandNegotiation = {"Out-band negotiation", "q931.ou
 constexpr FieldName kFieldTransferMode = {"Transfer mode", "q931.transfer_mode", kFormHex8};
 constexpr FieldName kFieldTransferRate = {"Information transfer rate", "q931.information_transfer_rate", kFormHex8};
 constexpr FieldName kFieldRateMultiplier = {"Rate multiplier", "q931.bearer_capability.rate_multiplier", kFormDecimal};
+constexpr FieldName kFieldSendingComplete = {"Sending complete", "q931.sending_complete", kFormNull};
+constexpr FieldName kFieldLockingCodeset = {"Locking codeset", "q931.locking_codeset", kFormDecimal};
+constexpr FieldName kFieldLayerIdent = {"Layer identification", "q931.layer_ident", kFormHex8};
 constexpr FieldName kFieldLayer1 = {"User information layer 1 protocol", "q931.uil1", kFormHex8};
 constexpr FieldName kFieldLayer1Synchronous = {"Layer 1", "q931.layer_1", kFormBoolean};
 constexpr FieldName kFieldLayer1Negotiation = {"Layer 1 in-band negotiation", "q931.layer_1_in_band_negotiation",
@@ -43,6 +46,16 @@ constexpr FieldName kFieldSendFlowControl = {"Send data with flow control mechan
                                              kFormBoolean};
 constexpr FieldName kFieldAcceptFlowControl = {"Accept data with flow control mechanism",
                                                "q931.accept_data_flow_control", kFormBoolean};
+// V.120 rate adaption (octet 5b of its own layout).
+constexpr FieldName kFieldRateAdaptionHeader = {"Rate adaption header", "q931.rate_adaption_header", kFormBoolean};
+constexpr FieldName kFieldMultipleFrame = {"Multiple frame establishment", "q931.multiple_frame_establishment",
+                                           kFormBoolean};
+constexpr FieldName kFieldModeOfOperation = {"Mode of operation", "q931.mode_of_operation", kFormBoolean};
+constexpr FieldName kFieldLliNegotiation = {"Logical link identifier negotiation", "q931.protocol_negotiation",
+                                            kFormBoolean};
+constexpr FieldName kFieldAssignor = {"Assignor/assignee", "q931.message_originator", kFormBoolean};
+constexpr FieldName kFieldInBandNegotiation = {"In-band/out-band negotiation", "q931.negotiation_is_done",
+                                               kFormBoolean};
 constexpr FieldName kFieldStopBits = {"Stop bits", "q931.bearer_capability.stop_bits", kFormHex8};
 constexpr FieldName kFieldDataBits = {"Data bits", "q931.bearer_capability.data_bits", kFormHex8};
 constexpr FieldName kFieldParity = {"Parity", "q931.bearer_capability.parity", kFormHex8};
@@ -56,7 +69,7 @@ constexpr FieldName kFieldCauseLocation = {"Location", "q931.cause_location", kF
 constexpr FieldName kFieldRecommendation = {"Recommendation", "q931.cause.recommendation", kFormHex8};
 constexpr FieldName kFieldCauseClass = {"Class", "vorn.cause_class", kFormDecimal};
 constexpr FieldName kFieldCauseValue = {"Cause value", "q931.cause_value", kFormDecimal};
-constexpr FieldName kFieldDiagnostics = {"Diagnostics", "vorn.cause_diagnostics", kFormBytes};
+constexpr FieldName kFieldDiagnostics = {"Diagnostics", "q931.cause_call.diagnostic", kFormBytes};
 constexpr FieldName kFieldDiagnosticElement = {"Information element", "q931.missing_info_element", kFormHex8};
 constexpr FieldName kFieldDiagnosticMessage = {"Message type", "q931.cause_call.message_type", kFormHex8};
 constexpr FieldName kFieldDiagnosticTimer = {"Timer", "q931.cause_call.rec_timer", kFormText};
@@ -70,7 +83,7 @@ constexpr FieldName kFieldInterfaceType = {"Interface type", "q931.channel.inter
 constexpr FieldName kFieldExclusive = {"Indicated channel", "q931.channel.exclusive", kFormBoolean};
 constexpr FieldName kFieldDChannel = {"D-channel indicator", "q931.channel.dchan", kFormBoolean};
 constexpr FieldName kFieldSelection = {"Information channel selection", "q931.channel.selection", kFormHex8};
-constexpr FieldName kFieldInterfaceId = {"Interface identifier", "vorn.channel.interface_id", kFormBytes};
+constexpr FieldName kFieldInterfaceId = {"Interface identifier", "q931.channel.interface_id", kFormDecimal};
 constexpr FieldName kFieldChannelMap = {"Number/map", "q931.channel.map", kFormBoolean};
 constexpr FieldName kFieldChannelType = {"Channel type", "q931.channel.element_type", kFormHex8};
 constexpr FieldName kFieldChannelNumber = {"Channel number", "q931.channel.number", kFormDecimal};

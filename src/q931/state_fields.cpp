@@ -105,6 +105,9 @@ void CongestionFields(const FieldOut& out, const ElementContents& e) {
   FieldCode(out, kFieldCongestion, e.octet & 0x0F, NameOf(kCongestionLevels, e.octet & 0x0F, nullptr));
 }
 
+// A mark with no value of its own.
+void SendingCompleteFields(const FieldOut& out, const ElementContents&) { FieldPresent(out, kFieldSendingComplete); }
+
 void RepeatFields(const FieldOut& out, const ElementContents& e) {
   FieldCode(out, kFieldRepeat, e.octet & 0x0F, NameOf(kRepeatIndications, e.octet & 0x0F, nullptr));
 }

@@ -32,9 +32,9 @@ constexpr FieldName kFieldSecond = {"Second", "vorn.date_time.second", kFormDeci
 
 }  // namespace
 
-void KeypadFields(const FieldOut& out, const ElementContents& e) { FieldText(out, kFieldKeypad, e.contents); }
+void KeypadFields(const FieldOut& out, const ElementContents& e) { FieldIa5Text(out, kFieldKeypad, e.contents); }
 
-void DisplayFields(const FieldOut& out, const ElementContents& e) { FieldText(out, kFieldDisplay, e.contents); }
+void DisplayFields(const FieldOut& out, const ElementContents& e) { FieldIa5Text(out, kFieldDisplay, e.contents); }
 
 // Year (of the century), month, day, hour, minute; the second is optional.
 void DateTimeFields(const FieldOut& out, const ElementContents& e) {

@@ -9,6 +9,7 @@
 
 #include "six_calls_capture.h"
 #include "support/text_lines.h"
+#include "support/report_records.h"
 
 using namespace decodetest;
 
@@ -149,12 +150,6 @@ TEST(CallLadder, FiltersChooseTheCallsAndTimeTheTimes) {
 
 namespace {
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // The report without a browser: the filters choose its rows and records,
 // standard input serves as the file, and a file that cannot be made fails.
 TEST(CallReportFile, FiltersStandardInputAndFaults) {
@@ -166,9 +161,14 @@ TEST(CallReportFile, FiltersStandardInputAndFaults) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "vorn-decode: " + out + ": 2 calls, 9 messages\n");
   std::string page = ReadFileText(out);
-  EXPECT_EQ(Count(page, "<tr data-call="), 2);
-  EXPECT_NE(page.find("<tr data-call=\"1:02:out\" data-result=\"FAILED\""), std::string::npos);
-  EXPECT_NE(page.find("<tr data-call=\"1:03:in\" data-result=\"FAILED\""), std::string::npos);
+  // The rows' records: key and result first.
+  size_t rows = page.find("id=\"call-rows\">");
+  ASSERT_NE(rows, std::string::npos);
+  rows += 15;
+  std::vector<std::string> records = SplitLines(page.substr(rows, page.find("</script>", rows) - rows));
+  ASSERT_EQ(records.size(), 2u) << page;
+  EXPECT_EQ(records[0].substr(0, 16), "1:02:out\tFAILED\t");
+  EXPECT_EQ(records[1].substr(0, 15), "1:03:in\tFAILED\t");
   EXPECT_EQ(page.find("http:"), std::string::npos);  // nothing to fetch
   EXPECT_EQ(page.find("https:"), std::string::npos);
 
@@ -244,11 +244,8 @@ TEST(CallLadder, PausesOnTheClockTheLinesShow) {
   ProcessResult report = RunProcess({BinaryPath("vorn-decode"), "--report", dir + "/page.html", dir + "/clocked.pcap"});
   ASSERT_EQ(report.exitCode, 0) << report.err;
   std::string page = ReadFileText(dir + "/page.html");
-  size_t at = page.find("id=\"messages\">\n");
-  ASSERT_NE(at, std::string::npos);
-  std::string block = page.substr(at + 15, page.find("</script>", at) - at - 15);
   std::vector<std::string> milliseconds;
-  for (const std::string& record : SplitLines(block)) {
+  for (const std::string& record : ReportMessageRecords(page)) {
     std::vector<std::string> fields;
     std::stringstream in(record);
     for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);

@@ -21,13 +21,13 @@ Bytes Capi(uint8_t command, uint8_t sub, uint32_t address, const Bytes& paramete
 }
 
 // The field lines of one record, blanks trimmed, each ended by '|', without
-// the record's own two lines and the header's five fields.
+// the record's own two lines, its frame number and the header's five fields.
 std::string ParameterLines(const std::string& record) {
   std::istringstream in(record);
   std::string line, result;
   int n = 0;
   while (std::getline(in, line)) {
-    if (n++ < 7) continue;
+    if (n++ < 8) continue;
     result += line.substr(line.find_first_not_of(' ')) + "|";
   }
   return result;
@@ -55,7 +55,7 @@ const CapiCase kCases[] = {
      "|B1 configuration: 01 02|B2 configuration: (empty)|B3 configuration: (empty)|BC:"
      "|Coding standard: ITU-T standardized coding (0x00)|Information transfer capability: Speech (0x00)"
      "|Transfer mode: Circuit mode (0x00)|Information transfer rate: 64 kbit/s (0x10)"
-     "|User information layer 1 protocol: Recommendation G.711 A-law (0x03)|LLC: (empty)|HLC: (empty)"
+     "|Layer identification: Layer 1 identifier (0x01)|User information layer 1 protocol: Recommendation G.711 A-law (0x03)|LLC: (empty)|HLC: (empty)"
      "|Additional info:|B channel information: (empty)|Keypad facility: *1|User user data: (empty)"
      "|Facility data array: (empty)|Sending complete: (empty)|"},
     {"CONNECT_IND: CIP, called and calling numbers, HLC", 0x02, 0x82, 0x0101,
@@ -89,6 +89,16 @@ const CapiCase kCases[] = {
      "|Digits: 123|"},
     {"INFO_IND: a message type", 0x08, 0x82, 0x0101, "01 80 00",
      "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|Info number: 0x8001|Info element: (empty)|"},
+    {"INFO_IND: charge units (bit 14: supplementary information, no element)", 0x08, 0x82, 0x0101,
+     "00 40 04 0c 00 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000"
+     "|Info number: Charge information: total charge in charge units (0x4000)|Info element: 0c 00 00 00"
+     "|Charge units: 12|"},
+    {"CONNECT_IND without the second calling party number: absent, not truncated", 0x02, 0x82, 0x0101,
+     "10 00 00 00 00 00 00 00 00 00",
+     "Controller: 1|External equipment: No|PLCI: 0x01|NCCI: 0x0000|CIP value: Telephony (16)"
+     "|Called party number: (empty)|Calling party number: (empty)|Called party subaddress: (empty)"
+     "|Calling party subaddress: (empty)|BC: (empty)|LLC: (empty)|HLC: (empty)|Additional info: (empty)|"},
     {"LISTEN_REQ: masks", 0x05, 0x80, 0x01, "ff 03 00 00 12 00 01 00 00 00 00 00 00 00",
      "Controller: 1|External equipment: No|PLCI: 0x00|NCCI: 0x0000|Info mask: 0x000003ff|CIP mask: 0x00010012"
      "|CIP mask 2: 0x00000000|Calling party number: (empty)|Calling party subaddress: (empty)|"},
@@ -136,7 +146,8 @@ TEST(CapiFields, OneRecordPerMessageForm) {
 TEST(CapiFields, HeaderAndIndents) {
   std::string text = DecodeText({Capi(0x04, 0x82, 0x0101, Hex("91 34"))}, {"-V"});
   std::string k48(48, ' ');
-  EXPECT_EQ(text, Line("CAPI20_GET(014) APPL 0001 0005:00000101 DISCONNECT IND\n" + std::string(46, ' ') + " 91 34\n" +
+  EXPECT_EQ(text, Line("CAPI20_GET(014) APPL 0001 0005:00000101 DISCONNECT IND\n" + std::string(23, ' ') +
+                       "Frame Number: 1\n" + std::string(46, ' ') + " 91 34\n" +
                        k48 + "Total length: 14\n" + k48 + "Application: 1\n" + k48 + "Command: DISCONNECT (0x04)\n" +
                        k48 + "Subcommand: IND (0x82)\n" + k48 + "Message number: 5\n" + k48 + "Controller: 1\n" + k48 +
                        "External equipment: No\n" + k48 + "PLCI: 0x01\n" + k48 + "NCCI: 0x0000\n" + k48 +
@@ -147,7 +158,8 @@ TEST(CapiFields, HeaderAndIndents) {
 // standard lists them, each parameter of its CAPI type: w a word, d a
 // dword, s a struct (given empty). The message with all its parameters
 // gives exactly their lines; one byte short, the last parameter is missing
-// and "[truncated]" says so; the struct length 0xFF reads a word of length.
+// and "[truncated]" says so where a word is cut (an empty struct left out is
+// a parameter the message does not carry); the struct length 0xFF reads a word of length.
 TEST(CapiFields, EveryMessageWithTheParametersOfCapi20) {
   struct Row {
     uint8_t command, sub;
@@ -228,8 +240,11 @@ TEST(CapiFields, EveryMessageWithTheParametersOfCapi20) {
     whole.push_back(names);
     entries.push_back(Capi(row.command, row.sub, 0x01, parameters));
     if (!row.parameters.empty()) {
+      // Without its last octet: a word cut in half is truncated; an empty
+      // struct left out is a parameter the message does not carry.
       size_t last = names.rfind('|', names.size() - 2);
-      cut.push_back((last == std::string::npos ? "" : names.substr(0, last + 1)) + "[truncated]|");
+      bool leftOut = row.parameters.back().first == 's';
+      cut.push_back((last == std::string::npos ? "" : names.substr(0, last + 1)) + (leftOut ? "" : "[truncated]|"));
       entries.push_back(Capi(row.command, row.sub, 0x01, parameters.substr(0, parameters.size() - 1)));
     } else {
       cut.push_back("");

@@ -1,6 +1,7 @@
 // vorn-decode on more calls than its tables hold at once: a day of calls
 // one after another is analysed whole in every mode, with no note, and
-// findings past the table's size are all written; when more calls than the
+// findings past the table's size are all written (where a table must bound
+// them, the mode says how many were left out); when more calls than the
 // table holds are open at the same time, every mode's note counts the calls
 // left out, not their messages.
 #include <gtest/gtest.h>
@@ -70,6 +71,21 @@ Bytes CallsOpenAtOnce() {
   for (uint32_t i = 0; i < kManyCalls; ++i) {
     for (uint8_t type : answers) file += CaptureRecord(Record{i % 3, Sig(16, Message(i / 3 + 1, false, type), i)});
     file += CaptureRecord(Record{i % 3, Sig(32, Message(i / 3 + 1, true, 0x0F), i)});
+  }
+  return file;
+}
+
+// 40,000 calls, each with two findings: a DISCONNECT without its cause
+// (missing-ie) and the call's failure (call-failed).
+Bytes CallsOfTwoFindings() {
+  Bytes file = CaptureHeader();
+  uint32_t t = 0;
+  for (uint32_t i = 0; i < 40000; ++i) {
+    uint32_t reference = 1 + i % 1000;
+    file += CaptureRecord(Record{1, Sig(32, Message(reference, true, 0x05, SetupElements()), t++)});
+    file += CaptureRecord(Record{1, Sig(16, Message(reference, false, 0x45), t++)});
+    file += CaptureRecord(Record{1, Sig(32, Message(reference, true, 0x4D), t++)});
+    file += CaptureRecord(Record{1, Sig(16, Message(reference, false, 0x5A), t++)});
   }
   return file;
 }
@@ -166,6 +182,24 @@ TEST(DayOfCalls, TheNoteCountsTheCallsOpenPastTheTable) {
   ProcessResult report = RunProcess({decode, "--ctrl", "7", "--report", f.dir + "/page.html", f.path});
   EXPECT_EQ(report.exitCode, 0) << report.err;
   EXPECT_NE(ReadText(f.dir + "/page.html").find("(more than 65536: " + past + " not shown)"), std::string::npos);
+}
+
+TEST(DayOfCalls, FindingsPastATableAreCounted) {
+  // 80,000 findings: where a table of 65,536 holds them, the mode says how many were left out.
+  Files f;
+  Write(f, CallsOfTwoFindings());
+  std::string decode = BinaryPath("vorn-decode");
+  ProcessResult expert = RunProcess({decode, "--expert", f.path});
+  ASSERT_EQ(expert.exitCode, 0) << expert.err;
+  EXPECT_EQ(expert.err, "");
+  EXPECT_NE(expert.out.find("\n80000 findings: 40000 errors, 0 warnings, 40000 notes\n"), std::string::npos);
+  ProcessResult ladder = RunProcess({decode, "--ladder", "--expert", f.path});
+  ASSERT_EQ(ladder.exitCode, 0) << ladder.err;
+  EXPECT_EQ(ladder.err, "vorn-decode: more than 65536 findings of a window of 65536 calls: 14464 not shown\n");
+  EXPECT_EQ(Count(ladder.out, "\n              |                      | ! "), 65536u);
+  ProcessResult report = RunProcess({decode, "--expert", "--report", f.dir + "/page.html", f.path});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  EXPECT_NE(ReadText(f.dir + "/page.html").find(">more than 65536 findings: 14464 not shown<"), std::string::npos);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(JsonEntries, OneObjectPerEntry) {
                                  Entry(kRecordBChannelReceived, 0xFE, U16(1) + Hex("55"))},
                                 {"--json"});
   std::string sig =
-      "{\"vorn.controller\":\"1\",\"frame.time\":\"1970-01-01T00:00:00.000000000Z\",\"vorn.timestamp\":\"61000\","
+      "{\"vorn.controller\":\"1\",\"frame.time\":\"1970-01-01T00:00:00.000000000Z\",\"frame.number\":\"1\",\"vorn.timestamp\":\"61000\","
       "\"vorn.time\":\"0:0061:000\",\"vorn.record_type\":\"21\",\"vorn.record_name\":\"SIG\",\"vorn.qualifier\":"
       "\"0x00\",\"vorn.qualifier_meaning\":\"part\",\"vorn.line\":\"[Ctrl 1] 0:0061:000 - SIG-X(013) 08 01 81 45 08 "
       "02 80 91 6C 03 21 A3 35\\n                     Q.931  CR81 DISC\\n                            Cause 80 91 "
@@ -34,11 +34,11 @@ TEST(JsonEntries, OneObjectPerEntry) {
       "\"q931.presentation_ind\":\"0x01\",\"q931.screening_ind\":\"0x03\",\"q931.calling_party_number.digits\":"
       "\"5\"}\n";
   std::string textEntry =
-      "{\"vorn.controller\":\"1\",\"frame.time\":\"1970-01-01T00:00:00.000000000Z\",\"vorn.timestamp\":\"0\","
+      "{\"vorn.controller\":\"1\",\"frame.time\":\"1970-01-01T00:00:00.000000000Z\",\"frame.number\":\"2\",\"vorn.timestamp\":\"0\","
       "\"vorn.time\":\"0:0000:000\",\"vorn.record_type\":\"24\",\"vorn.record_name\":\"TEXT\",\"vorn.qualifier\":"
       "\"0x00\",\"vorn.line\":\"[Ctrl 1] 0:0000:000 - say \\\"hi\\\"\\\\\\t\xc3\xa9\\u0001\"}\n";
   std::string data =
-      "{\"vorn.controller\":\"1\",\"frame.time\":\"1970-01-01T00:00:00.000000000Z\",\"vorn.timestamp\":\"0\","
+      "{\"vorn.controller\":\"1\",\"frame.time\":\"1970-01-01T00:00:00.000000000Z\",\"frame.number\":\"3\",\"vorn.timestamp\":\"0\","
       "\"vorn.time\":\"0:0000:000\",\"vorn.record_type\":\"2\",\"vorn.record_name\":\"B-R\",\"vorn.qualifier\":"
       "\"0xfe\",\"vorn.qualifier_meaning\":\"channel B-1\",\"vorn.line\":\"[Ctrl 1] 0:0000:000 - B-1-R(001) 55\"}\n";
   EXPECT_EQ(text, sig + textEntry + data);

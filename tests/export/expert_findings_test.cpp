@@ -7,8 +7,10 @@
 
 #include "expert_test_support.h"
 #include "scenario.h"
+#include "support/report_records.h"
 
 using namespace exporttest;
+using decodetest::ReportMessageRecords;
 
 namespace {
 
@@ -286,6 +288,8 @@ TEST(ExpertFindings, ReportLines) {
   std::fclose(f);
   std::remove(page.c_str());
   std::remove(dir.c_str());
-  EXPECT_NE(html.find("\n! error missing-ie: CALL_PROC from the network without Channel Id"), std::string::npos)
-      << html;
+  std::string lines;
+  for (const std::string& record : ReportMessageRecords(html)) lines += record + "\n";
+  EXPECT_NE(lines.find("\t! error missing-ie: CALL_PROC from the network without Channel Id"), std::string::npos)
+      << lines;
 }

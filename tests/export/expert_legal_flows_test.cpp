@@ -97,9 +97,23 @@ TEST(ExpertLegalFlows, SetupSentAgainIsTheSameCall) {
   ProcessResult calls = RunProcess({BinaryPath("vorn-decode"), "--calls", path});
   EXPECT_NE(calls.out.find("3 calls, 0 failed, 0 open\n"), std::string::npos) << calls.out;
   ProcessResult ladder = RunProcess({BinaryPath("vorn-decode"), "--ladder", "--call", "1:01:out", path});
-  size_t first = ladder.out.find("SETUP");
-  ASSERT_NE(first, std::string::npos) << ladder.out;
-  EXPECT_NE(ladder.out.find("SETUP", first + 5), std::string::npos) << ladder.out;  // both SETUPs in the one call
+  EXPECT_NE(ladder.out.find("0:0001:000    |-- SETUP ------------>| -> 12, any\n"
+                            "0:0005:100    |-- SETUP ------------>| -> 12, any\n"
+                            "0:0005:200    |<-------- CALL_PROC --| B1\n"),
+            std::string::npos)
+      << ladder.out;
+  EXPECT_NE(ladder.out.find("\n3 calls, 0 failed, 0 open\n"), std::string::npos) << ladder.out;
+  std::string page = dir + "/report.html";
+  ProcessResult report = RunProcess({BinaryPath("vorn-decode"), "--report", page, path});
+  EXPECT_NE(report.err.find(": 3 calls, "), std::string::npos) << report.err;
+  std::FILE* f = std::fopen(page.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string html;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) html.append(buffer, n);
+  std::fclose(f);
+  std::remove(page.c_str());
+  EXPECT_NE(html.find("<dd id=\"call-counts\">3 calls, 0 failed, 0 open"), std::string::npos);
   std::remove(path.c_str());
   std::remove(dir.c_str());
   ProcessResult expert = RunExpert(records, {});
@@ -118,6 +132,16 @@ TEST(ExpertLegalFlows, IFrameSentAgainIsFollowedOnce) {
   EXPECT_EQ(r.out, "0 findings: 0 errors, 0 warnings, 0 notes\n");
   ProcessResult calls = RunExpert(Build(steps), {"--calls"});
   EXPECT_NE(calls.out.find("1 call, 0 failed, 1 open\n"), std::string::npos) << calls.out;
+  // The link set up again between: the same frame is the next message (a
+  // second STATUS ENQUIRY), no copy.
+  std::vector<Step> twice = Then(steps, {{3000, 'S', "00 81 04 04 08 01 01 75"}, {3100, 'S', "00 81 7f"},
+                                         {3110, 'R', "00 81 73"}, {3200, 'S', "00 81 04 04 08 01 01 75"}});
+  ProcessResult json = RunExpert(Build(twice), {"--json"});
+  size_t first = json.out.find("08 01 01 75");
+  ASSERT_NE(first, std::string::npos) << json.out;
+  size_t second = json.out.find("08 01 01 75", first + 1);
+  ASSERT_NE(second, std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"vorn.call_state\":\"U10\"", second), std::string::npos) << json.out;
 }
 
 namespace {
@@ -245,6 +269,21 @@ const std::vector<TwinCase>& Families() {
        Then(kConnectedOut, {{2000, 's', "08 01 01 75"}, {2010, 'r', "08 01 81 4d 08 02 80 90"},
                             {2020, 's', kReleaseCompleteOut}, {2100, 'r', "08 01 81 7d 08 02 80 9e 14 01 00"}}),
        {}, "", "", {"--side=network"}},
+      // LAPD: an I frame sent again after T200 carries its message once.
+      {"the network's CONNECT sent again after T200 (D-channel frames)",
+       {{1000, 'S', "00 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 83"}, {1100, 'R', "02 81 00 02 08 01 81 02 18 01 89"},
+        {1200, 'R', "02 81 02 02 08 01 81 07"}, {2200, 'R', "02 81 02 02 08 01 81 07"},
+        {2300, 'S', "00 81 02 06 08 01 01 0f"}},
+       {{1000, 'S', "00 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 83"}, {1100, 'R', "02 81 00 02 08 01 81 02 18 01 89"},
+        {1200, 'R', "02 81 02 02 08 01 81 07"}, {2200, 'R', "02 81 04 02 08 01 81 07"},
+        {2300, 'S', "00 81 02 06 08 01 01 0f"}},
+       "unexpected-message", "CONN from the network in state U10 Active"},
+      {"the user's CONNECT sent again after T200, seen from the network (D-channel frames)",
+       {{1000, 'S', "02 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 89"}, {1100, 'R', "00 81 00 02 08 01 81 07"},
+        {2100, 'R', "00 81 00 02 08 01 81 07"}, {2200, 'S', "02 81 02 02 08 01 01 0f"}},
+       {{1000, 'S', "02 81 00 00 08 01 01 05 04 03 80 90 a3 18 01 89"}, {1100, 'R', "00 81 00 02 08 01 81 07"},
+        {2100, 'R', "00 81 02 02 08 01 81 07"}, {2200, 'S', "02 81 02 04 08 01 01 0f"}},
+       "unexpected-message", "CONN from the user in state N8 Connect request", {"--side=network"}},
       // Causes of the invalid-message and protocol-error classes.
       {"incompatible destination is a refusal, invalid call reference a fault",
        {{1000, 'r', kSetupIn}, {1100, 's', "08 01 81 5a 08 02 80 d8"}},

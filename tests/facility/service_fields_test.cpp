@@ -74,6 +74,28 @@ const Case kCases[] = {
      "IntResultList: 1|IntResult|servedUserNr: unknownPartyNumber (0)|unknownPartyNumber: 12"
      "|basicService: speech (1)|procedure: cfu (0)|divertedToAddress|partyNumber: unknownPartyNumber (0)"
      "|unknownPartyNumber: 34|"},
+    // Message centre monitoring: served user, message type, then the time stamp
+    // of the latest message in its forms.
+    {"QSIG new message, time in seconds", kDialectQsig, 80,
+     "30 18 84 02 31 32 0a 01 01 18 0f 31 39 39 37 30 36 32 31 31 39 34 35 33 30 5a",
+     "MCMNewMsgArg|servedUserNr: telexPartyNumber (4)|telexPartyNumber: 12|specificMessageType: speech (1)"
+     "|timestamp: 1997-06-21T19:45:30.000000000Z|"},
+    {"QSIG new message, time with a fraction", kDialectQsig, 80,
+     "30 1b 84 02 31 32 0a 01 01 18 12 32 30 32 34 30 32 32 39 32 33 35 39 35 39 2c 32 35 5a",
+     "MCMNewMsgArg|servedUserNr: telexPartyNumber (4)|telexPartyNumber: 12|specificMessageType: speech (1)"
+     "|timestamp: 2024-02-29T23:59:59.250000000Z|"},
+    {"QSIG new message, time with an offset as it stands", kDialectQsig, 80,
+     "30 1c 84 02 31 32 0a 01 01 18 13 31 39 39 37 30 36 32 31 31 39 34 35 33 30 2b 30 31 30 30",
+     "MCMNewMsgArg|servedUserNr: telexPartyNumber (4)|telexPartyNumber: 12|specificMessageType: speech (1)"
+     "|timestamp: 19970621194530+0100|"},
+    // ETSI operations given by object identifiers, under VORN's own names.
+    {"ETSI transfer information, restricted number", kDialectEtsiEct, 5, "30 0b 0a 01 00 a3 06 88 04 36 32 32 39",
+     "EctInformArg|callStatus: alerting (0)|redirectionNumber: presentationRestrictedNumber (3)"
+     "|presentationRestrictedNumber: nationalStandardPartyNumber (8)|nationalStandardPartyNumber: 6229|"},
+    {"ETSI message waiting indication", kDialectEtsiMwi, 3,
+     "30 12 a2 03 0a 01 01 a3 03 02 01 07 a6 08 30 06 02 01 62 0a 01 00",
+     "MWIIndicateArg|basicService: speech (1)|numberOfMessages: 7|messageId|messageRef: 98"
+     "|status: addedMessage (0)|"},
 };
 
 TEST(ServiceFields, ArgumentsByTheirTypes) {

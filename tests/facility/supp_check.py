@@ -75,14 +75,26 @@ def dialect_of(message):
     return {0x91: "etsi", 0x9F: "qsig"}.get(profile, "other")
 
 
-# Known differences: (reason, test on the message name, the key and tshark's values).
+# Known differences: (reason, test on the message name, the key, vorn-decode's
+# and tshark's values of the key and the value of tshark's in question).
 # Each reason is written out in the README's "Supplementary services" section.
-QUIRKS = []
+# The fields of QSIG's Name type (a CHOICE whose first two alternatives are
+# untagged CHOICEs themselves), in tshark -T ek's spelling.
+NAME_FIELDS = {"qsig_qsig_na_name", "qsig_qsig_ct_connectedName", "qsig_qsig_ct_redirectionName",
+               "qsig_qsig_cf_callingName", "qsig_qsig_cf_redirectingName", "qsig_qsig_cf_originalCalledName",
+               "qsig_qsig_cf_redirectionName"}
+QUIRKS = [
+    ("tshark gives a QSIG Name field a value for each of its untagged CHOICE alternatives it tries "
+     "and that does not fit (0 namePresentationAllowed, 1 namePresentationRestricted), even where "
+     "no name is there",
+     lambda name, key, vorn, shark, value: key in NAME_FIELDS and value in ("0", "1")),
+]
 
 
-def quirk(name, key, vorn, shark):
+def quirk(name, key, vorn, shark, value):
+    """The reason of a quirk that explains tshark's `value` of the key, or None."""
     for reason, test in QUIRKS:
-        if test(name, key, vorn, shark):
+        if test(name, key, vorn, shark, value):
             return reason
     return None
 
@@ -167,7 +179,7 @@ def main():
                     given[value] -= 1
                     t[1] += 1
                     continue
-                reason = quirk(name, k, vf.get(k, []), values)
+                reason = quirk(name, k, vf.get(k, []), values, value)
                 if reason:
                     t[2] += 1
                     explained[reason] += 1

@@ -113,7 +113,9 @@ TEST(DisplayFilter, FaultsNameTheirPosition) {
       {"q931.cause_value == \"\\q\"", 22, "unknown escape '\\q' in a string"},
       {"and q931", 1, "a field expected, not a logical operator"},
       {"q931.cause_value == a:b", 21, "'a:b' is not a value"},
-      {"q931 # x", 6, "'#' unexpected: 'and' or 'or' missing?"},
+      {"q931 # x", 6, "unexpected character '#'"},
+      {"q931.cause_value = 17", 18, "unexpected character '='"},
+      {"(q931 = 1)", 7, "unexpected character '='"},
   };
   for (const Case& c : cases) {
     FilterProgram program;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/command_line.h"
+#include "frame/expert_options.h"
 #include "frame/number_text.h"
 #include "frame/trace_number.h"
 #include "support/run_process.h"
@@ -181,6 +182,52 @@ TEST(CommandLine, SlashQuestionMarkIsAFileNameOnPosix) {
   ASSERT_EQ(Parse({"-b", "/?"}), kCommandLineRun);
   EXPECT_STREQ(traceSettings.traceFileName, "/?");
   EXPECT_EQ(Parse({"/?", "-b"}), kCommandLineFailed);
+}
+
+// --expert, --side and --timer as vorn-decode reads them (a value after '='
+// or as the next token, from the command line or an argument file).
+TEST(CommandLine, ExpertOptions) {
+  std::string dir = MakeTempDirectory();
+  WriteFileText(dir + "/args", "--expert --timer \"T303=1.5\" --side\nnetwork\n");
+  WriteFileText(dir + "/tail", "--timer");
+  struct Case {
+    std::vector<std::string> args;
+    CommandLineOutcome outcome;
+    bool expert;
+    CallRole side;
+    uint32_t t303;  // ms; 0: the default
+    uint32_t t310;
+    std::string traceFileName;
+  } cases[] = {
+      {{"--expert"}, kCommandLineRun, true, kRoleUser, 0, 0, ""},
+      {{"--expert", "--side=network", "--timer", "T303=2"}, kCommandLineRun, true, kRoleNetwork, 2000, 0, ""},
+      {{"--timer=t310=0.25", "--side", "user", "--expert", "trace.txt"}, kCommandLineRun, true, kRoleUser, 0, 250,
+       "trace.txt"},
+      {{"-@" + dir + "/args"}, kCommandLineRun, true, kRoleNetwork, 1500, 0, ""},
+      {{"--expert", "-@" + dir + "/tail", "T310=40"}, kCommandLineRun, true, kRoleUser, 0, 40000, ""},
+      {{"--side=network"}, kCommandLineFailed, false, kRoleNetwork, 0, 0, ""},
+      {{"--timer", "T303=4"}, kCommandLineFailed, false, kRoleUser, 4000, 0, ""},
+      {{"--expert", "--side=both"}, kCommandLineFailed, true, kRoleUser, 0, 0, ""},
+      {{"--expert", "--timer", "T999=4"}, kCommandLineFailed, true, kRoleUser, 0, 0, ""},
+      {{"--expert", "--timer", "T303=0"}, kCommandLineFailed, true, kRoleUser, 0, 0, ""},
+      {{"--expert", "--timer"}, kCommandLineFailed, true, kRoleUser, 0, 0, ""},
+      {{"--expert=json"}, kCommandLineFailed, false, kRoleUser, 0, 0, ""},
+      {{"--experts"}, kCommandLineFailed, false, kRoleUser, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(Parse(c.args), c.outcome) << shown;
+    const LiveExpertOptions& e = liveExpertOptions;
+    EXPECT_EQ(e.expert, c.expert) << shown;
+    EXPECT_EQ(e.adapterRole, c.side) << shown;
+    EXPECT_EQ(e.timerMilliseconds[kTimerT303], c.t303) << shown;
+    EXPECT_EQ(e.timerMilliseconds[kTimerT310], c.t310) << shown;
+    if (c.outcome == kCommandLineRun) EXPECT_EQ(std::string(traceSettings.traceFileName), c.traceFileName) << shown;
+  }
+  // Without them nothing of it is set.
+  ASSERT_EQ(Parse({"-b"}), kCommandLineRun);
+  EXPECT_FALSE(liveExpertOptions.expert || liveExpertOptions.sideGiven || liveExpertOptions.timerGiven);
 }
 
 TEST(NumberText, DecimalAndHexReadings) {

@@ -16,7 +16,7 @@ EXPECT.json: {"calls": [{"key": "1:01:out", "result": "ok",
               "widths": [PIXELS, ...] (optional: window widths the table fits),
               "screenshot_call": CALL, "screenshot_message": I}
 Checks: no console error or exception, no network request, one row per call
-with its result, each drawn ladder one msg element per message in order with
+with its result (page after page), each drawn ladder one msg element per message in order with
 its type and direction and its title, the decoded lines of a chosen arrow, the
 failed switch (which takes the ladder of a call it hides along), the search
 box typed into, sorting, the table within the window at each width. Prints one
@@ -125,6 +125,17 @@ class Browser:
 
 
 ROWS = "[...document.querySelectorAll('#calls tbody tr')]"
+# Every row of the table, page after page, as a user reaches them; back on the first page then.
+ALL_ROWS = """(() => {
+  const out = [], next = document.getElementById('next'), previous = document.getElementById('previous');
+  for (;;) {
+    for (const r of document.querySelectorAll('#calls tbody tr')) out.push([r.dataset.call, r.dataset.result]);
+    if (next.disabled) break;
+    next.click();
+  }
+  while (!previous.disabled) previous.click();
+  return out;
+})()"""
 MSGS = "[...document.querySelectorAll('#ladder svg .msg')].map(g => [g.dataset.type, g.dataset.dir])"
 SHOWN = ROWS + ".filter(r => getComputedStyle(r).display !== 'none').map(r => r.dataset.call)"
 CLICK_ROW = "document.querySelector('#calls tr[data-call=\"%s\"]').click()"
@@ -168,7 +179,7 @@ def main():
         browser.wait_event("Page.loadEventFired", timeout=120)
         figures["load_ms"] = round((time.monotonic() - started) * 1000)
 
-        rows = browser.eval(ROWS + ".map(r => [r.dataset.call, r.dataset.result])")
+        rows = browser.eval(ALL_ROWS)
         want = [[c["key"], c["result"]] for c in expect["calls"]]
         if rows != want:
             faults.append("rows: %s, expected %s" % (json.dumps(rows)[:400], json.dumps(want)[:400]))
@@ -232,13 +243,20 @@ def main():
         if kept and browser.eval("!!document.querySelector('#ladder svg') || !!document.querySelector('#calls tr.selected')"):
             faults.append("the ladder of %s stays after the failed switch hid its call" % kept[0])
         browser.click_at(box[0], box[1])
-        hidden = browser.eval(ROWS + ".filter(r => getComputedStyle(r).display === 'none').length")
-        if hidden != max(0, len(expect["calls"]) - 500):
-            faults.append("%d rows hidden after the failed switch is off" % hidden)
+        count = len(expect["calls"])
+        back = browser.eval("[%s.filter(r => getComputedStyle(r).display !== 'none').length,"
+                            " document.getElementById('page').textContent]" % ROWS)
+        want_back = [min(500, count), "rows 1\u2013%d of %d" % (min(500, count), count) if count else "no rows"]
+        if back != want_back:
+            faults.append("after the failed switch is off: %s, expected %s" % (back, want_back))
 
         # The search box, typed into; the ladder of a call it hides goes too.
+        # The rows exist for the page shown: the box is emptied before the first call is chosen.
+        empty_search = ("(() => { const s = document.getElementById('search'); s.value = '';"
+                        " s.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); s.focus(); })()")
         for case in expect.get("search", []):
             if expect["calls"]:
+                browser.eval(empty_search)
                 browser.eval(CLICK_ROW % expect["calls"][0]["key"])
             browser.eval("(() => { const s = document.getElementById('search'); s.value = ''; s.focus(); })()")
             browser.call("Input.insertText", {"text": case["text"]})
@@ -254,8 +272,7 @@ def main():
                     "!!document.querySelector('#ladder svg')"):
                 faults.append("the ladder stays after the search %r hid its call" % case["text"])
         if expect.get("search"):
-            browser.eval("(() => { const s = document.getElementById('search'); s.value = '';"
-                         " s.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); })()")
+            browser.eval(empty_search)
             if len(browser.eval(SHOWN)) != min(500, len(expect["calls"])):
                 faults.append("the rows do not come back when the search box is emptied")
 
@@ -280,10 +297,12 @@ def main():
         order = browser.eval("(() => { const h = document.querySelectorAll('#calls th'); h[0].click();"
                              " const a = %s.map(r => r.dataset.result); h[0].click();"
                              " const b = %s.map(r => r.dataset.result); return [a, b]; })()" % (ROWS, ROWS))
+        # The first page of the whole table sorted.
         results = [c["result"] for c in expect["calls"]]
-        if order[0] != sorted(results, key=str.lower) and order[0] != sorted(results):
+        if order[0] != sorted(results, key=str.lower)[:500] and order[0] != sorted(results)[:500]:
             faults.append("sorted by result: %s" % order[0][:20])
-        if order[1] != list(reversed(order[0])) and sorted(order[1]) != sorted(order[0]):
+        if (order[1] != sorted(results, key=str.lower, reverse=True)[:500]
+                and order[1] != sorted(results, reverse=True)[:500]):
             faults.append("sorted back: %s" % order[1][:20])
 
         # The picture: the table in the trace's order again (by SETUP), the

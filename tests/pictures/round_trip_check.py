@@ -9,7 +9,9 @@ calls.json (--calls=json), export.pcapng (--pcapng), report.html (--report)
 and expect.json: {"texts": {"display": HEX, "digits": HEX, "record": HEX}}.
 Bytes of the trace stand for the characters of ISO 8859-1 in every form.
 Checks: each --json line parses and its vorn.line is the console text of
-its entry; the display, digits and text fields are the bytes as characters;
+its entry; the digits and text fields are the bytes as characters, the
+display field too, but for its octets outside IA5 (above 0x7F), which are
+U+FFFD as Wireshark reads them;
 --calls=json parses and names the called number (characters outside
 printable ASCII as '?'); tshark's packet comments
 are the console texts (control characters as '.'); the report, opened in
@@ -48,8 +50,9 @@ def main():
             faults.append("--json vorn.line %r, console %r" % (o.get("vorn.line"), c))
     def field(key):
         return [o[key] for o in objects if key in o]
-    if field("q931.display_information") != [texts["display"]]:
-        faults.append("display: %r, expected %r" % (field("q931.display_information"), texts["display"]))
+    display = "".join(c if ord(c) < 0x80 else "\ufffd" for c in texts["display"])
+    if field("q931.display_information") != [display]:
+        faults.append("display: %r, expected %r" % (field("q931.display_information"), display))
     if field("q931.called_party_number.digits") != [texts["digits"]]:
         faults.append("digits: %r, expected %r" % (field("q931.called_party_number.digits"), texts["digits"]))
     if not any(o.get("vorn.line", "").endswith(" - " + texts["record"]) for o in objects):

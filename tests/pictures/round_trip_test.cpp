@@ -24,7 +24,7 @@ Bytes Ie(uint8_t identifier, const Bytes& contents) {
 }  // namespace
 
 TEST(RoundTrip, EscapedTextReadBackByJsonTsharkAndTheBrowser) {
-  const Bytes hostile = Bytes("<b>&amp;\"q\"\\") + "\x01\x1f\x7f\x80\xe9\xff" + "</script>";
+  const Bytes hostile = Bytes("<b>&amp;\"q\"\\~~!") + "\x01\x1f\x7f\x80\xe9\xff" + "</script>";
   // The digits print as characters on the console, in the report and the
   // comments (the display as hex): "&lt;" must stay those four characters.
   const Bytes digits = Bytes("12<&lt;&\"\\") + "\x01\x7f\xe9";

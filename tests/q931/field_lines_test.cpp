@@ -15,14 +15,15 @@ Bytes SigEntry(const Bytes& message) {
   return Entry(kRecordSignallingPart, 0, U16(1) + U16(static_cast<uint32_t>(assembled.size())) + assembled);
 }
 
-// The lines of one record below its first two (the SIG line and the header
-// line), with their leading blanks and the header's fields left out.
+// The lines of one record below its first three (the SIG line, its frame
+// number and the header line), with their leading blanks and the header's
+// fields left out.
 std::string FieldLines(const std::string& record) {
   std::istringstream in(record);
   std::string line, result;
   int n = 0;
   while (std::getline(in, line)) {
-    if (n++ < 2) continue;
+    if (n++ < 3) continue;
     if (line.compare(0, 23, std::string(23, ' ')) == 0 && line.compare(0, 24, std::string(24, ' ')) != 0) continue;
     size_t start = line.find_first_not_of(' ');
     result += (start == std::string::npos ? "" : line.substr(start)) + "|";
@@ -41,23 +42,23 @@ const FieldCase kCases[] = {
      "Bearer Capability 88 90 21 08 58 bb c2|Coding standard: ITU-T standardized coding (0x00)"
      "|Information transfer capability: Unrestricted digital information (0x08)|Transfer mode: Circuit mode (0x00)"
      "|Information transfer rate: 64 kbit/s (0x10)"
-     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (0x01)"
+     "|Layer identification: Layer 1 identifier (0x01)|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (0x01)"
      "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (0x08)"
      "|Intermediate rate: 16 kbit/s (0x02)|Send data with network independent clock: Required"
      "|Accept data with network independent clock: Accepted|Send data with flow control mechanism: Not required"
      "|Accept data with flow control mechanism: Not accepted|Stop bits: 1 bit (0x01)|Data bits: 8 bits (0x03)"
-     "|Parity: None (0x03)|User information layer 2 protocol: Q.921/I.441 (0x02)|"},
+     "|Parity: None (0x03)|Layer identification: Layer 2 identifier (0x02)|User information layer 2 protocol: Q.921/I.441 (0x02)|"},
     {"bearer capability cut after octet 5a", "08 01 01 05 04 04 88 90 21 08",
      "Bearer Capability 88 90 21 08|Coding standard: ITU-T standardized coding (0x00)"
      "|Information transfer capability: Unrestricted digital information (0x08)|Transfer mode: Circuit mode (0x00)"
      "|Information transfer rate: 64 kbit/s (0x10)"
-     "|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (0x01)"
+     "|Layer identification: Layer 1 identifier (0x01)|User information layer 1 protocol: ITU-T standardized rate adaption V.110, I.460 and X.30 (0x01)"
      "|Layer 1: Synchronous|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (0x08)|[truncated]|"},
     {"primary-rate channel with interface identifier", "08 01 01 05 18 05 e9 81 83 05 8a",
      "Channel Id e9 81 83 05 8a|Interface identifier present: Explicitly identified"
      "|Interface type: Primary rate interface|Indicated channel: Exclusive; only the indicated channel is acceptable"
      "|D-channel indicator: The channel is not the D-channel"
-     "|Information channel selection: As indicated in the following octets (0x01)|Interface identifier: 81"
+     "|Information channel selection: As indicated in the following octets (0x01)|Interface identifier: 1"
      "|Coding standard: ITU-T standardized coding (0x00)|Number/map: Channel indicated by the number"
      "|Channel type: B-channel units (0x03)|Channel number: 5|Channel number: 10|"},
     {"causes: diagnostics of element identifiers, a recommendation, none at all", "08 01 81 45 08 04 82 e0 70 18 08 03 03 80 91 08 01 82",
@@ -70,7 +71,7 @@ const FieldCase kCases[] = {
      "|Location: Public network serving the local user (LN) (2)|[truncated]|"},
     {"cause with an attribute and an unknown location", "08 01 81 45 08 03 89 b9 81",
      "Cause 89 b9 81 'Bearer capability not authorized'|Coding standard: ITU-T standardized coding (0x00)|Location: 9|Class: Service or option not available (3)"
-     "|Cause value: Bearer capability not authorized (57)|Attribute: Information transfer capability (1)|"},
+     "|Cause value: Bearer capability not authorized (57)|Diagnostics: 81|Attribute: Information transfer capability (1)|"},
     {"numbers: presentation, redirection reason, no digits octet", "08 01 81 05 6c 03 21 a3 35 74 04 11 23 8f 36 70 01 01",
      "Calling Party Number 21 a3 '5'|Type of number: National number (0x02)"
      "|Numbering plan: E.164 ISDN/telephony numbering (0x01)|Presentation indicator: Presentation restricted (0x01)"
@@ -89,8 +90,22 @@ const FieldCase kCases[] = {
      "|Coding standard: ITU-T standardized coding (0x00)|Call state: Overlap receiving (0x19)|Restart Indicator 87"
      "|Restart indicator: All interfaces (0x07)|Signal 3f|Signal: Tones off (0x3f)|Notify Indicator f1"
      "|Notification description: Call is a waiting call (0x71)|"},
+    {"V.120 rate adaption: octets 5a-5d of its own layout", "08 01 01 05 04 07 88 90 28 48 7e 2b c1",
+     "Bearer Capability 88 90 28 48 7e 2b c1|Coding standard: ITU-T standardized coding (0x00)"
+     "|Information transfer capability: Unrestricted digital information (0x08)|Transfer mode: Circuit mode (0x00)"
+     "|Information transfer rate: 64 kbit/s (0x10)|Layer identification: Layer 1 identifier (0x01)"
+     "|User information layer 1 protocol: ITU-T standardized rate adaption V.120 (0x08)|Layer 1: Asynchronous"
+     "|Layer 1 in-band negotiation: Not possible|User rate: 9.6 kbit/s (0x08)|Rate adaption header: Included"
+     "|Multiple frame establishment: Supported|Mode of operation: Protocol sensitive"
+     "|Logical link identifier negotiation: Full protocol negotiation|Assignor/assignee: Assignor only"
+     "|In-band/out-band negotiation: In-band, on logical link zero|Stop bits: 1 bit (0x01)|Data bits: 5 bits (0x01)"
+     "|Parity: None (0x03)|Duplex: Full duplex|Modem type: 0x01|"},
+    {"sending complete, receiver not ready, display and keypad outside IA5",
+     "08 01 81 79 a1 bf 28 04 43 61 66 e9 2c 02 e9 31",
+     "Sending complete|Sending complete|0/b1 |Congestion level: Receiver not ready (0x0f)|Display 43 61 66 e9"
+     "|Display information: Caf\\xe9 [not IA5]|Key  '\xe9" "1'|Keypad facility: \\xe91 [not IA5]|"},
     {"1TR6 cause and codeset-6 elements", "41 01 81 45 08 02 bb 44 96 01 02 01 00 03 02 31 32 07 00",
-     "Cause bb 44 'User busy'|Cause value: User busy (59)|Location: 68|SHIFT LOCK 06|Service Indicator 01 00"
+     "Cause bb 44 'User busy'|Cause value: User busy (59)|Location: 68|SHIFT LOCK 06|Locking codeset: 6|Service Indicator 01 00"
      "|Service: Telephony (0x01)|Additional information: 0x00|Date '12'|Date: 12|Called Party State|[truncated]|"},
     {"facility components", "08 01 81 62 1c 0d 91 a1 0a 02 01 05 02 01 21 30 02 81 00",
      "Facility 91 a1 0a 02 01 05 02 01 21 30 02 81 00|91 Protocol Profile |A1 Invoke(010):|InvokeID 0x5"
@@ -119,7 +134,8 @@ TEST(Q931FieldLines, EveryElementForm) {
 // The header's fields stand under the header line, two blanks deeper.
 TEST(Q931FieldLines, HeaderFields) {
   std::string text = DecodeText({SigEntry(Hex("08 02 80 01 4d"))}, {"-V"});
-  EXPECT_EQ(text, Line("SIG-R(005) 08 02 80 01 4D\n" + Indent21() + "Q.931  CR8001 REL\n" + std::string(23, ' ') +
+  EXPECT_EQ(text, Line("SIG-R(005) 08 02 80 01 4D\n" + std::string(23, ' ') + "Frame Number: 1\n" + Indent21() +
+                       "Q.931  CR8001 REL\n" + std::string(23, ' ') +
                        "Protocol discriminator: Q.931 (0x08)\n" + std::string(23, ' ') + "Call reference length: 2\n" +
                        std::string(23, ' ') + "Call reference flag: Message sent to originating side\n" +
                        std::string(23, ' ') + "Call reference: 00 01\n" + std::string(23, ' ') +

@@ -102,3 +102,31 @@ TEST(FieldPrinters, BearerAndHighLayerArms) {
     if (c.hasNot) EXPECT_EQ(lines.find(c.hasNot), std::string::npos) << lines;
   }
 }
+
+// The cause's diagnostics take the form its value gives: a timer's number,
+// element identifiers, a message type, attributes up to the one with bit 7
+// set, plain octets otherwise. Each form with a value of its own and one of
+// another form's next to it.
+TEST(FieldPrinters, CauseDiagnosticsByCauseValue) {
+  struct {
+    const char* contents;
+    const char* has;
+  } cases[] = {
+      {"80 e6 33 30 33", "\nTimer: 303"},                           // 102: recovery on timer expiry
+      {"80 e0 18", "\nInformation element: Channel Id (0x18)"},    // 96: mandatory element missing
+      {"80 e3 18", "\nInformation element: Channel Id (0x18)"},    // 99: element not implemented
+      {"80 e4 18", "\nInformation element: Channel Id (0x18)"},    // 100: invalid element contents
+      {"80 e1 7b", "\nMessage type: 0x7b"},                        // 97: message type not implemented
+      {"80 e5 7b", "\nMessage type: 0x7b"},                        // 101: message not compatible with the state
+      {"80 b9 01 82 03", "\nAttribute: Information transfer mode (2)"},  // 57: up to the octet with bit 7
+      {"80 e7 18", "\nDiagnostics: 18"},                           // 103: plain octets
+      {"80 90 18", "\nDiagnostics: 18"},                           // 16
+  };
+  for (const auto& c : cases) {
+    std::string lines = Fields(CauseFields, c.contents);
+    EXPECT_NE(lines.find(c.has), std::string::npos) << c.contents << "\n" << lines;
+  }
+  // The attribute with bit 7 set ends the list.
+  std::string attributes = Fields(CauseFields, "80 b9 01 82 03");
+  EXPECT_EQ(attributes.find("Attribute: Information transfer rate (3)"), std::string::npos) << attributes;
+}

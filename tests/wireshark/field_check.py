@@ -37,6 +37,12 @@ def generated():
     # bearer capability: speech, 3.1 kHz audio, UDI, V.110 with 5a-5d, multirate, layers 2 and 3
     for bc in ["8090a3", "9090a2", "8890", "8890210858bbc2", "8818 85", "889021 48 b3", "88c0c2e6", "a8 90"]:
         m.append(msg(0x01, 0x05, ie(0x04, bc.replace(" ", "")), ie(0x18, "89")))
+    # V.120 rate adaption with octets 5a-5d, in a bearer capability and a low layer compatibility
+    m.append(msg(0x01, 0x05, ie(0x04, "889028487e2bc1"), ie(0x7C, "889028487e2bc1")))
+    m.append(msg(0x01, 0x05, ie(0x04, "88902848100a81")))
+    # congestion levels: receiver ready and not ready
+    m.append(msg(0x81, 0x79, bytes.fromhex("b0")))
+    m.append(msg(0x81, 0x79, bytes.fromhex("bf")))
     # channel identification: B1, B2, any, none, D, preferred, PRI numbers, map, interface id
     for ch in ["81", "82", "83", "80", "8c", "8a", "a98385", "a9839e", "e98183 85", "a99381ff", "a1"]:
         m.append(msg(0x81, 0x02, ie(0x18, ch.replace(" ", ""))))
@@ -60,6 +66,8 @@ def generated():
     m.append(bytes([0x08, 0x01, 0x00, 0x46]) + ie(0x18, "a9839f") + ie(0x79, "80"))
     m.append(msg(0x81, 0x01, ie(0x34, "01"), ie(0x34, "3f"), ie(0x28, "48616c6c6f")))
     m.append(msg(0x01, 0x7B, ie(0x2C, "2a3123")))
+    m.append(msg(0x81, 0x01, ie(0x28, "436166e9"), ie(0x2C, "e931")))  # octets outside IA5
+    m.append(msg(0x01, 0x05, bytes.fromhex("a1"), ie(0x18, "a98381"), ie(0x08, "82b981")))
     m.append(msg(0x81, 0x07, ie(0x29, "1a0c160a08"), ie(0x29, "1a0c160a082d")))
     m.append(msg(0x81, 0x20, ie(0x7E, "04757575"), ie(0x7E, "000102")))
     # high- and low-layer compatibility
@@ -190,13 +198,36 @@ class Pairs(list):
     twice in one object (the invoke and the linked identifier)."""
 
 
+V120_FIELDS = {"q931.layer_ident", "q931.rate_adaption_header", "q931.multiple_frame_establishment",
+               "q931.mode_of_operation", "q931.protocol_negotiation", "q931.message_originator",
+               "q931.negotiation_is_done", "q931.bearer_capability.stop_bits", "q931.bearer_capability.data_bits",
+               "q931.bearer_capability.parity", "q931.bearer_capability.duplex", "q931.bearer_capability.modem_type"}
+
+
+def v120(message):
+    """A bearer capability or low layer compatibility with V.120 rate adaption."""
+    at = 3 + (message[1] & 0x0F)
+    while at < len(message):
+        key = message[at]
+        if key & 0x80:
+            at += 1
+            continue
+        if at + 1 >= len(message):
+            return False
+        contents = message[at + 2:at + 2 + message[at + 1]]
+        if key in (0x04, 0x7C) and any((o >> 5) & 3 == 1 and o & 0x1F == 0x08 for o in contents[2:]):
+            return True
+        at += 2 + message[at + 1]
+    return False
+
+
 # Known differences: (a test on the message and the field, the README's reason).
 def quirk(message, key, vorn, shark):
+    if key in V120_FIELDS and v120(message):
+        return "V.120: Wireshark reads octet 5b as V.110's and the octets after it one octet late"
     if message[0] == 0x41 and not key.startswith("q931.disc") and not key.startswith("q931.call_ref") \
             and key != "q931.message_type":
         return "1TR6: Wireshark reads its elements with Q.931 tables"
-    if key == "q932.ros.present" and any(int(s) < 0 for s in shark):
-        return "negative invoke identifiers: Wireshark signed, VORN the 16-bit number"
     return None
 
 

@@ -24,17 +24,27 @@ constexpr uint32_t kMessageTextMax = (kFactsLinesMax + 1) * (kWidth + 1);
 
 // The messages' text of the calls of one batch, call after call: a trace too
 // large for the arena is printed in several passes, each for the calls that fit.
+// A batch is planned for kMessageTextPlanned bytes a message (most take
+// one line); when the arena runs out all the same, the calls from the one
+// whose message found no room on go to the next batch, and the arena keeps
+// the text of the others alone. A call keeps at most kCallMessagesMax
+// messages, which fit the arena whatever their length.
 constexpr uint32_t kArenaBytes = 64u << 20;
-constexpr uint32_t kBatchMessagesMax = kArenaBytes / kMessageTextMax;
+constexpr uint32_t kCallMessagesMax = kArenaBytes / kMessageTextMax;
+constexpr uint32_t kMessageTextPlanned = 128;
+constexpr uint32_t kBatchMessagesMax = kArenaBytes / kMessageTextPlanned;
 
 struct MessageText {
   uint32_t offset;
   uint32_t length;
+  uint32_t call;
 };
 
 char arena[kArenaBytes];
 uint32_t arenaUsed = 0;
 MessageText messageText[kBatchMessagesMax];
+uint32_t storedSlot[kBatchMessagesMax];  // the slots in the order their text was stored
+uint32_t storedCount = 0;
 uint32_t firstSlot[kCallsMax];   // the batch's slot of the call's first message
 uint32_t slotsOf[kCallsMax];     // the batch's slots for the call
 uint32_t filled[kCallsMax];      // slots of the call filled so far
@@ -175,6 +185,25 @@ void ComposeMessage(TextBuilder& text, const WalkedItem& item, const SignallingF
   TextChar(text, '\n');
 }
 
+// The arena is full: the batch ends before the call (or, when the call is
+// the batch's first, at the one after it), and the text of the calls left
+// out is let go of, the rest moved together.
+void EndBatchAt(uint32_t call) {
+  batchEnd = call > batchFirst ? call : batchFirst + 1;
+  uint32_t used = 0;
+  uint32_t kept = 0;
+  for (uint32_t k = 0; k < storedCount; ++k) {
+    MessageText& t = messageText[storedSlot[k]];
+    if (t.call >= batchEnd) continue;
+    for (uint32_t i = 0; i < t.length; ++i) arena[used + i] = arena[t.offset + i];
+    t.offset = used;
+    used += t.length;
+    storedSlot[kept++] = storedSlot[k];
+  }
+  arenaUsed = used;
+  storedCount = kept;
+}
+
 int CollectItem(const WalkedItem& item, void*) {
   SignallingFacts facts;
   ByteView message;
@@ -186,12 +215,18 @@ int CollectItem(const WalkedItem& item, void*) {
   char storage[kMessageTextMax];
   TextBuilder text(storage, kMessageTextMax);
   ComposeMessage(text, item, facts, call);
+  if (text.length > kArenaBytes - arenaUsed) {
+    EndBatchAt(call);
+    if (call >= batchEnd || text.length > kArenaBytes - arenaUsed) return 0;
+  }
   haveLast[call] = true;
   lastCaptured[call] = item.captureNanoseconds;
   lastStamp[call] = item.timeStamp;
+  storedSlot[storedCount++] = firstSlot[call] + filled[call];
   MessageText& slot = messageText[firstSlot[call] + filled[call]++];
   slot.offset = arenaUsed;
   slot.length = text.length;
+  slot.call = call;
   for (uint32_t i = 0; i < text.length; ++i) arena[arenaUsed + i] = storage[i];
   arenaUsed += text.length;
   return 0;
@@ -311,9 +346,15 @@ void PrintBatch() {
 
 }  // namespace
 
-// The calls a window at a time (call_messages.h): each window found in a
-// walk of its own, then its calls' messages collected in as many walks as
-// the arena needs.
+int CollectAndFindItem(const WalkedItem& item, void* context) {
+  FindWindowItem(item, context);
+  if (item.kind == kWalkedEntry) return 0;
+  return CollectItem(item, context);
+}
+
+// The calls a window at a time (call_messages.h): the first window found in
+// a walk of its own, then its calls' messages collected in as many walks as
+// the arena needs, the last of them finding the next window as well.
 int RunCallLadder(int argc, char** argv) {
   out.file = stdout;
   TextClear(out);
@@ -323,9 +364,9 @@ int RunCallLadder(int argc, char** argv) {
   uint64_t open = 0;
   uint64_t first = 0;
   uint64_t dropped = 0;
+  if (FindWindowCalls(argc, argv, &counts, 0)) return 1;
+  traceStart = counts.firstCaptured;
   for (;;) {
-    if (FindWindowCalls(argc, argv, &counts, first)) return 1;
-    if (first == 0) traceStart = counts.firstCaptured;
     dropped = WindowCallsDropped();
     uint32_t count = WindowCallCount();
     if (count == 0) break;
@@ -336,6 +377,9 @@ int RunCallLadder(int argc, char** argv) {
       failed += result == kCallFailed;
       open += result == kCallOpen;
     }
+    uint64_t nextFirst = first + count;
+    bool more = nextFirst < WindowCallsOpened();
+    bool nextFound = false;
     uint32_t next = 0;
     while (next < count) {
       // The calls whose messages fit the arena together (at least one, whose
@@ -344,10 +388,8 @@ int RunCallLadder(int argc, char** argv) {
       uint32_t slots = 0;
       while (next < count) {
         uint32_t n = CallChosen(WindowCall(next)) ? WindowMessageCount(next) : 0;
-        if (n > kBatchMessagesMax - slots) {
-          if (next > batchFirst) break;
-          n = kBatchMessagesMax;
-        }
+        if (n > kCallMessagesMax) n = kCallMessagesMax;
+        if (n > kBatchMessagesMax - slots) break;
         firstSlot[next] = slots;
         slotsOf[next] = n;
         filled[next] = 0;
@@ -358,12 +400,25 @@ int RunCallLadder(int argc, char** argv) {
       batchEnd = next;
       if (slots == 0) continue;
       arenaUsed = 0;
+      storedCount = 0;
       StartWindowReplay();
-      if (WalkCaptureFiles(argc, argv, CollectItem, nullptr, &counts)) return 1;
+      if (next == count && more && !nextFound) {
+        StartWindowFind(nextFirst);
+        if (WalkCaptureFiles(argc, argv, CollectAndFindItem, nullptr, &counts, WindowWalksEveryEntry())) return 1;
+        EndWindowFind();
+        nextFound = true;
+      } else if (WalkCaptureFiles(argc, argv, CollectItem, nullptr, &counts)) {
+        return 1;
+      }
       PrintBatch();
+      next = batchEnd;  // the arena may have ended the batch early
     }
-    first += count;
-    if (first >= WindowCallsOpened()) break;
+    if (!more) break;
+    if (nextFound)
+      ReadFoundWindow();
+    else if (FindWindowCalls(argc, argv, &counts, nextFirst))
+      return 1;
+    first = nextFirst;
   }
   TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(shown),
              shown == 1 ? "" : "s", static_cast<unsigned long long>(failed), static_cast<unsigned long long>(open));

@@ -96,52 +96,69 @@ uint32_t ReplayCallOf(const WalkedItem& item, SignallingFacts* facts, ByteView* 
 
 namespace {
 
-// The window of calls (FindWindowCalls): the calls of the table that stands
+// The windows of calls (FindWindowCalls): the calls of the table that stands
 // for them so far (the frames' while no signalling message was seen), kept
-// by their ordinal as they leave the table or at the end.
+// by their ordinal as they leave the table or at the end. Two of them: the
+// one read while the next is found in the same walk.
+// Plain members and arrays of their own: zero at start without a line of
+// code, so that the tables take no memory until used.
 struct CallWindow {
-  uint64_t first = 0;
-  bool frames = false;
-  uint32_t count = 0;
-  uint64_t opened = 0;
-  uint64_t dropped = 0;
-  uint32_t findingCount = 0;
-  uint64_t findingsDropped = 0;
+  uint64_t first;
+  bool frames;
+  bool framesStand;  // found: the frames' calls stand for the calls
+  uint32_t count;
+  uint64_t opened;
+  uint64_t dropped;
+  uint32_t findingCount;
+  uint64_t findingsDropped;
+  uint32_t index;  // of its arrays
 };
-CallWindow window;
-CallRecord windowCall[kCallsMax];
-uint32_t windowMessages[kCallsMax];
-uint32_t windowFirstFinding[kCallsMax];
-uint32_t windowLastFinding[kCallsMax];
-Finding windowFinding[kFindingsMax];
+CallWindow windows[2];
+CallRecord windowCall[2][kCallsMax];
+uint32_t windowMessages[2][kCallsMax];
+uint32_t windowFirstFinding[2][kCallsMax];
+uint32_t windowLastFinding[2][kCallsMax];
+Finding windowFinding[2][kFindingsMax];
+uint32_t reading = 0;  // the window read; the other is found
+uint64_t findingsDroppedRead = 0;  // in the windows read so far
+
+CallWindow& Found() {
+  windows[1 - reading].index = 1 - reading;
+  return windows[1 - reading];
+}
+const CallWindow& Read() {
+  windows[reading].index = reading;
+  return windows[reading];
+}
 
 bool Standing(bool frames) { return frames == (firstPassCalls.messagesSeen == 0); }
 
 // The call's place in the window, kCallsMax when outside.
-uint32_t WindowIndex(uint64_t ordinal) {
-  return ordinal >= window.first && ordinal - window.first < kCallsMax ? static_cast<uint32_t>(ordinal - window.first)
-                                                                       : kCallsMax;
+uint32_t WindowIndex(const CallWindow& w, uint64_t ordinal) {
+  return ordinal >= w.first && ordinal - w.first < kCallsMax ? static_cast<uint32_t>(ordinal - w.first) : kCallsMax;
 }
 
 void StartWindowStore(bool frames) {
-  window.frames = frames;
-  window.findingCount = 0;
-  for (uint32_t i = 0; i < kCallsMax; ++i) windowFirstFinding[i] = windowLastFinding[i] = 0;
+  CallWindow& w = Found();
+  w.frames = frames;
+  w.findingCount = 0;
+  for (uint32_t i = 0; i < kCallsMax; ++i) windowFirstFinding[w.index][i] = windowLastFinding[w.index][i] = 0;
 }
 
 void StoreFinding(uint32_t i, const Finding& g) {
-  if (window.findingCount >= kFindingsMax) {
-    window.findingsDropped += 1;
+  CallWindow& w = Found();
+  if (w.findingCount >= kFindingsMax) {
+    w.findingsDropped += 1;
     return;
   }
-  Finding& kept = windowFinding[window.findingCount++];
+  Finding& kept = windowFinding[w.index][w.findingCount++];
   kept = g;
   kept.nextOfCallPlusOne = 0;
-  if (windowLastFinding[i])
-    windowFinding[windowLastFinding[i] - 1].nextOfCallPlusOne = window.findingCount;
+  if (windowLastFinding[w.index][i])
+    windowFinding[w.index][windowLastFinding[w.index][i] - 1].nextOfCallPlusOne = w.findingCount;
   else
-    windowFirstFinding[i] = window.findingCount;
-  windowLastFinding[i] = window.findingCount;
+    windowFirstFinding[w.index][i] = w.findingCount;
+  windowLastFinding[w.index][i] = w.findingCount;
 }
 
 // The call of the slot as it ends: kept when it is in the window.
@@ -150,11 +167,12 @@ void StoreCall(const CallRecord& call, uint32_t slot, bool frames) {
   uint32_t messages = count[slot];
   count[slot] = 0;  // for the slot's next call
   if (!Standing(frames)) return;
-  if (window.frames != frames) StartWindowStore(frames);
-  uint32_t i = WindowIndex(call.ordinal);
+  CallWindow& w = Found();
+  if (w.frames != frames) StartWindowStore(frames);
+  uint32_t i = WindowIndex(w, call.ordinal);
   if (i == kCallsMax) return;
-  windowCall[i] = call;
-  windowMessages[i] = messages;
+  windowCall[w.index][i] = call;
+  windowMessages[w.index][i] = messages;
   if (!decodeSettings.expert) return;
   const FollowerStream& s = frames ? expertFollower.frames : expertFollower.messages;
   if (slot >= s.callsSeen || s.call[slot].callOrdinal != call.ordinal) return;
@@ -172,11 +190,11 @@ void WindowFindingsFull(FollowerStream& s, void*) {
   bool frames = &s == &expertFollower.frames;
   const CallTable& table = frames ? firstPassCalls.frames : firstPassCalls.messages;
   if (Standing(frames)) {
-    if (window.frames != frames) StartWindowStore(frames);
+    if (Found().frames != frames) StartWindowStore(frames);
     for (uint32_t k = 0; k < s.findingCount; ++k) {
       const Finding& g = s.finding[k];
       if (!g.callPlusOne) continue;
-      uint32_t i = WindowIndex(g.callOrdinal);
+      uint32_t i = WindowIndex(Found(), g.callOrdinal);
       if (i != kCallsMax && table.call[g.callPlusOne - 1].ordinal == g.callOrdinal) StoreFinding(i, g);
     }
   }
@@ -185,7 +203,7 @@ void WindowFindingsFull(FollowerStream& s, void*) {
 
 }  // namespace
 
-int FindWindowCalls(int argc, char** argv, WalkCounts* counts, uint64_t first) {
+void StartWindowFind(uint64_t first) {
   ResetCallTracking(firstPassCalls);
   firstPassCalls.messages.leaving = firstPassCalls.frames.leaving = WindowLeaving;
   firstPassCalls.messages.leavingContext = &firstPassCalls.messages;
@@ -196,30 +214,55 @@ int FindWindowCalls(int argc, char** argv, WalkCounts* counts, uint64_t first) {
   }
   for (uint32_t i = 0; i < kCallsMax; ++i) messageCount[i] = frameCount[i] = 0;
   traceEnd = 0;
-  uint64_t findingsDropped = first ? window.findingsDropped : 0;
-  window = CallWindow{};
-  window.first = first;
-  window.findingsDropped = findingsDropped;  // counted over all windows
+  if (first == 0) findingsDroppedRead = 0;
+  CallWindow& w = Found();
+  w.first = first;
+  w.frames = false;
+  w.count = 0;
+  w.findingsDropped = 0;
   StartWindowStore(true);
-  if (WalkCaptureFiles(argc, argv, CountItem, nullptr, counts, true)) return 1;
+}
+
+int FindWindowItem(const WalkedItem& item, void* context) { return CountItem(item, context); }
+
+void EndWindowFind() {
+  CallWindow& w = Found();
   bool frames = CallsFromFrames(firstPassCalls);
   const CallTable& table = CallsOf(firstPassCalls);
   for (uint32_t slot = 0; slot < table.count; ++slot) StoreCall(table.call[slot], slot, frames);
-  if (decodeSettings.expert) window.findingsDropped += FollowedStream(expertFollower).findingsDropped;
-  window.opened = table.opened;
-  window.dropped = table.dropped;
-  window.count = table.opened > first ? static_cast<uint32_t>(table.opened - first < kCallsMax ? table.opened - first : kCallsMax) : 0;
+  if (decodeSettings.expert) w.findingsDropped += FollowedStream(expertFollower).findingsDropped;
+  w.framesStand = frames;
+  w.opened = table.opened;
+  w.dropped = table.dropped;
+  w.count = table.opened > w.first
+                ? static_cast<uint32_t>(table.opened - w.first < kCallsMax ? table.opened - w.first : kCallsMax)
+                : 0;
+}
+
+void ReadFoundWindow() {
+  reading = 1 - reading;
+  findingsDroppedRead += Read().findingsDropped;
+}
+
+int FindWindowCalls(int argc, char** argv, WalkCounts* counts, uint64_t first) {
+  StartWindowFind(first);
+  // The layer-2 events matter to --expert alone.
+  if (WalkCaptureFiles(argc, argv, CountItem, nullptr, counts, decodeSettings.expert)) return 1;
+  EndWindowFind();
+  ReadFoundWindow();
   return 0;
 }
 
-uint32_t WindowCallCount() { return window.count; }
-const CallRecord& WindowCall(uint32_t i) { return windowCall[i]; }
-uint32_t WindowMessageCount(uint32_t i) { return i < kCallsMax ? windowMessages[i] : 0; }
-uint64_t WindowCallsOpened() { return window.opened; }
-uint64_t WindowCallsDropped() { return window.dropped; }
-uint32_t WindowFirstFinding(uint32_t i) { return i < kCallsMax ? windowFirstFinding[i] : 0; }
-const Finding& WindowFinding(uint32_t plusOne) { return windowFinding[plusOne - 1]; }
-uint64_t WindowFindingsDropped() { return window.findingsDropped; }
+bool WindowWalksEveryEntry() { return decodeSettings.expert; }
+
+uint32_t WindowCallCount() { return Read().count; }
+const CallRecord& WindowCall(uint32_t i) { return windowCall[Read().index][i]; }
+uint32_t WindowMessageCount(uint32_t i) { return i < kCallsMax ? windowMessages[Read().index][i] : 0; }
+uint64_t WindowCallsOpened() { return Read().opened; }
+uint64_t WindowCallsDropped() { return Read().dropped; }
+uint32_t WindowFirstFinding(uint32_t i) { return i < kCallsMax ? windowFirstFinding[Read().index][i] : 0; }
+const Finding& WindowFinding(uint32_t plusOne) { return windowFinding[Read().index][plusOne - 1]; }
+uint64_t WindowFindingsDropped() { return findingsDroppedRead; }
 
 void StartWindowReplay() { ResetCallTracking(secondPassCalls); }
 
@@ -228,10 +271,11 @@ uint32_t ReplayWindowCallOf(const WalkedItem& item, SignallingFacts* facts, Byte
   TrackWalkedItemFully(secondPassCalls, item, &tracked);
   uint32_t number = tracked.callPlusOne;
   bool fromFrame = tracked.fromFrame;
-  if (number == 0 || fromFrame != CallsFromFrames(firstPassCalls)) return 0;
+  const CallWindow& w = Read();
+  if (number == 0 || fromFrame != w.framesStand) return 0;
   const CallTable& table = fromFrame ? secondPassCalls.frames : secondPassCalls.messages;
-  uint32_t i = WindowIndex(table.call[number - 1].ordinal);
-  if (i == kCallsMax || i >= window.count) return 0;
+  uint32_t i = WindowIndex(w, table.call[number - 1].ordinal);
+  if (i == kCallsMax || i >= w.count) return 0;
   *facts = tracked.facts;
   if (!fromFrame) {
     *message = item.bytes;

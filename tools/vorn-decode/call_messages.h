@@ -57,3 +57,12 @@ uint64_t WindowFindingsDropped();  // findings of the window's calls past kFindi
 
 void StartWindowReplay();
 uint32_t ReplayWindowCallOf(const WalkedItem& item, SignallingFacts* facts, ByteView* message);
+
+// The next window found in a walk of the window read (a replay's): started,
+// each item of the walk (which sees every entry when WindowWalksEveryEntry),
+// ended; then read once the window before is done with.
+void StartWindowFind(uint64_t first);
+int FindWindowItem(const WalkedItem& item, void* context);
+bool WindowWalksEveryEntry();
+void EndWindowFind();
+void ReadFoundWindow();

@@ -17,6 +17,7 @@
 #include "expert_report.h"
 #include "message_facts_text.h"
 #include "platform/output_file.h"
+#include "report_pack.h"
 #include "report_page.h"
 #include "timed_entry.h"
 
@@ -28,23 +29,16 @@ constexpr uint32_t kPageFlushRoom = 16384;  // flushed before a piece could not 
 constexpr uint32_t kControllersShown = 32;
 constexpr uint32_t kCausesShown = 5;
 
-// The decoded lines after each message's first, kept once each: a trace
-// repeats them call after call. Lines beyond the room are written in their
-// record.
-constexpr uint32_t kUsedBytes = 32u << 20;
-constexpr uint32_t kUsedSlots = 1u << 21;  // a power of two, twice the lines kept at most
-constexpr uint32_t kUsedLinesMax = kUsedSlots / 2;
+// The message records are composed in blocks of about this many bytes,
+// each written packed (report_pack.h) in its own element.
+constexpr uint32_t kPackBlockFull = 192u << 10;
 
-struct UsedSlot {
-  uint32_t offset;
-  uint32_t length;
-  uint32_t indexPlusOne;  // 0: free
-};
-
-char usedText[kUsedBytes];  // the lines in index order, each with its newline
-uint32_t usedLength = 0;
-uint32_t usedLines = 0;
-UsedSlot usedSlot[kUsedSlots];
+char packStorage[kPackBlockBytes];
+TextBuilder packBlock(packStorage, kPackBlockBytes);  // never written: a record fits beside a block not yet full
+uint32_t packsWritten = 0;
+// The first and last block holding each call's records (+1; 0: none).
+uint32_t firstPackOf[kCallsMax];
+uint32_t lastPackOf[kCallsMax];
 
 TextOut page;
 TextOut entryText;   // one entry's decoded text; never written
@@ -105,8 +99,10 @@ void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
   }
 }
 
-// Text for a field of a record: no tab or newline, '<' and '&' as in HTML.
-void PutField(TextBuilder& out, const char* text, uint32_t n) {
+// Text for a field of a record: no tab or newline, '<' and '&' as in HTML;
+// bytes above 0x7F as they are (a message record's block is packed byte by
+// byte and each becomes its character then) or in UTF-8.
+void PutFieldBytes(TextBuilder& out, const char* text, uint32_t n, bool utf8) {
   for (uint32_t i = 0; i < n; ++i) {
     char c = text[i];
     if (c == '<')
@@ -115,73 +111,37 @@ void PutField(TextBuilder& out, const char* text, uint32_t n) {
       TextPuts(out, "&amp;");
     else if (c == '\t' || c == '\n' || c == '\r')
       TextChar(out, ' ');
-    else
+    else if (utf8)
       PutCharacter(out, c);
+    else
+      TextChar(out, c);
   }
 }
 
-uint32_t HashOf(const char* text, uint32_t n) {
-  uint32_t h = 2166136261u;
-  for (uint32_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(text[i])) * 16777619u;
-  return h;
-}
+void PutField(TextBuilder& out, const char* text, uint32_t n) { PutFieldBytes(out, text, n, true); }
+void PutRecordField(const char* text, uint32_t n) { PutFieldBytes(packBlock, text, n, false); }
 
-// The index of the line (as a field) among those kept, keeping it when it
-// is new; false when there is no room left.
-bool UsedIndex(const char* line, uint32_t n, uint32_t* index) {
-  uint32_t at = HashOf(line, n) & (kUsedSlots - 1);
-  while (usedSlot[at].indexPlusOne) {
-    const UsedSlot& s = usedSlot[at];
-    if (s.length == n && std::memcmp(usedText + s.offset, line, n) == 0) {
-      *index = s.indexPlusOne - 1;
-      return true;
-    }
-    at = (at + 1) & (kUsedSlots - 1);
-  }
-  if (usedLines >= kUsedLinesMax || n + 1 > kUsedBytes - usedLength) return false;
-  usedSlot[at] = UsedSlot{usedLength, n, usedLines + 1};
-  std::memcpy(usedText + usedLength, line, n);
-  usedLength += n;
-  usedText[usedLength++] = '\n';
-  *index = usedLines++;
-  return true;
-}
-
-void PutBase36(TextBuilder& out, uint32_t value) {
-  char digits[8];
-  uint32_t n = 0;
-  do {
-    uint32_t d = value % 36;
-    digits[n++] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
-    value /= 36;
-  } while (value);
-  while (n) TextChar(out, digits[--n]);
+// The block composed so far, packed, as the element of class "pack".
+void WritePackBlock() {
+  if (!packBlock.length) return;
+  TextPuts(page, "<script type=\"text/plain\" class=\"pack\" data-n=\"");
+  TextUnsigned(page, packBlock.length);
+  TextPuts(page, "\">");
+  PutPacked(page, packBlock.buffer, packBlock.length);
+  TextPuts(page, "</script>\n");
+  TextClear(packBlock);
+  packsWritten += 1;
 }
 
 // The decoded lines of the message after the record's other fields.
 void PutDecodedLines(const TextBuilder& text) {
   uint32_t at = 0;
-  bool first = true;
   while (at < text.length) {
     uint32_t end = at;
     while (end < text.length && text.buffer[end] != '\n') ++end;
-    TextChar(page, '\t');
-    char wide[4096];
-    TextBuilder line(wide, sizeof wide);
-    PutField(line, text.buffer + at, end - at);
-    uint32_t index;
-    if (first) {
-      TextPut(page, line.buffer, line.length);
-    } else if (UsedIndex(line.buffer, line.length, &index)) {
-      TextChar(page, '#');
-      PutBase36(page, index);
-    } else {
-      if (line.length && line.buffer[0] == '#') TextChar(page, '#');
-      TextPut(page, line.buffer, line.length);
-    }
-    first = false;
+    TextChar(packBlock, '\t');
+    PutRecordField(text.buffer + at, end - at);
     at = end + 1;
-    Room();
   }
 }
 
@@ -191,42 +151,45 @@ void PutPieces(const FactPieces& pieces, bool causes, bool operations) {
     FactKind kind = pieces.kind[i];
     bool wanted = kind == kFactCause ? causes : kind == kFactOperation ? operations : !causes && !operations;
     if (!wanted) continue;
-    if (any) TextPuts(page, ", ");
-    PutField(page, pieces.text + pieces.start[i], pieces.length[i]);
+    if (any) TextPuts(packBlock, ", ");
+    PutRecordField(pieces.text + pieces.start[i], pieces.length[i]);
     any = true;
   }
 }
 
 void PutRecord(uint32_t call, const WalkedItem& item, const SignallingFacts& facts) {
-  TextUnsigned(page, call);
-  TextPuts(page, item.direction == kDirectionReceived ? "\ti\t" : "\to\t");
-  TextHexLower(page, facts.messageType, 2);
-  TextChar(page, '\t');
+  if (packBlock.length >= kPackBlockFull) WritePackBlock();
+  TextBuilder& out = packBlock;
+  TextUnsigned(out, call);
+  TextPuts(out, item.direction == kDirectionReceived ? "\ti\t" : "\to\t");
+  TextHexLower(out, facts.messageType, 2);
+  TextChar(out, '\t');
   // On the clock the time shows, so that the ladder's pauses are those the times tell.
   uint64_t ms = decodeSettings.time == kTimeAdapter ? item.timeStamp : (item.captureNanoseconds - traceStart) / 1000000u;
-  TextPrintf(page, "%llu\t", static_cast<unsigned long long>(ms));
+  TextPrintf(out, "%llu\t", static_cast<unsigned long long>(ms));
   bool sincePrevious = decodeSettings.time == kTimeDelta && previousSeen[call];
   TextLine time;
   PutCallTime(time, item.timeStamp, item.captureNanoseconds, sincePrevious ? previousCaptured[call] : traceStart);
-  PutField(page, time.buffer, time.length);
-  TextChar(page, '\t');
+  PutRecordField(time.buffer, time.length);
+  TextChar(out, '\t');
   TextLine name;
   PutMessageName(name, facts.messageType);
-  PutField(page, name.buffer, name.length);
-  TextChar(page, '\t');
-  TextChar(page, !facts.hasCause ? '-' : IsNormalClearing(facts.discriminator, facts.causeValue) ? 'c' : 'f');
+  PutRecordField(name.buffer, name.length);
+  TextChar(out, '\t');
+  TextChar(out, !facts.hasCause ? '-' : IsNormalClearing(facts.discriminator, facts.causeValue) ? 'c' : 'f');
   FactPieces pieces;
   MessageFactPieces(facts, &pieces);
-  TextChar(page, '\t');
+  TextChar(out, '\t');
   PutPieces(pieces, false, false);
-  TextChar(page, '\t');
+  TextChar(out, '\t');
   PutPieces(pieces, true, false);
-  TextChar(page, '\t');
+  TextChar(out, '\t');
   PutPieces(pieces, false, true);
   PutDecodedLines(entryText);
-  TextChar(page, '\n');
+  TextChar(out, '\n');
   messagesWritten += 1;
-  Room();
+  if (!firstPackOf[call]) firstPackOf[call] = packsWritten + 1;
+  lastPackOf[call] = packsWritten + 1;
 }
 
 // Entries whose decoding carries state to later entries: decoded whether shown or not.
@@ -441,7 +404,7 @@ void PutSummary(const WalkCounts& counts, int argc, char** argv) {
   TextPuts(page, "</dd>\n</dl></section>\n");
 }
 
-// --expert: the call's findings as the search box finds them, in data-findings.
+// --expert: the call's findings as the search box finds them (the row's data-findings).
 void PutRowFindings(uint32_t call) {
   const FollowerStream& s = FollowedStream(expertFollower);
   if (call >= s.callsSeen || !s.call[call].firstFindingPlusOne) return;
@@ -451,9 +414,7 @@ void PutRowFindings(uint32_t call) {
     if (marks.length) TextPuts(marks, "; ");
     PutFindingMark(marks, s.finding[g - 1]);
   }
-  TextPuts(page, " data-findings=\"");
-  PutHtml(page, marks.buffer, marks.length);
-  TextChar(page, '"');
+  PutField(page, marks.buffer, marks.length);
 }
 
 void PutCallTable() {
@@ -470,35 +431,47 @@ void PutCallTable() {
     PutHtml(page, heading, static_cast<uint32_t>(std::strlen(heading)));
     TextPuts(page, "</th>");
   }
-  TextPuts(page, "</tr></thead>\n<tbody>\n");
+  TextPuts(page, "</tr></thead>\n<tbody></tbody></table></div>\n");
+}
+
+// The rows as records (report_page.h), after the message records whose
+// blocks they name; the page makes the rows it shows.
+void PutCallRows() {
+  TextPuts(page, "<script type=\"text/plain\" id=\"call-rows\">");
   CallTable& calls = FoundCalls();
   CallRowContext row;
   for (uint32_t i = 0; i < calls.count; ++i) {
     const CallRecord& call = calls.call[i];
     if (!CallChosen(call)) continue;
-    CallResult result = ResultOf(call);
-    TextPuts(page, "<tr data-call=\"");
     PutCallKey(page, call);
-    TextPuts(page, "\" data-result=\"");
-    TextPuts(page, CallResultText(result));
-    TextPrintf(page, "\" data-i=\"%u\"", i);
+    TextChar(page, '\t');
+    TextPuts(page, CallResultText(ResultOf(call)));
+    TextChar(page, '\t');
+    TextUnsigned(page, i);
+    TextChar(page, '\t');
+    if (firstPackOf[i]) {
+      TextUnsigned(page, firstPackOf[i] - 1);
+      TextChar(page, '\t');
+      TextUnsigned(page, lastPackOf[i] - 1);
+      TextChar(page, '\t');
+    } else {
+      TextPuts(page, "\t\t");
+    }
     if (decodeSettings.expert) PutRowFindings(i);
-    TextPuts(page, result == kCallFailed ? " class=\"failed\">" : ">");
     for (uint32_t c = 0; c < kCallTableColumns; ++c) {
       TextLine cell;
       PutCallTableCell(cell, call, c, row);
-      TextPuts(page, "<td>");
+      TextChar(page, '\t');
       if (cell.length)
-        PutHtml(page, cell.buffer, cell.length);
+        PutField(page, cell.buffer, cell.length);
       else
         TextChar(page, '-');
-      TextPuts(page, "</td>");
     }
-    TextPuts(page, "</tr>\n");
+    TextChar(page, '\n');
     NextCallRow(row, call);
     Room();
   }
-  TextPuts(page, "</tbody></table></div>\n");
+  TextPuts(page, "</script>\n");
 }
 
 void PutHead() {
@@ -540,6 +513,7 @@ int RunCallReport(const char* path, int argc, char** argv) {
     previousSeen[i] = false;
     messagesOfCall[i] = 0;
     nextFinding[i] = 0;
+    firstPackOf[i] = lastPackOf[i] = 0;
     if (!decodeSettings.expert) continue;
     const FollowerStream& followed = FollowedStream(expertFollower);
     if (i < followed.callsSeen) nextFinding[i] = followed.call[i].firstFindingPlusOne;
@@ -554,18 +528,15 @@ int RunCallReport(const char* path, int argc, char** argv) {
   TextPuts(page, FarLaneName());
   TextPuts(page,
            "\"><p class=\"hint\">Choose a call in the table.</p></div>\n"
-           "<h2>Message</h2>\n<pre id=\"lines\"></pre>\n<script type=\"text/plain\" id=\"messages\">\n");
+           "<h2>Message</h2>\n<pre id=\"lines\"></pre>\n");
   ResetDecoderState();
   StartCallReplay();
+  TextClear(packBlock);
+  packsWritten = 0;
   int status = WalkCaptureFiles(argc, argv, ReportItem, nullptr, &counts, true);
-  TextPuts(page, "</script>\n<script type=\"text/plain\" id=\"lines-used\">");
-  for (uint32_t at = 0; at < usedLength;) {
-    uint32_t n = usedLength - at < 32768 ? usedLength - at : 32768;
-    TextPut(page, usedText + at, n);
-    at += n;
-    Room();
-  }
-  TextPuts(page, "</script>\n<script>");
+  WritePackBlock();
+  PutCallRows();
+  TextPuts(page, "<script>");
   TextPuts(page, kReportScript);
   TextPuts(page, "</script>\n</body></html>\n");
   int error = TextFlush(page);

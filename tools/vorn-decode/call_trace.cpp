@@ -5,13 +5,17 @@
 
 #include "calls/call_tracking.h"
 #include "capture_walk.h"
+#include "common/field_out.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
 #include "decode/channel_number.h"
 #include "decode/trace_entry.h"
 #include "decode_options.h"
+#include "entry_filter.h"
 #include "capture/capture_file.h"
+#include "subset_capture.h"
 #include "timed_entry.h"
+#include "trace_output.h"
 
 namespace {
 
@@ -130,14 +134,24 @@ uint32_t heldLength = 0;
 
 TextOut entryText;  // one entry's text, composed before the decision
 uint64_t entriesPrinted = 0;
+bool chooseEntries = false;  // -Y, -c, -w or --number-lines (PrintChosenItem)
+constexpr int kWalkStopped = 2;  // -c has its count
 
 uint32_t ControllerSlot(uint32_t controller) { return controller & (kControllerSlots - 1); }
 
-void Emit(const char* text, uint32_t length) {
+// With -w the entries themselves stand where the text would (no --context):
+// each goes into the written capture at the time of the item that decides it.
+uint64_t deciderNanoseconds = 0;
+
+void Emit(uint32_t controller, const char* text, uint32_t length) {
+  entriesPrinted += 1;
+  if (decodeSettings.writeOut) {
+    SubsetCaptureWrite(controller, deciderNanoseconds, MakeByteView(reinterpret_cast<const uint8_t*>(text), length));
+    return;
+  }
   TextOut& out = TraceText();
   TextPut(out, text, length);
   if (out.length >= kWriteThreshold) TraceTextFlush();
-  entriesPrinted += 1;
 }
 
 bool RingValid(const RingEntry& e) { return e.start + kRingBytes >= ringWritten; }
@@ -193,13 +207,13 @@ void Deliver(uint32_t controller, const char* text, uint32_t length, bool match)
   uint32_t slot = ControllerSlot(controller);
   if (match) {
     if (context) EmitContextBefore(controller, context);
-    Emit(text, length);
+    Emit(controller, text, length);
     contextAfter[slot] = context;
     return;
   }
   if (contextAfter[slot]) {
     contextAfter[slot] -= 1;
-    Emit(text, length);
+    Emit(controller, text, length);
     return;
   }
   if (context) RingPush(controller, text, length);
@@ -314,7 +328,10 @@ bool CarriesDecoderState(uint8_t type) {
   return type == kRecordSignallingPart || type == kRecordEventPart || type == kRecordRegisterDump;
 }
 
+int PrintChosenItem(const WalkedItem& item);
+
 int PrintItem(const WalkedItem& item, void*) {
+  if (chooseEntries) return PrintChosenItem(item);
   NoteRecordTime(item.captureNanoseconds);
   bool match = ItemMatches(item);
   uint8_t type = U8Or(item.entry, kEntryRecordType);
@@ -337,6 +354,79 @@ int PrintItem(const WalkedItem& item, void*) {
   else
     Deliver(item.controller, entryText.buffer, entryText.length, match);
   return 0;
+}
+
+// -Y, -c, -w or --number-lines: each entry of a matching call is composed
+// apart and chosen by the display filter too; a LAPD frame waits for the
+// message it carries, with which the filter sees it as one entry.
+struct PendingFrame {
+  bool valid = false;
+  bool match = false;
+  uint32_t controller = 0;
+  uint32_t length = 0;
+  char bytes[kTextOutCapacity];
+};
+PendingFrame pendingFrame;
+TextOut numbered;  // -V: the entry before its frame line goes in
+
+bool LimitReached() { return decodeSettings.countLimit && entriesPrinted >= decodeSettings.countLimit; }
+
+void DeliverPending(bool pass) {
+  if (!pendingFrame.valid) return;
+  pendingFrame.valid = false;
+  Deliver(pendingFrame.controller, pendingFrame.bytes, pendingFrame.length, pendingFrame.match && pass);
+}
+
+int PrintChosenItem(const WalkedItem& item) {
+  NoteRecordTime(item.captureNanoseconds);
+  deciderNanoseconds = item.captureNanoseconds;
+  bool match = ItemMatches(item);
+  uint8_t type = U8Or(item.entry, kEntryRecordType);
+  bool wanted = match || decodeSettings.filter.context || contextAfter[ControllerSlot(item.controller)] ||
+                pendingFrame.valid;
+  if (!wanted && !CarriesDecoderState(type)) return 0;
+  bool held = item.kind == kWalkedEntry && type == kRecordSignallingPart && U16LEOr(item.entry, kEntryWord1) == kPartKindMore;
+  TextClear(entryText);
+  ClearJsonFields(entryFields);
+  FieldMode mode = traceSettings.fieldDecode;
+  traceSettings.fieldDecode = EntryFilterDecodeMode(mode, true);
+  if (FieldsAsLines(mode)) {
+    TextClear(numbered);
+    PrintTimedEntry(numbered, item.controller, item.entry, item.captureNanoseconds);
+    PutWithFrameLine(entryText, numbered.buffer, numbered.length, item.frameNumber);
+  } else {
+    if (decodeSettings.numberLines) PutFrameNumber(entryText, item.frameNumber);
+    PrintTimedEntry(entryText, item.controller, item.entry, item.captureNanoseconds);
+  }
+  traceSettings.fieldDecode = mode;
+  EntryFilterDecodeEnd();
+  EntryFilterAddOwnFields(EntryOwnFields{item.frameNumber, item.controller, item.entry, entryText.buffer,
+                                         entryText.length});
+  // With -w the entry is what is kept.
+  const char* kept = entryText.buffer;
+  uint32_t keptLength = entryText.length;
+  if (decodeSettings.writeOut) {
+    kept = reinterpret_cast<const char*>(item.entry.data);
+    keptLength = item.entry.size;
+  }
+  if (item.messageFollows && keptLength <= sizeof pendingFrame.bytes) {
+    DeliverPending(false);
+    EntryFilterHold();
+    pendingFrame.valid = true;
+    pendingFrame.match = match;
+    pendingFrame.controller = item.controller;
+    pendingFrame.length = keptLength;
+    std::memcpy(pendingFrame.bytes, kept, keptLength);
+    return 0;
+  }
+  bool pass = EntryFilterMatches();
+  DeliverPending(pass);
+  if (item.kind == kWalkedMessage) ReleaseHeld(match && pass);
+  if (held)
+    Hold(item.controller, kept, keptLength);
+  else
+    Deliver(item.controller, kept, keptLength, match && pass);
+  return LimitReached() ? kWalkStopped : 0;
 }
 
 int TrackFirstPass(const WalkedItem& item, void*) {
@@ -418,9 +508,16 @@ int RunCallTrace(int argc, char** argv) {
 
   ResetSecondPass();
   ResetDecoderState();
+  chooseEntries = EntryFilterActive() || decodeSettings.countLimit || decodeSettings.writeOut ||
+                  decodeSettings.numberLines || FieldsAsLines(traceSettings.fieldDecode);
+  pendingFrame.valid = false;
+  if (decodeSettings.writeOut && SubsetCaptureOpen(decodeSettings.writeOut)) return 1;
   int status = WalkCaptureFiles(argc, argv, PrintItem, nullptr, &counts, true);
+  if (status == kWalkStopped) status = 0;
+  DeliverPending(false);
   ReleaseHeld(false);
   TraceTextFlush();
+  if (decodeSettings.writeOut && SubsetCaptureClose(status != 0)) return 1;
   if (status) return 1;
   if (dropped)
     fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu calls not followed\n", kCallsMax,
@@ -431,7 +528,7 @@ int RunCallTrace(int argc, char** argv) {
   if (!fromFrames && matchesNotKept && firstPassCalls.frames.opened)
     fprintf(stderr, "vorn-decode: more than %u matching calls: the D-channel frames of %llu not printed\n",
             kMatchSetSlots / 4 * 3, static_cast<unsigned long long>(matchesNotKept));
-  fprintf(stderr, "vorn-decode: %llu matching call%s of %llu, %llu entries printed\n",
+  fprintf(stderr, decodeSettings.writeOut ? "vorn-decode: %llu matching call%s of %llu, %llu entries written\n" : "vorn-decode: %llu matching call%s of %llu, %llu entries printed\n",
           static_cast<unsigned long long>(matched), matched == 1 ? "" : "s",
           static_cast<unsigned long long>(calls.opened), static_cast<unsigned long long>(entriesPrinted));
   if (fflush(stdout) != 0 || ferror(stdout)) {

@@ -15,6 +15,7 @@ struct Walk {
   void* context = nullptr;
   WalkCounts* counts = nullptr;
   bool everyEntry = false;
+  uint64_t frames = 0;  // records read
 };
 
 CaptureReader reader;  // large: kept out of the stack
@@ -43,6 +44,9 @@ int WalkFile(Walk& w, const char* path) {
     item.file = path;
     item.entryNumber = w.counts->entries + 1;
     item.captureNote = record.note;
+    if (!CaptureRecordMadeOfFrame(record)) w.frames += 1;
+    item.frameNumber = w.frames;
+    item.messageFollows = reader.partPending;
     if (w.counts->entries == 0) w.counts->firstCaptured = record.nanoseconds;
     visitorStatus = WalkEntry(w, item, record.entry);
     if (visitorStatus) break;
@@ -65,6 +69,7 @@ int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, Wa
   walk.visit = visit;
   walk.context = context;
   walk.counts = counts;
+  walk.frames = 0;
   *counts = WalkCounts{};
   bool optionsEnded = false;
   int i = 0;

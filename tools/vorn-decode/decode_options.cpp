@@ -101,34 +101,19 @@ int ApplySide(const char* value) {
 // --timer NAME=SECONDS: seconds with up to three decimals, more than 0.
 int ApplyTimer(const char* value) {
   decodeSettings.expertOptionGiven = true;
-  const char* equals = std::strchr(value, '=');
   CallTimer timer;
-  if (!equals || !TimerNamed(value, static_cast<uint32_t>(equals - value), &timer)) {
-    fprintf(stderr, "vorn-decode: --timer %s: NAME=SECONDS with NAME one of T302 T303 T304 T305 T308 T310 T313\n",
-            value);
-    return 1;
+  uint32_t ms = 0;
+  switch (ParseTimerSetting(value, &timer, &ms)) {
+    case kTimerSettingBadName:
+      fprintf(stderr, "vorn-decode: --timer %s: NAME=SECONDS with NAME one of T302 T303 T304 T305 T308 T310 T313\n",
+              value);
+      return 1;
+    case kTimerSettingBadSeconds:
+      fprintf(stderr, "vorn-decode: --timer %s: the seconds are a number above 0 (at most three decimals)\n", value);
+      return 1;
+    case kTimerSettingDone: break;
   }
-  uint64_t ms = 0;
-  uint32_t decimals = 0;
-  bool point = false, digits = false;
-  for (const char* p = equals + 1; *p; ++p) {
-    if (*p == '.' && !point) {
-      point = true;
-    } else if (*p >= '0' && *p <= '9' && (!point || decimals < 3) && ms < 100000000ull) {
-      ms = ms * 10 + static_cast<uint64_t>(*p - '0');
-      digits = true;
-      if (point) ++decimals;
-    } else {
-      digits = false;
-      break;
-    }
-  }
-  for (; decimals < 3; ++decimals) ms *= 10;
-  if (!digits || ms == 0 || ms > 0xFFFFFFFFull) {
-    fprintf(stderr, "vorn-decode: --timer %s: the seconds are a number above 0 (at most three decimals)\n", value);
-    return 1;
-  }
-  decodeSettings.expertSettings.timerMilliseconds[timer] = static_cast<uint32_t>(ms);
+  decodeSettings.expertSettings.timerMilliseconds[timer] = ms;
   return 0;
 }
 
@@ -179,12 +164,45 @@ int ApplyTraceLength(const char* text) {
   return 0;
 }
 
+// -r FILE: a file to read (the file itself is found by NextFileArgument).
+int ApplyReadFile(const char*) { return 0; }
+
+int ApplyCount(const char* value) {
+  uint64_t n = 0;
+  const char* p = value;
+  for (; *p >= '0' && *p <= '9' && n < 1000000000000ull; ++p) n = n * 10 + static_cast<uint64_t>(*p - '0');
+  if (p == value || *p || n == 0) {
+    fprintf(stderr, "vorn-decode: -c %s: the count is a number above 0\n", value);
+    return 1;
+  }
+  decodeSettings.countLimit = n;
+  return 0;
+}
+
+int ApplyDisplayFilter(const char* value) {
+  decodeSettings.displayFilter = value;
+  return 0;
+}
+
+int ApplyWrite(const char* value) {
+  decodeSettings.writeOut = value;
+  return 0;
+}
+
+int ApplyNumberLines(const char*) {
+  decodeSettings.numberLines = true;
+  return 0;
+}
+
 // The short options; add a row for a new one. A letter with a value takes
-// the rest of its argument (-l200); one without stands alone.
+// the rest of its argument (-l200), and with `nextArgument` the next
+// argument when nothing follows the letter (-r FILE, as tshark reads them);
+// one without stands alone.
 struct ShortOption {
   char letter;
   bool takesValue;
   int (*apply)(const char* value);
+  bool nextArgument = false;
 };
 
 constexpr ShortOption kShortOptions[] = {
@@ -192,6 +210,11 @@ constexpr ShortOption kShortOptions[] = {
     {'q', false, ApplyFacilityTrace},
     {'V', false, ApplyFieldLines},
     {'l', true, ApplyTraceLength},
+    {'r', true, ApplyReadFile, true},
+    {'c', true, ApplyCount, true},
+    {'Y', true, ApplyDisplayFilter, true},
+    {'w', true, ApplyWrite, true},
+    {'m', false, ApplyNumberLines},
 };
 
 const ShortOption* FindShortOption(const char* arg) {
@@ -221,6 +244,7 @@ constexpr LongOption kLongOptions[] = {
     {"timer", kValueRequired, ApplyTimer, true},  // "--ti" stays --time
     {"ladder", kValueNone, ApplyLadder},
     {"report", kValueRequired, ApplyReport},
+    {"number-lines", kValueNone, ApplyNumberLines},
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };
@@ -305,7 +329,20 @@ int ParseDecodeOptions(int argc, char** argv, const char* usage, int* files) {
       if (ParseLongOption(argc, argv, &i, usage)) return 1;
       if (decodeSettings.help || decodeSettings.version) return 0;
     } else if (const ShortOption* option = FindShortOption(arg)) {
-      if (option->apply(arg + 2)) return 1;
+      const char* value = arg + 2;
+      if (option->nextArgument && !*value) {
+        if (i + 1 >= argc) {
+          fprintf(stderr, "vorn-decode: option '-%c' needs a value\n%s", option->letter, usage);
+          return 1;
+        }
+        value = argv[++i];
+        if (option->letter == 'r') ++*files;
+      } else if (option->letter == 'r') {
+        // -rFILE: the argument becomes the file's name, which the walks find.
+        argv[i] += 2;
+        ++*files;
+      }
+      if (option->apply(value)) return 1;
       if (decodeSettings.help) return 0;
     } else {
       fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, usage);
@@ -319,10 +356,14 @@ bool NextFileArgument(int argc, char** argv, int* i, bool* optionsEnded) {
   while (++*i < argc) {
     const char* arg = argv[*i];
     if (*optionsEnded || !IsOptionArgument(arg)) return true;
-    if (std::strcmp(arg, "--") == 0)
+    if (std::strcmp(arg, "--") == 0) {
       *optionsEnded = true;
-    else if (arg[1] == '-')
+    } else if (arg[1] == '-') {
       *i += LongOptionWidth(arg, *i, argc) - 1;
+    } else if (const ShortOption* option = FindShortOption(arg); option && option->nextArgument && !arg[2]) {
+      if (++*i >= argc) return false;
+      if (option->letter == 'r') return true;  // -r FILE: the next argument is the file
+    }
   }
   return false;
 }

@@ -1,8 +1,9 @@
 // vorn-decode's command line: one table of long options, read by the rules of
 // getopt_long (a required value as "--name VALUE" or "--name=VALUE", an
 // optional one only as "--name=VALUE", a name shortened while it names one
-// option alone), the short options (-q, -V, -l<num>, -h) from a table of their own, and the files, which
-// may stand before, between and after the options; "--" ends the options.
+// option alone), the short options (-q, -V, -l<num>, -h, and tshark's -r FILE, -c N, -Y FILTER,
+// -w OUT with the value in the same or the next argument) from a table of their own, and the files,
+// which may stand before, between and after the options; "--" ends the options.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,10 @@ struct DecodeSettings {
   bool ladder = false;  // --ladder: each call as a ladder of its messages
   const char* reportOut = nullptr;  // --report OUT.html
   bool json = false;  // --json: one JSON object per entry
+  const char* displayFilter = nullptr;  // -Y FILTER
+  uint64_t countLimit = 0;              // -c N: at most N entries printed (0: no limit)
+  const char* writeOut = nullptr;       // -w OUT: the selected entries as a capture
+  bool numberLines = false;             // --number-lines (-m): frame.number before each entry
   bool help = false;
   bool version = false;
 };

@@ -63,7 +63,7 @@ void PutKey(TextBuilder& out, const char* key) {
 
 }  // namespace
 
-void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState) {
+void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState, uint64_t frameNumber) {
   ByteView entry = record.entry;
   ClearJsonFields(entryFields);
   TextClear(entryText);
@@ -80,6 +80,10 @@ void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callS
   TextUnsigned(out, record.controller);
   TextPuts(out, "\",\"frame.time\":\"");
   PutCaptureTime(out, record.nanoseconds);
+  if (frameNumber) {
+    TextPuts(out, "\",\"frame.number\":\"");
+    TextUnsigned64(out, frameNumber);
+  }
   TextPuts(out, "\",\"vorn.timestamp\":\"");
   TextUnsigned(out, stamp);
   TextPuts(out, "\",\"vorn.time\":\"");

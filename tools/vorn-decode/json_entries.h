@@ -11,4 +11,7 @@
 // Composes the entry's object and its newline into out. The decoder state
 // runs on as for the text trace. callState: the state the message leaves its
 // call in ("U10"), shown as vorn.call_state, or null.
-void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState = nullptr);
+// frameNumber: the record's number in the input (frame.number, as Wireshark
+// numbers it), 0 for none.
+void PrintJsonEntry(TextOut& out, const CaptureRecord& record, const char* callState = nullptr,
+                    uint64_t frameNumber = 0);

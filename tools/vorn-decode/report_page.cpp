@@ -61,41 +61,78 @@ const char kReportScript[] = R"js(
   var body = table.tBodies[0];
   var ladder = document.getElementById('ladder');
   var shown = document.getElementById('lines');
-  var records = null, used = null, byCall = null, chosen = null, selected = null;
+  var packs = null, unpacked = [], chosen = null, selected = -1;
 
-  // The rows are all in the table, in their order, and a page of them is
-  // shown at a time: a browser lays out a few hundred rows quickly, tens of
-  // thousands slowly.
-  var pageSize = 500, page = 0, onlyFailed = false, listed = [], showing = [];
+  function unescape(s) { return s.indexOf('&') < 0 ? s : s.replace(/&lt;/g, '<').replace(/&amp;/g, '&'); }
+
+  // The calls are records of the block "call-rows", one a line in the
+  // table's first order; their rows are made for the page shown alone: a
+  // browser lays out a few hundred rows quickly, tens of thousands slowly.
+  var rowRecords = document.getElementById('call-rows').textContent.split('\n').filter(function (r) { return r; });
+  var rowFields = new Array(rowRecords.length);
+  function fieldsOf(i) {
+    var f = rowFields[i];
+    if (!f) {
+      f = rowRecords[i].split('\t');
+      for (var k = 5; k < f.length; k++) f[k] = unescape(f[k]);
+      rowFields[i] = f;
+    }
+    return f;
+  }
+  function failedRow(i) { return fieldsOf(i)[1] === 'FAILED'; }
+  // The rows in the order sorted last, those the switch and the search
+  // keep, and a page of those at a time.
+  var order = rowRecords.map(function (r, i) { return i; });
+  var pageSize = 500, page = 0, onlyFailed = false, listed = [];
   var pageText = document.getElementById('page');
 
   // The search box: the rows whose text (and findings, with --expert) holds
   // every word typed, in any case. Each row's text is taken once.
-  var words = [];
-  function rowText(r) {
-    if (r.vornText === undefined)
-      r.vornText = (r.textContent + ' ' + (r.getAttribute('data-findings') || '')).toLowerCase();
-    return r.vornText;
+  var words = [], rowTexts = new Array(rowRecords.length);
+  function rowText(i) {
+    var t = rowTexts[i];
+    if (t === undefined) {
+      var f = fieldsOf(i);
+      t = rowTexts[i] = (f.slice(6).join('') + ' ' + f[5]).toLowerCase();
+    }
+    return t;
   }
-  function matches(r) {
-    if (onlyFailed && !r.classList.contains('failed')) return false;
+  function matches(i) {
+    if (onlyFailed && !failedRow(i)) return false;
     if (!words.length) return true;
-    var t = rowText(r);
+    var t = rowText(i);
     for (var w = 0; w < words.length; w++) if (t.indexOf(words[w]) < 0) return false;
     return true;
   }
 
+  function makeRow(i) {
+    var f = fieldsOf(i), row = document.createElement('tr');
+    row.setAttribute('data-call', f[0]);
+    row.setAttribute('data-result', f[1]);
+    row.setAttribute('data-i', f[2]);
+    if (f[5]) row.setAttribute('data-findings', f[5]);
+    row.className = (failedRow(i) ? 'failed ' : '') + 'shown' + (i === selected ? ' selected' : '');
+    row.vornRow = i;
+    for (var c = 6; c < f.length; c++) {
+      var cellOf = document.createElement('td');
+      cellOf.textContent = f[c];
+      row.appendChild(cellOf);
+    }
+    return row;
+  }
+
   function paginate() {
-    var all = body.rows;
     listed = [];
-    for (var i = 0; i < all.length; i++) if (matches(all[i])) listed.push(all[i]);
+    for (var i = 0; i < order.length; i++) if (matches(order[i])) listed.push(order[i]);
     // The ladder of a call the switch or the search hid goes with it.
-    if (selected && listed.indexOf(selected) < 0) clearLadder();
+    if (selected >= 0 && !matches(selected)) clearLadder();
     var pages = Math.max(1, Math.ceil(listed.length / pageSize));
     if (page >= pages) page = pages - 1;
-    for (var k = 0; k < showing.length; k++) showing[k].classList.remove('shown');
-    showing = listed.slice(page * pageSize, (page + 1) * pageSize);
-    for (var m = 0; m < showing.length; m++) showing[m].classList.add('shown');
+    var showing = listed.slice(page * pageSize, (page + 1) * pageSize);
+    var fragment = document.createDocumentFragment();
+    for (var m = 0; m < showing.length; m++) fragment.appendChild(makeRow(showing[m]));
+    body.textContent = '';
+    body.appendChild(fragment);
     pageText.textContent = listed.length ? 'rows ' + (page * pageSize + 1) + '\u2013' + (page * pageSize + showing.length) +
       ' of ' + listed.length : 'no rows';
     document.getElementById('previous').disabled = page === 0;
@@ -104,9 +141,14 @@ const char kReportScript[] = R"js(
   document.getElementById('previous').addEventListener('click', function () { page -= 1; paginate(); });
   document.getElementById('next').addEventListener('click', function () { page += 1; paginate(); });
 
+  function selectedRow() {
+    for (var r = body.firstChild; r; r = r.nextSibling) if (r.vornRow === selected) return r;
+    return null;
+  }
   function clearLadder() {
-    if (selected) selected.classList.remove('selected');
-    selected = null;
+    var row = selectedRow();
+    if (row) row.classList.remove('selected');
+    selected = -1;
     chosen = null;
     ladder.innerHTML = '<p class="hint">Choose a call in the table.</p>';
     shown.textContent = '';
@@ -129,47 +171,67 @@ const char kReportScript[] = R"js(
 
   // "Ctrl 1: CR 0012 out, 330 -> 0301112233, B6, ok, cause 16 Normal call
   // clearing, ETSIaOCDChargingUnit": what is not known is left out.
-  function cell(row, name) {
-    var c = column[name] === undefined ? null : row.cells[column[name]];
-    var t = c ? c.textContent : '';
+  function cell(f, name) {
+    var t = column[name] === undefined ? '' : f[6 + column[name]] || '';
     return t === '-' ? '' : t;
   }
-  function ladderTitle(row) {
-    var key = row.getAttribute('data-call').split(':');
+  function ladderTitle(i) {
+    var f = fieldsOf(i), key = f[0].split(':');
     var parts = ['CR ' + key[1] + ' ' + (key[2] === '?' ? '?' : key[2])];
-    var calling = cell(row, 'Calling'), called = cell(row, 'Called');
+    var calling = cell(f, 'Calling'), called = cell(f, 'Called');
     var parties = calling + (called ? (calling ? ' ' : '') + '-> ' + called : '');
     if (parties) parts.push(parties);
-    if (cell(row, 'B')) parts.push(cell(row, 'B'));
-    parts.push(row.getAttribute('data-result'));
-    if (cell(row, 'Cause')) parts.push('cause ' + cell(row, 'Cause'));
-    if (cell(row, 'Facility')) parts.push(cell(row, 'Facility'));
+    if (cell(f, 'B')) parts.push(cell(f, 'B'));
+    parts.push(f[1]);
+    if (cell(f, 'Cause')) parts.push('cause ' + cell(f, 'Cause'));
+    if (cell(f, 'Facility')) parts.push(cell(f, 'Facility'));
     return 'Ctrl ' + key[0] + ': ' + parts.join(', ');
   }
 
-  function unescape(s) { return s.indexOf('&') < 0 ? s : s.replace(/&lt;/g, '<').replace(/&amp;/g, '&'); }
-
-  // The records are split and indexed by call once, when a call is first chosen.
-  function load() {
-    if (records) return;
-    records = document.getElementById('messages').textContent.split('\n');
-    used = document.getElementById('lines-used').textContent.split('\n');
-    byCall = Object.create(null);
-    for (var i = 0; i < records.length; i++) {
-      var r = records[i];
-      if (!r) continue;
-      var c = r.slice(0, r.indexOf('\t'));
-      (byCall[c] || (byCall[c] = [])).push(i);
+  // The message records stay packed until a ladder needs a block of them;
+  // each block is unpacked once (report_pack.h).
+  var digit = new Uint8Array(128);
+  '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_'.split('').forEach(function (d, v) {
+    digit[d.charCodeAt(0)] = v;
+  });
+  function unpack(p) {
+    var s = p.textContent, out = new Uint16Array(+p.getAttribute('data-n')), o = 0;
+    for (var i = 0; i < s.length && o < out.length; i++) {
+      var c = s.charCodeAt(i);
+      if (c !== 126) { out[o++] = c; continue; }
+      var l = s.charCodeAt(++i);
+      if (l === 33) { out[o++] = 126; continue; }
+      var n = digit[l & 127] + 6, d = (digit[s.charCodeAt(i + 1) & 127] << 12 | digit[s.charCodeAt(i + 2) & 127] << 6 |
+        digit[s.charCodeAt(i + 3) & 127]) + 1;
+      i += 3;
+      if (n > out.length - o) n = out.length - o;
+      for (var k = 0; k < n; k++, o++) out[o] = o >= d ? out[o - d] : 32;
     }
+    var parts = [];
+    for (var at = 0; at < o; at += 8192) parts.push(String.fromCharCode.apply(null, out.subarray(at, Math.min(o, at + 8192))));
+    return parts.join('').split('\n');
   }
+  function block(k) {
+    if (!packs) packs = document.querySelectorAll('script.pack');
+    if (!unpacked[k]) unpacked[k] = k < packs.length ? unpack(packs[k]) : [];
+    return unpacked[k];
+  }
+  // The call's records: block and place of each, from the blocks its row names.
+  function recordsOf(i) {
+    var f = fieldsOf(i), list = [];
+    if (f[3] === '') return list;
+    var prefix = f[2] + '\t';
+    for (var k = +f[3]; k <= +f[4]; k++) {
+      var b = block(k);
+      for (var j = 0; j < b.length; j++) if (b[j].lastIndexOf(prefix, 0) === 0) list.push([k, j]);
+    }
+    return list;
+  }
+  function record(at) { return unpacked[at[0]][at[1]].split('\t'); }
 
   function decodedLines(f) {
-    var out = [unescape(f[10])];
-    for (var k = 11; k < f.length; k++) {
-      var t = f[k];
-      if (t.charAt(0) === '#' && t.charAt(1) !== '#') out.push(unescape(used[parseInt(t.slice(1), 36)]));
-      else out.push(unescape(t.charAt(0) === '#' ? t.slice(1) : t));
-    }
+    var out = [];
+    for (var k = 10; k < f.length; k++) out.push(unescape(f[k]));
     return out.join('\n');
   }
 
@@ -178,15 +240,16 @@ const char kReportScript[] = R"js(
       '>' + s + '</text>';
   }
 
-  function draw(row) {
-    load();
-    if (selected) selected.classList.remove('selected');
-    selected = row;
-    row.classList.add('selected');
-    var list = byCall[row.getAttribute('data-i')] || [];
+  function draw(i) {
+    var row = selectedRow();
+    if (row) row.classList.remove('selected');
+    selected = i;
+    row = selectedRow();
+    if (row) row.classList.add('selected');
+    var list = recordsOf(i);
     var A = 190, N = 540, y = 56, prev = -1, parts = [], far = ladder.getAttribute('data-far') || 'network';
     for (var j = 0; j < list.length; j++) {
-      var f = records[list[j]].split('\t');
+      var f = record(list[j]);
       var ms = +f[3];
       if (prev >= 0 && ms - prev > 5000) {
         parts.push('<g class="gap"><rect x="' + (A - 30) + '" y="' + (y - 26) + '" width="' + (N - A + 60) +
@@ -197,7 +260,7 @@ const char kReportScript[] = R"js(
       var out = f[1] === 'o';
       var x1 = out ? A : N, x2 = out ? N - 4 : A + 4;
       var g = '<g class="msg' + (f[6] === 'f' ? ' failed' : '') + '" data-type="' + f[2] + '" data-dir="' +
-        (out ? 'out' : 'in') + '" data-m="' + list[j] + '">' +
+        (out ? 'out' : 'in') + '" data-m="' + list[j].join(':') + '">' +
         '<rect class="hit" x="0" y="' + (y - 22) + '" width="' + (N + 340) + '" height="34"/>' +
         text('t', 8, y + 4, f[4]) +
         '<line x1="' + x1 + '" y1="' + y + '" x2="' + x2 + '" y2="' + y + '" marker-end="url(#head)"/>' +
@@ -223,7 +286,7 @@ const char kReportScript[] = R"js(
       '<line class="lane" x1="' + A + '" y1="26" x2="' + A + '" y2="' + (height - 8) + '"/>' +
       '<line class="lane" x1="' + N + '" y1="26" x2="' + N + '" y2="' + (height - 8) + '"/>' +
       parts.join('') + '</svg>';
-    document.getElementById('ladder-title').textContent = ladderTitle(row);
+    document.getElementById('ladder-title').textContent = ladderTitle(i);
     chosen = null;
     shown.textContent = list.length ? 'Choose an arrow to see the decoded lines of its message.' : 'No messages.';
   }
@@ -232,12 +295,12 @@ const char kReportScript[] = R"js(
     if (chosen) chosen.classList.remove('chosen');
     chosen = g;
     g.classList.add('chosen');
-    shown.textContent = decodedLines(records[+g.getAttribute('data-m')].split('\t'));
+    shown.textContent = decodedLines(record(g.getAttribute('data-m').split(':')));
   }
 
   body.addEventListener('click', function (e) {
     var row = e.target.closest('tr');
-    if (row) draw(row);
+    if (row && row.vornRow !== undefined) draw(row.vornRow);
   });
   ladder.addEventListener('click', function (e) {
     var g = e.target.closest('g.msg');
@@ -260,7 +323,7 @@ const char kReportScript[] = R"js(
   // Typing is not held up by a large table: the rows are chosen once typing pauses.
   searchBox.addEventListener('input', function () {
     if (searchTimer) clearTimeout(searchTimer);
-    searchTimer = setTimeout(search, body.rows.length > 2000 ? 150 : 0);
+    searchTimer = setTimeout(search, rowRecords.length > 2000 ? 150 : 0);
   });
   searchBox.addEventListener('keydown', function (e) { if (e.key === 'Enter') search(); });
 
@@ -272,13 +335,12 @@ const char kReportScript[] = R"js(
     var up = th.getAttribute('data-sort') !== 'up';
     for (var h = 0; h < heads.length; h++) heads[h].removeAttribute('data-sort');
     th.setAttribute('data-sort', up ? 'up' : 'down');
-    var rows = Array.prototype.slice.call(body.rows);
-    var keys = rows.map(function (r) { return r.cells[sortColumn].textContent; });
-    var order = rows.map(function (r, i) { return i; });
-    order.sort(function (a, b) { return (up ? 1 : -1) * collator.compare(keys[a], keys[b]) || a - b; });
-    var fragment = document.createDocumentFragment();
-    for (var i = 0; i < order.length; i++) fragment.appendChild(rows[order[i]]);
-    body.appendChild(fragment);
+    // Equal cells keep the order they had.
+    var keys = order.map(function (i) { return fieldsOf(i)[6 + sortColumn]; });
+    var at = order.map(function (i, k) { return k; });
+    at.sort(function (a, b) { return (up ? 1 : -1) * collator.compare(keys[a], keys[b]) || a - b; });
+    var before = order;
+    order = at.map(function (k) { return before[k]; });
     page = 0;
     paginate();
   });

@@ -13,13 +13,22 @@ extern const char kReportStyle[];
 // whose arrow is chosen. A call that the switch or the search hides takes
 // its ladder with it.
 //
-// A message record is one line of the block "messages", its fields parted by
-// tabs: call number, direction (o: sent by the adapter, i: received), message
-// type in hex, milliseconds on the clock the time shows (the adapter's time
-// stamp with --time=adapter, since the trace's first record otherwise; the
-// pauses are measured on it), time as the ladder shows it, name, cause mark (f: a cause other than normal clearing,
-// c: normal clearing, -: none), facts, cause, operations, the first decoded
-// line, then the other decoded lines: "#" and an index in base 36 into the
-// block "lines-used" (one line each), or the line itself ("#" doubled when
-// it begins with one). '<' and '&' stand as "&lt;" and "&amp;".
+// The table's rows are made from the block "call-rows" for the page of 500
+// shown, one record a line, its fields parted by tabs: the call's key (as
+// data-call), result (as data-result), call number (data-i), the first and
+// the last block holding its message records (both empty for none),
+// findings (data-findings, empty without), then the text of each column
+// ("-" for none). A row has class "failed" for the result "FAILED", "shown",
+// and "selected" for the call whose ladder is drawn.
+//
+// The message records are in blocks, elements of class "pack" in their
+// order, each packed (report_pack.h; data-n: its length unpacked), unpacked
+// when a ladder needs one. A record is one line, its fields parted by tabs:
+// call number, direction (o: sent by the adapter, i: received), message type
+// in hex, milliseconds on the clock the time shows (the adapter's time stamp
+// with --time=adapter, since the trace's first record otherwise; the pauses
+// are measured on it), time as the ladder shows it, name, cause mark (f: a
+// cause other than normal clearing, c: normal clearing, -: none), facts,
+// cause, operations, then the decoded lines, one a field. In the records '<'
+// and '&' stand as "&lt;" and "&amp;".
 extern const char kReportScript[];

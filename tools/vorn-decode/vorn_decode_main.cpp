@@ -19,8 +19,9 @@
 #include "json_entries.h"
 #include "capture/capture_reader.h"
 #include "pcapng_export.h"
-#include "timed_entry.h"
+#include "entry_filter.h"
 #include "calls/trace_call_state.h"
+#include "trace_output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,6 +34,7 @@ const char kUsage[] =
     "       vorn-decode --ladder [--side=user|network] [filters] FILE...\n"
     "       vorn-decode --report OUT.html [--side=user|network] [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
+    "       vorn-decode [-r FILE]... [-Y FILTER] [-c N] [-w OUT] [-m] [filters] [FILE...]\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
     "177 and 203) or Q.931 messages (252); - reads standard input.\n"
@@ -40,6 +42,15 @@ const char kUsage[] =
     "  -V        also every field of each information element, message header and record,\n"
     "            and the messages of D-channel frames (implies -q)\n"
     "  -l<num>   show <num> bytes of B-channel data (default 30, at most 2048)\n"
+    "  -r FILE   read FILE, as a FILE argument does (- reads standard input); may be repeated\n"
+    "  -Y FILTER print only the entries the display filter selects, in tshark's language over the\n"
+    "            fields of -V and --json (q931.cause_value == 17 && lapd.tei == 0); in a LAPD capture\n"
+    "            a frame and its message are one entry; with the call filters both must select;\n"
+    "            with --pcapng and -w it chooses what is written\n"
+    "  -c N      stop after N printed (or written) entries\n"
+    "  -w OUT    write the selected entries to OUT as a capture of vorn -p instead of printing them\n"
+    "            (- for standard output)\n"
+    "  -m, --number-lines  each entry's frame number (Wireshark's for the same capture) before it\n"
     "  --json         print one JSON object per entry, one a line, with the fields of signalling\n"
     "                 messages and CAPI records under Wireshark's field names\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
@@ -82,11 +93,6 @@ const char kUsage[] =
     "  --version      print the version\n";
 
 CaptureReader reader;  // large: kept out of the stack
-// The text of many entries is composed before it is written: large writes
-// cost the system far less than one per entry. The standard output itself is
-// unbuffered, so that the composed text is not copied once more.
-// An entry whose text does not fit in what is left is written in two pieces.
-constexpr uint32_t kWriteThreshold = kTextOutCapacity - 8192;
 
 void WriteFailed(int errorNumber) {
   fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
@@ -97,42 +103,20 @@ void WriteFailed(int errorNumber) {
 // pipe), what was decoded is written out.
 void WriteWhileWaiting() { TraceTextFlush(); }
 
-// -V --expert and --json --expert: the trace with the state each message
-// leaves its call in, and the findings after the entries they are raised at.
-bool followStates = false;
-
-// Prints every entry of one file. Returns 0, or 1 after reporting a fault.
-int DecodeFile(const char* path) {
+// Prints every entry of one file. Returns 0, or 1 after reporting a fault;
+// *more turns false once -c has its count.
+int DecodeFile(const char* path, bool* more) {
   CaptureFault fault;
   int status = OpenCaptureInput(reader, path, &fault);
   CaptureReaderOnWait(reader, WriteWhileWaiting);
   CaptureRecord record;
-  while (status == 0) {
+  while (status == 0 && *more) {
     int got = CaptureReadRecord(reader, &record, &fault);
     if (got <= 0) {
       status = got < 0 ? 1 : 0;
       break;
     }
-    TextOut& text = TraceText();
-    NoteRecordTime(record.nanoseconds);
-    // LAPD captures give each frame's message as an entry of its own.
-    traceSettings.frameMessages = record.linkType == kLinkTypeTraceEntries;
-    char state[4];
-    const char* stateName = nullptr;
-    uint32_t findingsBefore = 0;
-    if (followStates) {
-      ChooseTraceFindings(record.linkType != kLinkTypeTraceEntries);
-      findingsBefore = TraceFindingCount();
-    }
-    bool stated = followStates && FollowRecordCallState(record, state, &stateName);
-    if (decodeSettings.json) {
-      PrintJsonEntry(text, record, stated ? state : nullptr);
-    } else {
-      PrintTimedEntry(text, record.controller, record.entry, record.nanoseconds);
-      if (stated) PutCallStateLine(text, state, stateName);
-    }
-    if (followStates) PutFindingsOfEntry(text, decodeSettings.json, findingsBefore);
-    if (text.length >= kWriteThreshold) TraceTextFlush();
+    *more = TraceOutputRecord(record, reader.partPending);
   }
   TraceTextFlush();
   CaptureReaderClose(reader);
@@ -169,6 +153,27 @@ int main(int argc, char** argv) {
     fputs(kUsage, stderr);
     return 1;
   }
+  // A bad filter is refused before anything is read.
+  if (settings.displayFilter && EntryFilterCompile(settings.displayFilter)) return 1;
+  bool entriesChosen = settings.displayFilter || settings.countLimit || settings.writeOut || settings.numberLines;
+  if (entriesChosen && (settings.calls >= 0 || settings.expertJson || settings.ladder || settings.reportOut ||
+                        (settings.expert && !settings.json && traceSettings.fieldDecode != kFieldsLines))) {
+    fprintf(stderr,
+            "vorn-decode: -Y, -c, -w and --number-lines choose the entries of the trace (text, -V, --json, "
+            "--pcapng), not with --calls, --expert alone, --ladder or --report\n%s",
+            kUsage);
+    return 1;
+  }
+  if (settings.writeOut && (settings.json || traceSettings.fieldDecode == kFieldsLines || settings.numberLines ||
+                            settings.pcapngOut)) {
+    fprintf(stderr, "vorn-decode: -w writes the entries as a capture, not with --json, -V, --number-lines or --pcapng\n%s",
+            kUsage);
+    return 1;
+  }
+  if (settings.writeOut && settings.contextGiven) {
+    fprintf(stderr, "vorn-decode: -w writes the entries of the chosen calls, not with --context\n%s", kUsage);
+    return 1;
+  }
   if (settings.exportOptionGiven && !settings.pcapngOut) {
     fprintf(stderr, "vorn-decode: --all and --no-comments go with --pcapng OUT\n%s", kUsage);
     return 1;
@@ -199,7 +204,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // Standard output ("-") is no file of the inputs.
-  for (const char* out : {settings.pcapngOut, settings.reportOut}) {
+  for (const char* out : {settings.pcapngOut, settings.reportOut, settings.writeOut}) {
     if (!out || std::strcmp(out, "-") == 0 || !OutputIsAnInput(out, argc, argv)) continue;
     fprintf(stderr, "vorn-decode: %s is one of the input files\n", out);
     return 1;
@@ -237,12 +242,17 @@ int main(int argc, char** argv) {
   if (expertList) return RunExpert(argc, argv);
   if (settings.calls >= 0) return RunCallSummary(static_cast<CallSummaryFormat>(settings.calls), argc, argv);
 
-  followStates = settings.expert;
+  bool followStates = settings.expert;
   if (followStates) ResetTraceCallStates(decodeSettings.expertSettings);
-  bool optionsEnded = false;
+  if (TraceOutputBegin(followStates)) return 1;
+  bool optionsEnded = false, more = true;
   int i = 0;
-  while (NextFileArgument(argc, argv, &i, &optionsEnded))
-    if (DecodeFile(argv[i]) != 0) return 1;
+  while (more && NextFileArgument(argc, argv, &i, &optionsEnded))
+    if (DecodeFile(argv[i], &more) != 0) {
+      TraceOutputEnd(true);
+      return 1;
+    }
+  if (TraceOutputEnd(false)) return 1;
   if (followStates && TraceFindingsDropped())
     fprintf(stderr, "vorn-decode: more than %u findings at one entry: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(TraceFindingsDropped()));

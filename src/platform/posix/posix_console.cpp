@@ -236,12 +236,21 @@ void ConsoleNoteDeviceLost() {
 
 void ConsoleRequestQuit() { OnQuitSignal(0); }
 
-ConsoleEvent ConsoleReadKey(uint16_t* key) {
+namespace {
+// timeoutMs < 0: no limit.
+ConsoleEvent ReadKey(uint16_t* key, int timeoutMs) {
   EnterRawMode();
+  uint32_t start = TickCountMs();
   for (;;) {
     if (deviceLost.load()) return kConsoleDeviceLost;
     if (quitPending.exchange(0)) return kConsoleQuit;
-    int b = NextByte(-1, true);
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      uint32_t passed = TickCountMs() - start;
+      if (passed >= static_cast<uint32_t>(timeoutMs)) return kConsoleTimeout;
+      wait = timeoutMs - static_cast<int>(passed);
+    }
+    int b = NextByte(wait, true);
     if (b == kByteWake || b == kByteNone) continue;
     if (b == kByteEnd) {
       // No more keys: wait for a quit request or the loss of the device.
@@ -261,6 +270,13 @@ ConsoleEvent ConsoleReadKey(uint16_t* key) {
     *key = static_cast<uint16_t>(b);
     return kConsoleKey;
   }
+}
+}  // namespace
+
+ConsoleEvent ConsoleReadKey(uint16_t* key) { return ReadKey(key, -1); }
+
+ConsoleEvent ConsoleReadKeyWithin(uint16_t* key, uint32_t timeoutMs) {
+  return ReadKey(key, static_cast<int>(timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : timeoutMs));
 }
 
 int ConsoleReadChar() {

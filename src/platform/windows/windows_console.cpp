@@ -21,6 +21,14 @@ bool inputEnded = false;
 
 constexpr int kByteEnd = -1;
 constexpr int kByteWake = -2;
+constexpr int kByteNone = -4;  // nothing within the time limit
+
+// The milliseconds left of a limit begun at start (INFINITE stays).
+DWORD Remaining(DWORD start, DWORD limitMs) {
+  if (limitMs == INFINITE) return INFINITE;
+  DWORD passed = GetTickCount() - start;
+  return passed >= limitMs ? 0 : limitMs - passed;
+}
 
 void (*quitWatch)(uint32_t) = nullptr;
 std::atomic<uint32_t> quitCount{0};
@@ -100,7 +108,7 @@ DWORD WINAPI PipeReaderThread(LPVOID) {
   }
 }
 
-int PipeReaderByte(bool wakeOnDeviceLost) {
+int PipeReaderByte(bool wakeOnDeviceLost, DWORD limitMs) {
   if (!pipeReader) {
     byteReady = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     byteTaken = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -112,6 +120,7 @@ int PipeReaderByte(bool wakeOnDeviceLost) {
     CloseHandle(thread);
     pipeReader = true;
   }
+  DWORD start = GetTickCount();
   for (;;) {
     int byte = mailbox.exchange(kMailboxEmpty);
     if (byte == kByteEnd) {
@@ -127,22 +136,28 @@ int PipeReaderByte(bool wakeOnDeviceLost) {
     DWORD n = 1;
     if (quitEvent) events[n++] = quitEvent;
     if (wakeOnDeviceLost && lostEvent) events[n++] = lostEvent;
-    WaitForMultipleObjects(n, events, FALSE, INFINITE);
+    DWORD left = Remaining(start, limitMs);
+    if (left == 0) return kByteNone;
+    WaitForMultipleObjects(n, events, FALSE, left);
   }
 }
 
-// One byte of redirected standard input.
-int RedirectedByte(bool wakeOnDeviceLost) {
+// One byte of redirected standard input, waiting at most limitMs for it.
+int RedirectedByte(bool wakeOnDeviceLost, DWORD limitMs = INFINITE) {
   if (inputEnded) return kByteEnd;
-  if (pipeReader) return PipeReaderByte(wakeOnDeviceLost);
+  if (pipeReader) return PipeReaderByte(wakeOnDeviceLost, limitMs);
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (GetFileType(input) == FILE_TYPE_PIPE) {
     // A pipe read cannot be waited for together with the events.
+    DWORD start = GetTickCount();
     for (;;) {
       DWORD available = 0;
-      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr)) return PipeReaderByte(wakeOnDeviceLost);
+      if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr))
+        return PipeReaderByte(wakeOnDeviceLost, Remaining(start, limitMs));
       if (available > 0) break;
-      if (WaitForWake(20, wakeOnDeviceLost)) return kByteWake;
+      DWORD left = Remaining(start, limitMs);
+      if (left == 0) return kByteNone;
+      if (WaitForWake(left < 20 ? left : 20, wakeOnDeviceLost)) return kByteWake;
     }
   }
   unsigned char byte;
@@ -167,11 +182,15 @@ void ConsoleNoteDeviceLost() {
   if (lostEvent) SetEvent(lostEvent);
 }
 
-ConsoleEvent ConsoleReadKey(uint16_t* key) {
+namespace {
+ConsoleEvent ReadKey(uint16_t* key, DWORD limitMs) {
   bool console = StdinIsConsole();
+  DWORD start = GetTickCount();
   for (;;) {
     if (deviceLost.load()) return kConsoleDeviceLost;
     if (quitPending.exchange(0)) return kConsoleQuit;
+    DWORD left = Remaining(start, limitMs);
+    if (left == 0) return kConsoleTimeout;
     if (console) {
       if (_kbhit()) {
         int c = _getch();
@@ -183,14 +202,14 @@ ConsoleEvent ConsoleReadKey(uint16_t* key) {
         *key = static_cast<uint16_t>(c);
         return kConsoleKey;
       }
-      WaitForWake(50, true);
+      WaitForWake(left < 50 ? left : 50, true);
       continue;
     }
-    int b = RedirectedByte(true);
-    if (b == kByteWake) continue;
+    int b = RedirectedByte(true, left);
+    if (b == kByteWake || b == kByteNone) continue;
     if (b == kByteEnd) {
       // No more keys: wait for a quit request or the loss of the device.
-      WaitForWake(INFINITE, true);
+      WaitForWake(left, true);
       continue;
     }
     if (b == 0) {
@@ -202,6 +221,13 @@ ConsoleEvent ConsoleReadKey(uint16_t* key) {
     *key = static_cast<uint16_t>(b);
     return kConsoleKey;
   }
+}
+}  // namespace
+
+ConsoleEvent ConsoleReadKey(uint16_t* key) { return ReadKey(key, INFINITE); }
+
+ConsoleEvent ConsoleReadKeyWithin(uint16_t* key, uint32_t timeoutMs) {
+  return ReadKey(key, timeoutMs >= INFINITE ? INFINITE - 1 : timeoutMs);
 }
 
 int ConsoleReadChar() {

@@ -1,0 +1,107 @@
+// vorn-decode with the options of a tshark user, on the real binary: -r
+// beside plain files, -Y with the call filters, -c after the filters,
+// --number-lines, -w written and read back, and a filter refused before
+// anything is read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "decode_test_support.h"
+#include "six_calls_capture.h"
+
+using namespace decodetest;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+  return lines;
+}
+
+// The lines of the entries (each begins with its controller tag).
+std::vector<std::string> EntryLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (const std::string& line : Lines(text))
+    if (line.find("[Ctrl ") != std::string::npos) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+TEST(TsharkOptions, ReadFilesWithDashRBesidePlainFiles) {
+  std::string dir = MakeTempDirectory();
+  std::string a = dir + "/a.pcap", b = dir + "/b.pcap";
+  WriteFileText(a, Capture(OnController(1, {Entry(kRecordText, 0, "first")})));
+  WriteFileText(b, Capture(OnController(2, {Entry(kRecordText, 0, "second")})));
+  ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "-r", a, b, "-r" + a});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(EntryLines(r.out), (std::vector<std::string>{"[Ctrl 1] 0:0000:000 - first", "[Ctrl 2] 0:0000:000 - second",
+                                                           "[Ctrl 1] 0:0000:000 - first"}));
+  ProcessResult missing = RunProcess({BinaryPath("vorn-decode"), "-r"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("option '-r' needs a value"), std::string::npos) << missing.err;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(TsharkOptions, DisplayFilterWithCallFiltersCountAndNumbers) {
+  Bytes six = SixCallsCapture();
+  // Every message: 34 entries; the failed calls' messages that carry a cause.
+  ProcessResult all = RunDecode({six}, {"-Y", "q931"});
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  ProcessResult causes = RunDecode({six}, {"--failed", "-Y", "q931.cause_value"});
+  ASSERT_EQ(causes.exitCode, 0) << causes.err;
+  std::vector<std::string> lines = EntryLines(causes.out);
+  ASSERT_FALSE(lines.empty());
+  ProcessResult failed = RunDecode({six}, {"--failed"});
+  EXPECT_LT(lines.size(), EntryLines(failed.out).size());
+  for (const std::string& line : Lines(causes.out))
+    if (line.find("Q.931") != std::string::npos) EXPECT_TRUE(line.find("DISC") != std::string::npos ||
+                                                             line.find("REL") != std::string::npos) << line;
+  // -c counts what the filters chose; --number-lines puts the frame number first.
+  ProcessResult two = RunDecode({six}, {"-Y", "q931.message_type == 0x05", "-c", "2", "-m"});
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  std::vector<std::string> setups = EntryLines(two.out);
+  ASSERT_EQ(setups.size(), 2u) << two.out;
+  EXPECT_EQ(setups[0].substr(0, 7), "     1 ");
+  EXPECT_EQ(setups[1].substr(0, 7), "     6 ") << setups[1];
+  // The same numbers in --json and as the first field line of -V.
+  ProcessResult json = RunDecode({six}, {"--json", "-Y", "frame.number == 6"});
+  EXPECT_NE(json.out.find("\"frame.number\":\"6\""), std::string::npos) << json.out;
+  ProcessResult verbose = RunDecode({six}, {"-V", "-Y", "frame.number == 6"});
+  EXPECT_EQ(Lines(verbose.out).at(1), std::string(23, ' ') + "Frame Number: 6");
+}
+
+TEST(TsharkOptions, WrittenSelectionReadsBackAsTheLinesItPrinted) {
+  Bytes six = SixCallsCapture();
+  for (std::vector<std::string> filters : {std::vector<std::string>{"-Y", "q931.cause_value == 17"},
+                                           std::vector<std::string>{"--failed", "-Y", "q931.message_type != 0x45"},
+                                           std::vector<std::string>{"--ctrl", "2", "-c", "3"}}) {
+    ProcessResult printed = RunDecode({six}, filters);
+    std::vector<std::string> write = filters;
+    write.insert(write.end(), {"-w", "-"});
+    ProcessResult written = RunDecode({six}, write);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    ProcessResult back = RunDecode({Bytes(written.out)});
+    EXPECT_EQ(back.out, printed.out) << filters[0];
+    EXPECT_FALSE(printed.out.empty());
+  }
+}
+
+TEST(TsharkOptions, BadFilterIsRefusedBeforeReading) {
+  struct {
+    const char* filter;
+    const char* message;
+  } cases[] = {
+      {"q931.cuse", "vorn-decode: filter: unknown field 'q931.cuse' at 1\n"},
+      {"q931.cause_value == 17 &&", "vorn-decode: filter: a field expected, not the end at 26\n"},
+      {"q931.cause_value = 17", "vorn-decode: filter: unexpected character '=' at 18\n"},
+  };
+  for (const auto& c : cases) {
+    // The file does not exist: the filter is refused before it is looked for.
+    ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "-Y", c.filter, "/nonexistent/trace.pcap"});
+    EXPECT_EQ(r.exitCode, 1) << c.filter;
+    EXPECT_EQ(r.err, c.message);
+  }
+}

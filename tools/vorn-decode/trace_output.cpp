@@ -1,0 +1,168 @@
+#include "trace_output.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/field_out.h"
+#include "common/record_types.h"
+#include "common/trace_settings.h"
+#include "decode/trace_entry.h"
+#include "decode_options.h"
+#include "entry_filter.h"
+#include "expert_report.h"
+#include "json_entries.h"
+#include "subset_capture.h"
+#include "timed_entry.h"
+#include "calls/trace_call_state.h"
+
+namespace {
+
+// The text of many entries is composed before it is written: large writes
+// cost the system far less than one per entry. The standard output itself is
+// unbuffered, so that the composed text is not copied once more.
+// An entry whose text does not fit in what is left is written in two pieces.
+constexpr uint32_t kWriteThreshold = kTextOutCapacity - 8192;
+constexpr uint32_t kFieldIndent = 23;  // where the fields of a message's header stand
+
+bool followStates = false;
+bool selecting = false;  // -Y, -c, -w or --number-lines: each entry is composed apart first
+uint64_t frameNumber = 0;
+uint64_t printed = 0;
+TextOut entryText;  // an entry of -V composed before its frame number goes in
+uint32_t chosenStart = 0;  // where the entry (a LAPD frame with its message) begins in the trace's text
+bool holding = false;
+
+// The frame's entry held for -w until its message is decoded.
+uint8_t heldEntry[kMaxEntrySpan];
+ByteView heldView;
+uint32_t heldController = 0;
+uint64_t heldNanoseconds = 0;
+
+// The entry as its mode prints it, into out.
+void Compose(TextOut& out, const CaptureRecord& record) {
+  char state[4];
+  const char* stateName = nullptr;
+  uint32_t findingsBefore = 0;
+  if (followStates) {
+    ChooseTraceFindings(record.linkType != kLinkTypeTraceEntries);
+    findingsBefore = TraceFindingCount();
+  }
+  bool stated = followStates && FollowRecordCallState(record, state, &stateName);
+  if (decodeSettings.json) {
+    PrintJsonEntry(out, record, stated ? state : nullptr, frameNumber);
+  } else {
+    if (decodeSettings.numberLines) PutFrameNumber(out, frameNumber);
+    PrintTimedEntry(out, record.controller, record.entry, record.nanoseconds);
+    if (stated) PutCallStateLine(out, state, stateName);
+  }
+  if (followStates) PutFindingsOfEntry(out, decodeSettings.json, findingsBefore);
+}
+
+// Composes the entry into out, with the frame line of -V.
+void ComposeNumbered(TextOut& out, const CaptureRecord& record) {
+  if (decodeSettings.json || !FieldsAsLines(traceSettings.fieldDecode)) {
+    Compose(out, record);
+    return;
+  }
+  TextClear(entryText);
+  Compose(entryText, record);
+  PutWithFrameLine(out, entryText.buffer, entryText.length, frameNumber);
+}
+
+void Flush() {
+  if (TraceText().length >= kWriteThreshold) TraceTextFlush();
+}
+
+}  // namespace
+
+void PutWithFrameLine(TextOut& to, const char* text, uint32_t length, uint64_t number) {
+  const char* end = text + length;
+  const char* eol = static_cast<const char*>(std::memchr(text, '\n', length));
+  if (!eol) eol = end;
+  TextPut(to, text, static_cast<uint32_t>(eol - text));
+  TextChar(to, '\n');
+  TextRepeat(to, ' ', kFieldIndent);
+  TextPuts(to, "Frame Number: ");
+  TextUnsigned64(to, number);
+  TextPut(to, eol, static_cast<uint32_t>(end - eol));
+}
+
+void PutFrameNumber(TextOut& out, uint64_t number) {
+  char digits[24];
+  uint32_t n = 0;
+  for (uint64_t v = number; v || !n; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  if (n < 6) TextRepeat(out, ' ', 6 - n);
+  while (n) TextChar(out, digits[--n]);
+  TextChar(out, ' ');
+}
+
+int TraceOutputBegin(bool follow) {
+  followStates = follow;
+  selecting = EntryFilterActive() || decodeSettings.countLimit || decodeSettings.writeOut || decodeSettings.numberLines;
+  frameNumber = 0;
+  printed = 0;
+  holding = false;
+  return decodeSettings.writeOut ? SubsetCaptureOpen(decodeSettings.writeOut) : 0;
+}
+
+bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
+  NoteRecordTime(record.nanoseconds);
+  if (!CaptureRecordMadeOfFrame(record)) ++frameNumber;
+  // LAPD captures give each frame's message as an entry of its own.
+  traceSettings.frameMessages = record.linkType == kLinkTypeTraceEntries;
+  if (!selecting) {
+    ComposeNumbered(TraceText(), record);
+    Flush();
+    return true;
+  }
+  // The entry is composed where the trace's text is, held there (no write
+  // while it is composed) until the filter decides: taken back if it is not
+  // chosen. The text before it goes out first when the room left could run
+  // short of an entry's.
+  TextOut& out = TraceText();
+  if (!holding) {
+    if (out.length > kTextOutCapacity / 4) TraceTextFlush();
+    chosenStart = out.length;
+  }
+  uint32_t start = out.length;
+  out.file = nullptr;
+  ClearJsonFields(entryFields);
+  FieldMode mode = traceSettings.fieldDecode;
+  // The output needs the fields only with --json (which gathers them all) or -V.
+  traceSettings.fieldDecode = EntryFilterDecodeMode(mode, !decodeSettings.json);
+  ComposeNumbered(out, record);
+  traceSettings.fieldDecode = mode;
+  EntryFilterDecodeEnd();
+  EntryFilterAddOwnFields(EntryOwnFields{frameNumber, record.controller, record.entry, out.buffer + start,
+                                         out.length - start});
+  TraceText();  // writes again
+  if (messageFollows) {
+    EntryFilterHold();
+    holding = true;
+    if (decodeSettings.writeOut) {
+      uint32_t n = CopyBytes(record.entry, 0, heldEntry, sizeof heldEntry);
+      heldView = MakeByteView(heldEntry, n);
+      heldController = record.controller;
+      heldNanoseconds = record.nanoseconds;
+    }
+    return true;
+  }
+  bool held = holding;
+  holding = false;
+  bool match = EntryFilterMatches();
+  if (!match || decodeSettings.writeOut) out.length = chosenStart;
+  if (!match) return true;
+  if (decodeSettings.writeOut) {
+    if (held) SubsetCaptureWrite(heldController, heldNanoseconds, heldView);
+    SubsetCaptureWrite(record.controller, record.nanoseconds, record.entry);
+  }
+  Flush();
+  printed += 1;
+  return !decodeSettings.countLimit || printed < decodeSettings.countLimit;
+}
+
+int TraceOutputEnd(bool failed) {
+  TraceTextFlush();
+  if (!decodeSettings.writeOut) return 0;
+  return SubsetCaptureClose(failed);
+}
