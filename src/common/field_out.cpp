@@ -217,16 +217,6 @@ inline __attribute__((always_inline)) void PutLine(const FieldOut& out, std::str
 
 }  // namespace
 
-void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text) {
-  if (FieldsGathered(out.mode)) {
-    CodeValue v{name.form, value};
-    AddJson(name, WriteCode, &v);
-  }
-  if (!FieldsAsLines(out.mode)) return;
-  ++fieldLinesWritten;
-  PutLine(out, name.label, text, text ? __builtin_strlen(text) : 0, true, name.form, value);
-}
-
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::string_view text) {
   if (FieldsGathered(out.mode)) {
     CodeValue v{name.form, value};
@@ -237,15 +227,14 @@ void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::
   PutLine(out, name.label, text.data(), text.size(), true, name.form, value);
 }
 
-void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear) {
+void FieldFlag(const FieldOut& out, const FieldName& name, bool set, std::string_view text) {
   if (FieldsGathered(out.mode)) {
     CodeValue v{name.form, set ? 1u : 0u};
     AddJson(name, WriteCode, &v);
   }
   if (!FieldsAsLines(out.mode)) return;
   ++fieldLinesWritten;
-  const char* text = set ? textSet : textClear;
-  PutLine(out, name.label, text, __builtin_strlen(text), false, name.form, 0);
+  PutLine(out, name.label, text.data(), text.size(), false, name.form, 0);
 }
 
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters) {

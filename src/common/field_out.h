@@ -54,11 +54,18 @@ inline FieldOut FieldsNested(const FieldOut& out, uint32_t deeper) {
 }
 
 // "Name: text (value)", or "Name: value" without a text.
-void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text);
-// The same with a text whose length is known (empty: the value alone).
+// The text's length is taken where the call is, so that a literal's costs nothing.
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::string_view text);
+inline void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, const char* text) {
+  FieldCode(out, name, value, text ? std::string_view(text, __builtin_strlen(text)) : std::string_view());
+}
 // "Name: text": a set or clear bit with the text of its state.
-void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet, const char* textClear);
+void FieldFlag(const FieldOut& out, const FieldName& name, bool set, std::string_view text);
+inline void FieldFlag(const FieldOut& out, const FieldName& name, bool set, const char* textSet,
+                      const char* textClear) {
+  const char* text = set ? textSet : textClear;
+  FieldFlag(out, name, set, std::string_view(text, __builtin_strlen(text)));
+}
 // "Name: the characters" (as they stand; JSON escapes them).
 void FieldText(const FieldOut& out, const FieldName& name, ByteView characters);
 // IA5 characters (Display, Keypad): an octet outside IA5 (above 0x7F) is

@@ -13,6 +13,11 @@
 namespace {
 BerElementTable facilityTable;  // large, and cleared by the parse only as far as it was used
 int facilityTableStatus = kBerParseFailed;
+// The headers of the Invoke and ReturnResult components of that table as
+// the decode below read them, for the field decode of the same element.
+constexpr uint32_t kHeadersKept = 8;
+ReadComponentHeader headersRead[kHeadersKept];
+uint32_t headersReadCount = 0;
 }  // namespace
 
 namespace {
@@ -55,11 +60,30 @@ void DecodeInterpretation(TextOut& out, const BerCursor& k) {
     TextPrintf(out, "%.*sunknown Interpretation %x", size, indent.data(), v);
 }
 
+// DecodeInvokeHeader or DecodeResultHeader (by the component's tag), the
+// header kept for the fields where there is room.
+int DecodeKeptHeader(TextOut& out, BerCursor& c, uint8_t profile, OperationCode* op) {
+  RoseHeader own;
+  ReadComponentHeader* kept = headersReadCount < kHeadersKept ? &headersRead[headersReadCount++] : nullptr;
+  RoseHeader& header = kept ? kept->header : own;
+  uint32_t at = c.at;
+  int result = CursorTag(c) == kTagInvoke ? ReadInvokeHeader(c, profile, &header) : ReadResultHeader(c, profile, &header);
+  if (kept) {
+    kept->at = at;
+    kept->profile = profile;
+    kept->result = result;
+    kept->after = c.at;
+  }
+  PrintRoseHeader(out, header);
+  if (header.operation.recognised) *op = header.operation.code;
+  return result;
+}
+
 void DecodeInvoke(TextOut& out, const BerCursor& k, uint8_t profile) {
   PrintComponentLine(out, k, "Invoke");
   BerCursor c = k;
   OperationCode op = 0;
-  int r = DecodeInvokeHeader(out, c, profile, &op);
+  int r = DecodeKeptHeader(out, c, profile, &op);
   if (r != kOperationFollowed && r != kOperationUnknownFollowed && r != kOperationOidLast &&
       r != kOperationLocalLast && r != kOperationUnknownLast) {
     std::string_view indent = FacilityIndent(CursorElement(k).depth);
@@ -88,7 +112,7 @@ void DecodeReturnResult(TextOut& out, const BerCursor& k, uint8_t profile) {
   PrintComponentLine(out, k, "ReturnResult APDU");
   BerCursor c = k;
   OperationCode op = 0;
-  int r = DecodeResultHeader(out, c, profile, &op);
+  int r = DecodeKeptHeader(out, c, profile, &op);
   // Only a result whose operation value is followed by the result, or an
   // object identifier alone, shows the operation.
   if (r != kOperationFollowed && r != kOperationOidLast) return;
@@ -161,6 +185,13 @@ void DecodeNfeComponent(TextOut& out, const BerCursor& k) {
 
 }  // namespace
 
+const ReadComponentHeader* ParsedComponentHeader(const BerElementTable* table, uint32_t at, uint8_t profile) {
+  if (table != &facilityTable) return nullptr;
+  for (uint32_t i = 0; i < headersReadCount; ++i)
+    if (headersRead[i].at == at && headersRead[i].profile == profile) return &headersRead[i];
+  return nullptr;
+}
+
 const BerElementTable* ParsedFacilityTable(ByteView data) {
   const BerElementTable& table = facilityTable;
   bool usable = facilityTableStatus == kBerParseComplete || facilityTableStatus == kBerParseSyntaxError;
@@ -182,6 +213,7 @@ void DecodeFacility(TextOut& out, ByteView element) {
   BerElementTable& table = facilityTable;
   int status = ParseBerElements(SubView(element, 2, length - 1u), table, kBerTableCapacity, kFacilityMaxDepth);
   facilityTableStatus = status;
+  headersReadCount = 0;
   if (status == kBerParseSyntaxError) {
     TextPrintf(out, "%.*s!!!!!Syntaxerror detected!!!!!", topSize, top.data());
   } else if (status != kBerParseComplete) {

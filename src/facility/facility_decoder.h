@@ -3,6 +3,7 @@
 
 #include "common/byte_view.h"
 #include "common/text_out.h"
+#include "facility/rose_components.h"
 
 // Elements nested deeper than this are left out of the element table.
 constexpr uint32_t kFacilityMaxDepth = 10;
@@ -18,3 +19,15 @@ void DecodeFacility(TextOut& out, ByteView element);
 // second parse of the element just printed.
 struct BerElementTable;
 const BerElementTable* ParsedFacilityTable(ByteView data);
+
+// The header of the Invoke or ReturnResult component at entry `at` of that
+// table as DecodeFacility read it under the profile, or nullptr: the result
+// of ReadInvokeHeader or ReadResultHeader and where it left the cursor.
+struct ReadComponentHeader {
+  uint32_t at = 0;
+  uint8_t profile = 0;
+  int result = 0;
+  uint32_t after = 0;
+  RoseHeader header;
+};
+const ReadComponentHeader* ParsedComponentHeader(const BerElementTable* table, uint32_t at, uint8_t profile);

@@ -161,9 +161,21 @@ void ComponentFields(const FieldOut& out, BerCursor component, uint8_t profile) 
   uint32_t kind = tag & 0x1F;
   FieldCode(out, kFieldComponent, kind, text);
   FieldPresent(out, kFieldComponentElements[kind - 1]);
-  RoseHeader header;
+  // The header the element's printed decode has just read, else read here.
+  RoseHeader own;
+  const RoseHeader* read = &own;
   BerCursor c = component;
-  int result = tag == kTagInvoke ? ReadInvokeHeader(c, profile, &header) : ReadResultHeader(c, profile, &header);
+  int result;
+  const ReadComponentHeader* kept =
+      tag == kTagInvoke || tag == kTagReturnResult ? ParsedComponentHeader(c.table, c.at, profile) : nullptr;
+  if (kept) {
+    read = &kept->header;
+    result = kept->result;
+    c.at = kept->after;
+  } else {
+    result = tag == kTagInvoke ? ReadInvokeHeader(c, profile, &own) : ReadResultHeader(c, profile, &own);
+  }
+  const RoseHeader& header = *read;
   InvokeIdFields(out, component, header);
   if (header.hasLinkedId) {
     FieldCode(out, kFieldLinkedIdChoice, 0, "present");

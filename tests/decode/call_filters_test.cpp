@@ -156,7 +156,10 @@ TEST(CallFilters, RefusedValuesAndCombinations) {
       {{"--cause", "200"}, "vorn-decode: --cause 200: give a cause value from 0 to 127"},
       {{"--ctrl", "-1"}, "vorn-decode: --ctrl -1: give a controller number"},
       {{"--context", "2"}, "vorn-decode: --context goes with --call, --failed, --number, --cause or --ctrl"},
-      {{"--failed", "--pcapng", f.dir + "/x.pcapng"}, "vorn-decode: the call filters go with the trace or --calls"},
+      {{"--failed", "--context", "1", "--pcapng", f.dir + "/x.pcapng"},
+       "vorn-decode: --pcapng writes the entries of the chosen calls, not with --context"},
+      {{"--failed", "--context", "1", "-w", f.dir + "/x.pcap"},
+       "vorn-decode: -w writes the entries of the chosen calls, not with --context"},
       {{"--failed=yes"}, "vorn-decode: option '--failed' takes no value"},
       {{"--c", "1"}, "vorn-decode: option '--c' is ambiguous"},
   };

@@ -105,3 +105,22 @@ TEST(TsharkOptions, BadFilterIsRefusedBeforeReading) {
     EXPECT_EQ(r.err, c.message);
   }
 }
+
+// --pcapng with -Y and with the call filters: the packets of the chosen
+// entries alone (read back: as many messages as the text showed).
+TEST(TsharkOptions, PcapngExportOfTheChosenEntries) {
+  Bytes six = SixCallsCapture();
+  for (std::vector<std::string> filters : {std::vector<std::string>{"-Y", "q931.cause_value"},
+                                           std::vector<std::string>{"--failed"},
+                                           std::vector<std::string>{"--failed", "-Y", "q931.message_type == 0x45"}}) {
+    size_t printed = EntryLines(RunDecode({six}, filters).out).size();
+    std::vector<std::string> exportArgs = filters;
+    exportArgs.insert(exportArgs.end(), {"--pcapng", "-"});
+    ProcessResult exported = RunDecode({six}, exportArgs);
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    ProcessResult back = RunDecode({Bytes(exported.out)});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(EntryLines(back.out).size(), printed) << filters[0] << back.out;
+    EXPECT_GT(printed, 0u);
+  }
+}

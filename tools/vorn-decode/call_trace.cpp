@@ -13,6 +13,7 @@
 #include "decode_options.h"
 #include "entry_filter.h"
 #include "capture/capture_file.h"
+#include "pcapng_export.h"
 #include "subset_capture.h"
 #include "timed_entry.h"
 #include "trace_output.h"
@@ -368,6 +369,7 @@ struct PendingFrame {
 };
 PendingFrame pendingFrame;
 TextOut numbered;  // -V: the entry before its frame line goes in
+bool pendingExportMatch = false;  // --pcapng: the call match of the held frame
 
 bool LimitReached() { return decodeSettings.countLimit && entriesPrinted >= decodeSettings.countLimit; }
 
@@ -402,6 +404,24 @@ int PrintChosenItem(const WalkedItem& item) {
   EntryFilterDecodeEnd();
   EntryFilterAddOwnFields(EntryOwnFields{item.frameNumber, item.controller, item.entry, entryText.buffer,
                                          entryText.length});
+  if (decodeSettings.pcapngOut) {
+    // --pcapng: the chosen frames and messages (and with --all the other
+    // entries but the parts before a message's last) are exported.
+    if (item.messageFollows) {
+      EntryFilterHold();
+      PcapngExportHoldFrame(item, entryText);
+      pendingExportMatch = match;
+      return 0;
+    }
+    bool pass = EntryFilterMatches();
+    if (PcapngExportHeldFrame(pendingExportMatch && pass)) return 1;
+    pendingExportMatch = false;
+    if (held || !(match && pass)) return 0;
+    entriesPrinted += 1;
+    if (PcapngExportItem(item, MakeByteView(reinterpret_cast<const uint8_t*>(entryText.buffer), entryText.length)))
+      return 1;
+    return LimitReached() ? kWalkStopped : 0;
+  }
   // With -w the entry is what is kept.
   const char* kept = entryText.buffer;
   uint32_t keptLength = entryText.length;
@@ -511,12 +531,19 @@ int RunCallTrace(int argc, char** argv) {
   chooseEntries = EntryFilterActive() || decodeSettings.countLimit || decodeSettings.writeOut ||
                   decodeSettings.numberLines || FieldsAsLines(traceSettings.fieldDecode);
   pendingFrame.valid = false;
+  if (decodeSettings.pcapngOut) chooseEntries = true;
+  pendingExportMatch = false;
   if (decodeSettings.writeOut && SubsetCaptureOpen(decodeSettings.writeOut)) return 1;
+  if (decodeSettings.pcapngOut && PcapngExportOpen(decodeSettings.pcapngOut, decodeSettings.exportOptions)) return 1;
   int status = WalkCaptureFiles(argc, argv, PrintItem, nullptr, &counts, true);
   if (status == kWalkStopped) status = 0;
   DeliverPending(false);
   ReleaseHeld(false);
   TraceTextFlush();
+  if (decodeSettings.pcapngOut) {
+    if (!status) status = PcapngExportHeldFrame(false);
+    if (PcapngExportClose(status, counts)) return 1;
+  }
   if (decodeSettings.writeOut && SubsetCaptureClose(status != 0)) return 1;
   if (status) return 1;
   if (dropped)
@@ -528,7 +555,7 @@ int RunCallTrace(int argc, char** argv) {
   if (!fromFrames && matchesNotKept && firstPassCalls.frames.opened)
     fprintf(stderr, "vorn-decode: more than %u matching calls: the D-channel frames of %llu not printed\n",
             kMatchSetSlots / 4 * 3, static_cast<unsigned long long>(matchesNotKept));
-  fprintf(stderr, decodeSettings.writeOut ? "vorn-decode: %llu matching call%s of %llu, %llu entries written\n" : "vorn-decode: %llu matching call%s of %llu, %llu entries printed\n",
+  fprintf(stderr, decodeSettings.writeOut || decodeSettings.pcapngOut ? "vorn-decode: %llu matching call%s of %llu, %llu entries written\n" : "vorn-decode: %llu matching call%s of %llu, %llu entries printed\n",
           static_cast<unsigned long long>(matched), matched == 1 ? "" : "s",
           static_cast<unsigned long long>(calls.opened), static_cast<unsigned long long>(entriesPrinted));
   if (fflush(stdout) != 0 || ferror(stdout)) {

@@ -4,62 +4,127 @@
 #include <cstring>
 
 #include "capture_walk.h"
-#include "decode_options.h"
+#include "common/field_out.h"
 #include "common/text_out.h"
+#include "common/trace_settings.h"
 #include "decode/trace_entry.h"
+#include "decode_options.h"
+#include "entry_filter.h"
 #include "capture/capture_file.h"
-#include "platform/output_file.h"
+#include "capture/capture_reader.h"
 #include "capture/pcapng_packets.h"
+#include "platform/output_file.h"
 
 namespace {
 
 struct Export {
   PcapngExportOptions options;
   PcapngPackets packets;
+  const char* path = nullptr;
+  bool toStdout = false;
 };
 
 Export exportState;
 TextOut entryText;  // VORN's text of the entry being exported
+
+// The export is written to a temporary file that replaces OUT only when it is
+// complete; standard output ("-") and a device or FIFO are written directly.
+ReplacingOutput output;
+
+// A LAPD frame held until the filter has seen the message it carries.
+struct HeldFrame {
+  bool valid = false;
+  WalkedItem item;
+  uint8_t bytes[kCaptureMadeEntrySize];
+  uint8_t entry[kCaptureMadeEntrySize];
+  char text[kTextOutCapacity];
+  uint32_t textLength = 0;
+};
+HeldFrame heldFrame;
+
+}  // namespace
+
+void PcapngExportHoldFrame(const WalkedItem& item, const TextOut& text) {
+  HeldFrame& h = heldFrame;
+  h.item = item;
+  h.item.bytes = MakeByteView(h.bytes, CopyBytes(item.bytes, 0, h.bytes, sizeof h.bytes));
+  h.item.entry = MakeByteView(h.entry, CopyBytes(item.entry, 0, h.entry, sizeof h.entry));
+  h.textLength = text.length < sizeof h.text ? text.length : static_cast<uint32_t>(sizeof h.text);
+  std::memcpy(h.text, text.buffer, h.textLength);
+  h.valid = true;
+}
+
+int PcapngExportHeldFrame(bool chosen) {
+  if (!heldFrame.valid) return 0;
+  heldFrame.valid = false;
+  if (!chosen) return 0;
+  return PcapngExportItem(heldFrame.item, MakeByteView(reinterpret_cast<const uint8_t*>(heldFrame.text),
+                                                       heldFrame.textLength));
+}
+
+namespace {
 
 int ExportItem(const WalkedItem& item, void* context) {
   Export& e = *static_cast<Export*>(context);
   // The decoder sees every entry, so that its text of an entry is the one the
   // trace shows (its reassembly runs along with the walk's).
   TextClear(entryText);
-  if (e.options.comments || e.options.otherEntries || CaptureNoteIsGap(item.captureNote))
+  bool filtering = EntryFilterActive();
+  if (filtering) {
+    ClearJsonFields(entryFields);
+    FieldMode mode = traceSettings.fieldDecode;
+    traceSettings.fieldDecode = EntryFilterDecodeMode(mode, true);
     PrintTraceEntryAs(entryText, item.controller, item.entry);
-  return PcapngWriteTraceItem(e.packets, item, MakeByteView(reinterpret_cast<const uint8_t*>(entryText.buffer),
-                                                            entryText.length));
+    traceSettings.fieldDecode = mode;
+    EntryFilterDecodeEnd();
+    EntryFilterAddOwnFields(EntryOwnFields{item.frameNumber, item.controller, item.entry, entryText.buffer,
+                                           entryText.length});
+    if (item.messageFollows) {
+      EntryFilterHold();
+      PcapngExportHoldFrame(item, entryText);
+      return 0;
+    }
+    bool chosen = EntryFilterMatches();
+    if (PcapngExportHeldFrame(chosen)) return 1;
+    // A gap in the trace is written whatever the filter says.
+    if (!chosen && !CaptureNoteIsGap(item.captureNote)) return 0;
+  } else if (e.options.comments || e.options.otherEntries || CaptureNoteIsGap(item.captureNote)) {
+    PrintTraceEntryAs(entryText, item.controller, item.entry);
+  }
+  return PcapngExportItem(item, MakeByteView(reinterpret_cast<const uint8_t*>(entryText.buffer), entryText.length));
 }
-
-// The export is written to a temporary file that replaces OUT only when it is
-// complete; standard output ("-") and a device or FIFO are written directly.
-ReplacingOutput output;
 
 }  // namespace
 
-int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOptions options) {
+int PcapngExportOpen(const char* outPath, PcapngExportOptions options) {
   Export& e = exportState;
   e = Export{};
   e.options = options;
   e.packets.comments = options.comments;
   e.packets.otherEntries = options.otherEntries;
-  ResetDecoderState();
-  bool toStdout = std::strcmp(outPath, "-") == 0;
-  int error = toStdout ? 0 : ReplacingOutputOpen(output, outPath, "wb");
-  if (!error) error = PcapngBegin(toStdout ? stdout : output.file);
+  e.path = outPath;
+  heldFrame.valid = false;
+  e.toStdout = std::strcmp(outPath, "-") == 0;
+  int error = e.toStdout ? 0 : ReplacingOutputOpen(output, outPath, "wb");
+  if (!error) error = PcapngBegin(e.toStdout ? stdout : output.file);
   if (error) {
     fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", outPath, OutputErrorText(error));
     ReplacingOutputAbandon(output);
     return 1;
   }
-  WalkCounts counts;
-  // Every entry is walked: the notes of a gap are exported in any case.
-  int status = WalkCaptureFiles(argc, argv, ExportItem, &e, &counts, true);
-  error = PcapngEnd();
-  if (!error && !status && !toStdout) error = ReplacingOutputCommit(output);
+  return 0;
+}
+
+int PcapngExportItem(const WalkedItem& item, ByteView vornText) {
+  return PcapngWriteTraceItem(exportState.packets, item, vornText);
+}
+
+int PcapngExportClose(int status, const WalkCounts& counts) {
+  Export& e = exportState;
+  int error = PcapngEnd();
+  if (!error && !status && !e.toStdout) error = ReplacingOutputCommit(output);
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", outPath, strerror(error));
+    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", e.path, strerror(error));
     status = 1;
   }
   if (status) {
@@ -69,13 +134,26 @@ int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOpti
   if (e.packets.tableFull)
     fprintf(stderr, "vorn-decode: more than %u interfaces: %llu packets not written\n", kPcapngInterfacesMax,
             static_cast<unsigned long long>(e.packets.notWritten));
-  if (options.otherEntries)
+  if (EntryFilterActive() || decodeSettings.filter.any)
+    fprintf(stderr, "vorn-decode: %s: %llu packets of the chosen entries\n", e.path,
+            static_cast<unsigned long long>(e.packets.packets));
+  else if (e.options.otherEntries)
     fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages, %llu other entries\n",
-            outPath, static_cast<unsigned long long>(counts.frames),
+            e.path, static_cast<unsigned long long>(counts.frames),
             static_cast<unsigned long long>(counts.messages), static_cast<unsigned long long>(e.packets.otherEntriesWritten));
   else
     fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages; %llu entries left out\n",
-            outPath, static_cast<unsigned long long>(counts.frames),
+            e.path, static_cast<unsigned long long>(counts.frames),
             static_cast<unsigned long long>(counts.messages), static_cast<unsigned long long>(counts.leftOut));
   return 0;
+}
+
+int RunPcapngExport(const char* outPath, int argc, char** argv, PcapngExportOptions options) {
+  ResetDecoderState();
+  if (PcapngExportOpen(outPath, options)) return 1;
+  WalkCounts counts;
+  // Every entry is walked: the notes of a gap are exported in any case.
+  int status = WalkCaptureFiles(argc, argv, ExportItem, &exportState, &counts, true);
+  if (!status) status = PcapngExportHeldFrame(false);
+  return PcapngExportClose(status, counts);
 }

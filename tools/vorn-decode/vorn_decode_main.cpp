@@ -55,6 +55,7 @@ const char kUsage[] =
     "                 messages and CAPI records under Wireshark's field names\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
     "                 each with VORN's text of its entry as the packet comment\n"
+    "                 (with the call filters or -Y: the chosen entries only)\n"
     "  --all          with --pcapng: also every other entry, as a text packet of VORN's text\n"
     "  --no-comments  with --pcapng: no packet comments\n"
     "  --calls        print a table of the calls; --calls=csv prints it as CSV, --calls=json\n"
@@ -182,8 +183,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vorn-decode: --context goes with --call, --failed, --number, --cause or --ctrl\n%s", kUsage);
     return 1;
   }
-  if (settings.filter.any && settings.pcapngOut) {
-    fprintf(stderr, "vorn-decode: the call filters go with the trace or --calls, not with --pcapng\n%s", kUsage);
+  if (settings.filter.any && settings.pcapngOut && settings.contextGiven) {
+    fprintf(stderr, "vorn-decode: --pcapng writes the entries of the chosen calls, not with --context\n%s", kUsage);
     return 1;
   }
   if (settings.expertOptionGiven && !settings.expert) {
@@ -232,10 +233,13 @@ int main(int argc, char** argv) {
   bool expertList = settings.expert && settings.calls < 0 && !expertTrace;
   bool callTrace = settings.filter.any && settings.calls < 0 && !expertList;
   // Standard input is read once; a run that reads its inputs twice keeps it.
-  bool twice = (settings.pcapngOut && (settings.calls >= 0 || expertList)) || callTrace;
+  bool twice = (settings.pcapngOut && (settings.calls >= 0 || expertList)) || callTrace ||
+               (settings.pcapngOut && settings.filter.any);
   if (twice && InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
   if (settings.pcapngOut) {
-    int exitCode = RunPcapngExport(settings.pcapngOut, argc, argv, settings.exportOptions);
+    // With the call filters the export is of the chosen calls' entries.
+    int exitCode = settings.filter.any ? RunCallTrace(argc, argv)
+                                       : RunPcapngExport(settings.pcapngOut, argc, argv, settings.exportOptions);
     if (exitCode || (settings.calls < 0 && !expertList)) return exitCode;
   }
   if (callTrace) return RunCallTrace(argc, argv);
