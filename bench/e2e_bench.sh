@@ -6,6 +6,7 @@
 # runs, which leaves out start-up and shutdown), lines lost, peak RSS, heap
 # allocations (the same count in both runs means that no entry allocates).
 #   bench/e2e_bench.sh [build-dir] [entries=2000000]
+# VORN_ARGS adds arguments to vorn's (VORN_ARGS=--expert: with the call follower).
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=$(cd "${1:-build}" && pwd)
@@ -25,7 +26,7 @@ run() {  # run COUNT TAG: one idisim + vorn run
   ORVEL_IDI_DEVICE="$WORK/dev.sock" VORN_ALLOC_COUNT="$WORK/alloc-$tag" \
     LD_PRELOAD="$BUILD/bench/vorn_alloc_count.so" \
     /usr/bin/time -f "%M" -o "$WORK/rss-$tag" \
-    "$BUILD/vorn" -c1 -f"$WORK/trace-$tag.txt" </dev/null >"$WORK/console-$tag.txt" 2>&1
+    "$BUILD/vorn" -c1 -f"$WORK/trace-$tag.txt" ${VORN_ARGS:-} </dev/null >"$WORK/console-$tag.txt" 2>&1
   t1=$(date +%s.%N)
   wait $sim
   sim=

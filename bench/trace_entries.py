@@ -123,12 +123,18 @@ FACILITY_ELEMENTS = [
 ]
 
 
-def random_signalling(rng):
-    """A Q.931 message with 4 to 8 information elements."""
+# The four kinds of the deep decode's comparison with tshark: SETUP with
+# numbers, DISCONNECT, CALL PROCEEDING, FACILITY (random_signalling's picks).
+FOUR_KINDS = (0, 2, 3, 4)
+
+
+def random_signalling(rng, kinds=None):
+    """A Q.931 message with 4 to 8 information elements; `kinds` (picks
+    below) limits the messages to those, pick 3 then CALL PROCEEDING alone."""
     cr = rng.randrange(1, 128) | (0x80 if rng.random() < 0.5 else 0)
     calling = "".join(rng.choice("0123456789") for _ in range(rng.randrange(4, 12)))
     called = "".join(rng.choice("0123456789") for _ in range(rng.randrange(4, 14)))
-    pick = rng.randrange(6)
+    pick = rng.randrange(6) if kinds is None else rng.choice(kinds)
     if pick == 0:  # SETUP
         els = [ie(0x04, bytes([0x80, 0x90, 0xA3])), ie(0x18, bytes([0x81 + rng.randrange(2)])),
                number_ie(0x6C, [0x01, 0x80], calling), number_ie(0x70, [0x81], called),
@@ -147,7 +153,7 @@ def random_signalling(rng):
                                ie(0x1E, bytes([0x82, 0x88])), ie(0x28, b"busy"),
                                ie(0x1C, FACILITY_ELEMENTS[0])])
     if pick == 3:  # CALL PROCEEDING / ALERTING
-        return q931(cr, rng.choice([0x02, 0x01]), [ie(0x18, bytes([0x89])), ie(0x1E, bytes([0x81, 0x82])),
+        return q931(cr, rng.choice([0x02, 0x01]) if kinds is None else 0x02, [ie(0x18, bytes([0x89])), ie(0x1E, bytes([0x81, 0x82])),
                                                    ie(0x7E, b"\x04ab"), bytes([0xA1])])
     if pick == 4:  # FACILITY with ROSE content
         els = [ie(0x1C, rng.choice(FACILITY_ELEMENTS)) for _ in range(rng.randrange(2, 5))]

@@ -757,7 +757,11 @@ void FollowStream(ExpertFollower& f, FollowerStream& s, CallTable& table, const 
     bool before[2];
     for (uint32_t k = 0; k < 2; ++k)
       before[k] = calls[k] && calls[k] - 1 < s.callsSeen && ActiveCall(s.call[calls[k] - 1]);
+    uint32_t i = t.callPlusOne - 1;
+    bool known = i < s.callsSeen && s.call[i].callOrdinal == table.call[i].ordinal;
+    uint8_t stateBefore = known ? s.call[i].state : kStateUnknown;
     FollowCallMessage(x, t);
+    if (i < s.callsSeen && (!known || s.call[i].state != stateBefore)) s.call[i].stateSince = item.captureNanoseconds;
     FollowedLink* link = LinkOf(s, item.controller);
     for (uint32_t k = 0; k < 2 && link; ++k) {
       bool after = calls[k] && calls[k] - 1 < s.callsSeen && ActiveCall(s.call[calls[k] - 1]);
@@ -809,6 +813,20 @@ void Wake(Context& x) {
 TrackedItem tracked;  // large: kept out of the stack
 
 }  // namespace
+
+void FollowClock(ExpertFollower& f, uint32_t controller, uint64_t captureNanoseconds, uint32_t timeStamp) {
+  WalkedItem item;
+  item.kind = kWalkedEntry;
+  item.controller = controller;
+  item.captureNanoseconds = captureNanoseconds;
+  item.timeStamp = timeStamp;
+  Context m{&f, &f.messages, &f.tracking->messages, &item};
+  Context d{&f, &f.frames, &f.tracking->frames, &item};
+  if (captureNanoseconds > f.messages.wakeAt) Wake(m);
+  if (captureNanoseconds > f.frames.wakeAt) Wake(d);
+}
+
+bool FollowedCallInProgress(const FollowedCall& c) { return ActiveCall(c); }
 
 const FindingCodeRow& FindingCodeOf(uint8_t code) {
   return code < kFindingCodes ? kFindingCodeRows[code] : kFindingCodeFallback;

@@ -111,6 +111,7 @@ struct FollowedCall {
   uint32_t firstFindingPlusOne = 0;  // the call's findings, in order, linked by nextOfCallPlusOne
   uint32_t lastFindingPlusOne = 0;
   uint64_t callOrdinal = 0;          // the call of the table's slot it follows (CallRecord::ordinal)
+  uint64_t stateSince = 0;           // capture time of the message that brought it into its state
 };
 
 constexpr uint32_t kRestartsPending = 8;
@@ -207,6 +208,15 @@ void FollowWalkedItem(ExpertFollower& f, const WalkedItem& item);
 
 // The call (number + 1 in its table; 0: none) of the item followed last.
 uint32_t LastFollowedCall(const ExpertFollower& f);
+
+// The clock of the controller went on to captureNanoseconds (timeStamp on
+// the adapter's clock) without an entry: the timers and data links due by
+// then run out as an entry at that time would find them (a live trace
+// whose line is silent).
+void FollowClock(ExpertFollower& f, uint32_t controller, uint64_t captureNanoseconds, uint32_t timeStamp);
+
+// Whether the call is in progress: not cleared, not over, seen whole.
+bool FollowedCallInProgress(const FollowedCall& c);
 
 // Lets go of the findings [0, upto) of the stream (written out by the
 // caller): the others move to the front, their calls' links kept. It goes

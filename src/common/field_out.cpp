@@ -1,5 +1,6 @@
 #include "common/field_out.h"
 
+#include <bit>
 #include <cstring>
 
 #include "common/hex_dump.h"
@@ -125,6 +126,57 @@ void WriteCode(TextBuilder& text, const void* p) {
   TextChar(text, '"');
 }
 
+// The value of a code field in JSON composed straight into the collection's
+// room: the common case of AddJson with WriteCode.
+void AddCodeJson(const FieldName& name, FieldForm form, uint32_t value) {
+  JsonFields& fields = entryFields;
+  constexpr uint32_t kCodeRoom = 16;  // "\"-4294967296\"" and more
+  if (jsonFieldWanted || fields.count >= kJsonFieldsMax || kJsonValueRoom - fields.used <= kCodeRoom) {
+    CodeValue v{form, value};
+    AddJson(name, WriteCode, &v);
+    return;
+  }
+  char* p = fields.value + fields.used;
+  uint32_t n = 0;
+  switch (form) {
+    case kFormBoolean:
+      if (value) {
+        std::memcpy(p, "true", 4);
+        n = 4;
+      } else {
+        std::memcpy(p, "false", 5);
+        n = 5;
+      }
+      break;
+    case kFormNull:
+      std::memcpy(p, "null", 4);
+      n = 4;
+      break;
+    case kFormHex8:
+    case kFormHex16:
+    case kFormHex32: {
+      uint32_t digits = form == kFormHex8 ? 2 : form == kFormHex16 ? 4 : 8;
+      p[0] = '"';
+      p[1] = '0';
+      p[2] = 'x';
+      n = 3 + FormatHex(p + 3, value, digits, HexCase::kLower);  // more digits for a larger value
+      p[n++] = '"';
+      break;
+    }
+    default:
+      p[n++] = '"';
+      if (form == kFormSigned && static_cast<int32_t>(value) < 0) {
+        p[n++] = '-';
+        value = 0u - value;
+      }
+      n += FormatUnsigned(p + n, value, 1);
+      p[n++] = '"';
+      break;
+  }
+  fields.field[fields.count++] = JsonField{name.key, fields.used, n, name.form};
+  fields.used += n;
+}
+
 void WriteString(TextBuilder& text, const void* p) {
   const ByteView& v = *static_cast<const ByteView*>(p);
   TextChar(text, '"');
@@ -218,20 +270,14 @@ inline __attribute__((always_inline)) void PutLine(const FieldOut& out, std::str
 }  // namespace
 
 void FieldCode(const FieldOut& out, const FieldName& name, uint32_t value, std::string_view text) {
-  if (FieldsGathered(out.mode)) {
-    CodeValue v{name.form, value};
-    AddJson(name, WriteCode, &v);
-  }
+  if (FieldsGathered(out.mode)) AddCodeJson(name, name.form, value);
   if (!FieldsAsLines(out.mode)) return;
   ++fieldLinesWritten;
   PutLine(out, name.label, text.data(), text.size(), true, name.form, value);
 }
 
 void FieldFlag(const FieldOut& out, const FieldName& name, bool set, std::string_view text) {
-  if (FieldsGathered(out.mode)) {
-    CodeValue v{name.form, set ? 1u : 0u};
-    AddJson(name, WriteCode, &v);
-  }
+  if (FieldsGathered(out.mode)) AddCodeJson(name, name.form, set ? 1u : 0u);
   if (!FieldsAsLines(out.mode)) return;
   ++fieldLinesWritten;
   PutLine(out, name.label, text.data(), text.size(), false, name.form, 0);
@@ -301,10 +347,7 @@ void FieldBytes(const FieldOut& out, const FieldName& name, ByteView bytes) {
 }
 
 void FieldPresent(const FieldOut& out, const FieldName& name) {
-  if (FieldsGathered(out.mode)) {
-    CodeValue v{kFormNull, 0};
-    AddJson(name, WriteCode, &v);
-  }
+  if (FieldsGathered(out.mode)) AddCodeJson(name, kFormNull, 0);
   if (!FieldsAsLines(out.mode)) return;
   ++fieldLinesWritten;
   StartLine(out, name.label, "");
@@ -331,9 +374,37 @@ void FieldTruncated(const FieldOut& out) {
   StartLine(out, "[truncated]", "");
 }
 
+namespace {
+
+// A mark in the top bit of each of the eight bytes that does not stand as it
+// is in a JSON string (below 0x20, '"', '\\', 0x7F and above); the lowest
+// mark is always right, those above it may not be.
+inline uint64_t EscapedBytes(uint64_t v) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  uint64_t quote = v ^ (kOnes * '"'), backslash = v ^ (kOnes * '\\'), del = v ^ (kOnes * 0x7F);
+  return (((v - kOnes * 0x20) & ~v) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
+          ((del - kOnes) & ~del) | v) & kHigh;
+}
+
+}  // namespace
+
 void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
   uint32_t plain = 0;  // start of the run of characters that stand as they are
   for (uint32_t i = 0; i < length; ++i) {
+    // Eight bytes at a time to the next one that needs escaping.
+    if constexpr (std::endian::native == std::endian::little) {
+      while (length - i >= 8) {
+        uint64_t v;
+        std::memcpy(&v, text + i, 8);
+        uint64_t marks = EscapedBytes(v);
+        if (marks) {
+          i += static_cast<uint32_t>(std::countr_zero(marks)) >> 3;
+          break;
+        }
+        i += 8;
+      }
+      if (i >= length) break;
+    }
     uint8_t c = static_cast<uint8_t>(text[i]);
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
     if (i > plain) TextPut(out, text + plain, i - plain);
@@ -363,10 +434,27 @@ namespace {
 constexpr uint32_t kKeySlots = 2 * kJsonFieldsMax;
 constexpr uint16_t kNoField = 0xFFFF;
 
-uint32_t KeyHash(const char* key) {
-  uint32_t h = 2166136261u;
-  for (; *key; ++key) h = (h ^ static_cast<uint8_t>(*key)) * 16777619u;
-  return h;
+// Each key's hash and length, taken once: a key is text that stays while
+// the program runs, so its place names it. A place that shares a memo slot
+// with another is measured again.
+struct KeyMemo {
+  const char* key;
+  uint32_t hash;
+  uint32_t length;
+};
+constexpr uint32_t kKeyMemoSlots = 4096;
+KeyMemo keyMemo[kKeyMemoSlots];
+
+const KeyMemo& KeyOf(const char* key) {
+  uintptr_t place = reinterpret_cast<uintptr_t>(key);
+  KeyMemo& m = keyMemo[static_cast<uint32_t>((place * 0x9E3779B97F4A7C15ull) >> 52) & (kKeyMemoSlots - 1)];
+  if (m.key != key) {
+    uint32_t h = 2166136261u;
+    uint32_t n = 0;
+    for (; key[n]; ++n) h = (h ^ static_cast<uint8_t>(key[n])) * 16777619u;
+    m = KeyMemo{key, h, n};
+  }
+  return m;
 }
 
 }  // namespace
@@ -378,9 +466,12 @@ void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
   uint16_t count[kJsonFieldsMax];
   bool first[kJsonFieldsMax];
   std::memset(slotFirst, 0xFF, sizeof slotFirst);
+  uint32_t keyLength[kJsonFieldsMax];
   for (uint32_t i = 0; i < fields.count; ++i) {
     const char* key = fields.field[i].key;
-    uint32_t slot = KeyHash(key) % kKeySlots;
+    const KeyMemo& memo = KeyOf(key);
+    keyLength[i] = memo.length;
+    uint32_t slot = memo.hash % kKeySlots;
     while (slotFirst[slot] != kNoField && !SameKey(fields.field[slotFirst[slot]].key, key)) slot = (slot + 1) % kKeySlots;
     next[i] = kNoField;
     uint16_t head = slotFirst[slot];
@@ -398,7 +489,7 @@ void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
   for (uint32_t i = 0; i < fields.count; ++i) {
     if (!first[i]) continue;
     TextPut(out, ",\"", 2);
-    TextPuts(out, fields.field[i].key);
+    TextPut(out, fields.field[i].key, keyLength[i]);
     TextPut(out, "\":", 2);
     if (count[i] > 1) TextChar(out, '[');
     for (uint32_t j = i; j != kNoField; j = next[j]) {

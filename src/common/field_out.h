@@ -25,7 +25,9 @@ enum FieldForm : uint8_t {
 };
 
 // One field: the name on its -V line and its JSON key (Wireshark's field
-// name where Wireshark has one, otherwise vorn.*).
+// name where Wireshark has one, otherwise vorn.*). The key's text stays the
+// same while the program runs (a literal or a table's): the JSON writer
+// knows a key by where it stands.
 struct FieldName {
   std::string_view label;
   const char* key;

@@ -52,7 +52,15 @@ void HexRun(TextBuilder& out, ByteView bytes, HexCase c) {
   // word's fourth byte is overwritten by the next, the last one lies in the
   // room left.
   char* to = out.buffer + out.length;
-  for (uint32_t k = 0; k < bytes.size; ++k) std::memcpy(to + 3 * k, texts.text[bytes.data[k]], 4);
+  const uint8_t* from = bytes.data;
+  uint32_t k = 0;
+  for (; k + 4 <= bytes.size; k += 4, to += 12) {  // four at a time
+    std::memcpy(to, texts.text[from[k]], 4);
+    std::memcpy(to + 3, texts.text[from[k + 1]], 4);
+    std::memcpy(to + 6, texts.text[from[k + 2]], 4);
+    std::memcpy(to + 9, texts.text[from[k + 3]], 4);
+  }
+  for (; k < bytes.size; ++k, to += 3) std::memcpy(to, texts.text[from[k]], 4);
   out.length += 3 * bytes.size;
 }
 
@@ -67,10 +75,13 @@ void HexDumpLines(TextBuilder& out, ByteView bytes, std::string_view prefix) {
     line[n++] = '[';
     for (int shift = 12; shift >= 0; shift -= 4) line[n++] = kHexLowerDigits[(k >> shift) & 0xF];
     line[n++] = ']';
-    // The bytes of this line (all 16 but on the last), then blank cells.
+    // Blank cells, and over them the bytes of this line (all 16 but on the
+    // last), a word each: a word's fourth byte, a blank, falls on the next
+    // cell's blank or on the blank after the cells.
     ByteView row = SubView(bytes, k, 16);
-    for (uint32_t i = 0; i < row.size; ++i) std::memcpy(line + n + 3 * i, kLowerTexts.text[row.data[i]], 3);
-    std::memset(line + n + 3 * row.size, ' ', 3 * (16 - row.size));
+    static constexpr char kBlankCells[49] = "                                                ";
+    std::memcpy(line + n, kBlankCells, 48);
+    for (uint32_t i = 0; i < row.size; ++i) std::memcpy(line + n + 3 * i, kLowerTexts.text[row.data[i]], 4);
     n += 48;
     line[n++] = ' ';
     for (uint32_t i = 0; i < row.size; ++i) {

@@ -88,8 +88,8 @@ void DumpOctets(TextOut& out, ByteView octets, const char* label, std::string_vi
   constexpr uint32_t kLabelMax = 32;
   static_assert(sizeof kIndent.text + kLabelMax <= kHexDumpPrefixMax, "indent and label fit the dump prefix");
   char prefix[sizeof kIndent.text + kLabelMax];
-  uint32_t n = 0;
-  for (char c : indent.substr(0, sizeof kIndent.text)) prefix[n++] = c;
+  indent = indent.substr(0, sizeof kIndent.text);
+  uint32_t n = CopyIndent(prefix, indent);
   for (uint32_t k = 0; label && label[k] && k < kLabelMax; ++k) prefix[n++] = label[k];
   HexDumpLines(out, octets, std::string_view(prefix, n));
 }
