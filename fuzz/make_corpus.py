@@ -90,6 +90,16 @@ def assembled(message, kind=0x10):
     return struct.pack("<HH", kind, 0) + message
 
 
+def record_types():
+    """The types of the record rows (src/decode/trace_record.cpp), by their
+    numbers in src/common/record_types.h."""
+    with open(os.path.join(ROOT, "src", "common", "record_types.h"), encoding="utf-8") as f:
+        numbers = dict(re.findall(r"^\s*(kRecord\w+) = (\d+),", f.read(), re.M))
+    with open(os.path.join(ROOT, "src", "decode", "trace_record.cpp"), encoding="utf-8") as f:
+        rows = re.findall(r"^\s*\{(kRecord\w+),", f.read(), re.M)
+    return [int(numbers[name]) for name in rows]
+
+
 def entry_runs(messages):
     """Runs of entries for the entry target: settings byte, then each entry
     with a 16-bit length in front."""
@@ -100,8 +110,8 @@ def entry_runs(messages):
         return bytes([settings]) + b"".join(struct.pack("<H", len(e)) + e for e in entries)
 
     seeds = []
-    # Every record type alone, with plain bodies.
-    for rtype in list(range(0, 27)) + [50, 128, 129, 130, 131, 201, 202, 220, 221, 222]:
+    # Every record type alone, with plain bodies, and the types below 27 that have no row.
+    for rtype in sorted(set(record_types()) | set(range(0, 27))):
         for body in (b"", bytes(range(16)), bytes(range(90))):
             seeds.append(run(0, [te.entry(rtype, 0, body, 3723456)]))
     seeds.append(run(0, [te.entry(1, 0xFE, te.words(5) + b"abcde")]))

@@ -1,6 +1,6 @@
 // Arbitrary bytes as an assembled signalling record. The first byte chooses
 // whether Facility elements are decoded (-q) or shown as bytes (bit 0) and
-// the field decode (bits 1-2: none, -V's lines, --json's collection); the
+// the field decode (bits 1-2: none, -V's lines, --json's collection, both); the
 // rest is the record: kind word, ignored word, then the message.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   out.file = nullptr;
   TextClear(out);
   traceSettings.facilityTrace = (data[0] & 1) != 0;
-  static constexpr FieldMode kFieldModes[] = {kFieldsOff, kFieldsLines, kFieldsJson, kFieldsOff};
+  static constexpr FieldMode kFieldModes[] = {kFieldsOff, kFieldsLines, kFieldsJson, kFieldsBoth};
   traceSettings.fieldDecode = kFieldModes[(data[0] >> 1) & 3];
   ClearJsonFields(entryFields);
   size_t n = size - 1;

@@ -1,6 +1,6 @@
 #include "calls/finding_text.h"
 
-#include "q931/cause_field.h"
+#include "q931/cause_reader.h"
 #include "q931/cause_texts.h"
 #include "q931/element_table.h"
 #include "q931/field_texts.h"

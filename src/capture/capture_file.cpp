@@ -6,6 +6,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "common/byte_put.h"
 #include "decode/trace_entry.h"
 #include "platform/output_file.h"
 
@@ -18,16 +19,6 @@ std::mutex& writeMutex = *new std::mutex;
 int captureError = 0;
 uint8_t record[kCaptureRecordMaxSize];
 static_assert(kCaptureRecordMaxSize == kCaptureRecordHeaderSize + kCaptureEntryHeaderSize + kMaxEntrySpan);
-
-void PutU16(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32(uint8_t* at, uint32_t value) {
-  PutU16(at, value & 0xFFFF);
-  PutU16(at + 2, value >> 16);
-}
 
 int WriteAll(const uint8_t* data, size_t n) {
   errno = 0;
@@ -71,12 +62,12 @@ int CaptureWriteRecordAt(uint32_t controller, uint16_t note, ByteView entry, uin
 
 void CaptureFormatFileHeader(uint8_t (&header)[kCaptureFileHeaderSize]) {
   std::memset(header, 0, sizeof header);
-  PutU32(header, kCaptureMagic);
-  PutU16(header + 4, 2);
-  PutU16(header + 6, 4);
+  PutU32LE(header, kCaptureMagic);
+  PutU16LE(header + 4, 2);
+  PutU16LE(header + 6, 4);
   // thiszone and sigfigs stay 0.
-  PutU32(header + 16, kCaptureSnapLength);
-  PutU32(header + 20, kCaptureLinkType);
+  PutU32LE(header + 16, kCaptureSnapLength);
+  PutU32LE(header + 20, kCaptureLinkType);
 }
 
 uint32_t CaptureFormatRecord(uint8_t (&out)[kCaptureRecordMaxSize], uint32_t controller, uint16_t note,
@@ -84,12 +75,12 @@ uint32_t CaptureFormatRecord(uint8_t (&out)[kCaptureRecordMaxSize], uint32_t con
   uint32_t span = TraceEntrySpan(entry);
   ByteView stored = SubView(entry, 0, span);
   uint32_t length = kCaptureEntryHeaderSize + stored.size;
-  PutU32(out, seconds);
-  PutU32(out + 4, microseconds);
-  PutU32(out + 8, length);
-  PutU32(out + 12, length);
-  PutU16(out + 16, controller & 0xFFFF);
-  PutU16(out + 16 + kCaptureNoteOffset, note);
+  PutU32LE(out, seconds);
+  PutU32LE(out + 4, microseconds);
+  PutU32LE(out + 8, length);
+  PutU32LE(out + 12, length);
+  PutU16LE(out + 16, controller & 0xFFFF);
+  PutU16LE(out + 16 + kCaptureNoteOffset, note);
   if (stored.size) std::memcpy(out + kCaptureRecordHeaderSize + kCaptureEntryHeaderSize, stored.data, stored.size);
   return kCaptureRecordHeaderSize + length;
 }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/byte_put.h"
 #include "common/record_types.h"
 #include "decode/lapd_frame.h"
 #include "capture/capture_file.h"
@@ -330,16 +331,6 @@ uint64_t StampNanoseconds(const CaptureInterface& i, uint64_t units) {
     ns = 0;  // units of 10^-29 s or finer: any 64-bit count is below a nanosecond
   }
   return ns + static_cast<uint64_t>(i.offsetSeconds) * kNanosecondsPerSecond;
-}
-
-void PutU16LE(uint8_t* at, uint32_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32LE(uint8_t* at, uint32_t value) {
-  PutU16LE(at, value & 0xFFFF);
-  PutU16LE(at + 2, value >> 16);
 }
 
 // A trace entry of the record type with the bytes after its word 1 (a count

@@ -457,6 +457,16 @@ const KeyMemo& KeyOf(const char* key) {
   return m;
 }
 
+// A key or a value, nearly always short, copied without a call.
+inline void PutShort(TextBuilder& out, const char* text, uint32_t n) {
+  if (n > 32 || n > TextRoom(out)) {
+    TextPut(out, text, n);
+    return;
+  }
+  CopyShort(out.buffer + out.length, text, n);
+  out.length += n;
+}
+
 }  // namespace
 
 void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
@@ -489,12 +499,12 @@ void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
   for (uint32_t i = 0; i < fields.count; ++i) {
     if (!first[i]) continue;
     TextPut(out, ",\"", 2);
-    TextPut(out, fields.field[i].key, keyLength[i]);
+    PutShort(out, fields.field[i].key, keyLength[i]);
     TextPut(out, "\":", 2);
     if (count[i] > 1) TextChar(out, '[');
     for (uint32_t j = i; j != kNoField; j = next[j]) {
       if (j != i) TextChar(out, ',');
-      TextPut(out, fields.value + fields.field[j].start, fields.field[j].length);
+      PutShort(out, fields.value + fields.field[j].start, fields.field[j].length);
     }
     if (count[i] > 1) TextChar(out, ']');
   }

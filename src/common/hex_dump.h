@@ -1,5 +1,6 @@
 // The one home of hex text: the digit alphabets and the dump forms built on
-// them. Upper-case runs for the bytes of trace entries, lower-case runs for
+// them (the field lines take their digits from here too; only the printf
+// formats of a few messages of the programs write hex on their own). Upper-case runs for the bytes of trace entries, lower-case runs for
 // the contents of information elements, dump lines of 16 bytes with their
 // offset and characters for facility contents, and bare digit pairs for
 // idisim's request log.

@@ -16,7 +16,8 @@ constexpr uint32_t kEntryWord2 = 10;
 constexpr uint32_t kEntryWord3 = 12;
 constexpr uint32_t kEntryHeaderSize = 8;
 
-// Record types (the entry's byte 6). A type not named here prints nothing.
+// Record types (the entry's byte 6). Each has its row in decode/trace_record.cpp
+// (printer, names, trace facility); a type without a row prints nothing.
 enum RecordType : uint8_t {
   kRecordBChannelSent = 1,       // B-channel data, X
   kRecordBChannelReceived = 2,   // B-channel data, R

@@ -1,5 +1,6 @@
 // The short names of the record types and the meanings of their qualifiers,
-// as the JSON entries and the Wireshark plugin name them.
+// as the JSON entries and the Wireshark plugin name them (from the rows of
+// trace_record.h).
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "facility/rose_components.h"
 #include "q931/element_walk.h"
 #include "q931/message_header.h"
-#include "q931/number_field.h"
+#include "q931/number_reader.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "common/byte_view.h"
 #include "facility/operation_catalogue.h"
-#include "q931/cause_field.h"
+#include "q931/cause_reader.h"
 #include "q931/cause_texts.h"
-#include "q931/channel_field.h"
+#include "q931/channel_reader.h"
 #include "q931/q931_codes.h"
 
 constexpr uint32_t kFactsNumberMax = 32;      // digits kept of a number

@@ -1,6 +1,7 @@
-// The record dispatcher: one switch on the record type. Simple records are
-// printed here; the rest go to the dump, event, assembly and interface-record
-// printers.
+// The record dispatcher: the row of each record type (its printer, its names,
+// the trace facility that admits it), read by the dispatch and by everything
+// else that speaks of record types. Simple records are printed here; the rest
+// go to the dump, event, assembly and interface-record printers.
 #include "decode/trace_record.h"
 
 #include "common/field_out.h"
@@ -43,9 +44,7 @@ void DecodeFrameMessage(TextOut& out, ByteView entry) {
   ByteView message;
   if (!LapdFrameMessage(SubView(entry, kEntryWord2, Word1(entry)), &message) || !message.size) return;
   if (traceSettings.fieldDecode == kFieldsJson) {
-    static TextOut scratch;
-    TextClear(scratch);
-    DecodeQ931Layer3(scratch, message);
+    GatherQ931Fields(message);
     return;
   }
   TextChar(out, '\n');
@@ -131,75 +130,126 @@ void PrintLayer1State(TextOut& out, ByteView entry) {
   TextChar(out, ')');
 }
 
+// The printers of the rows that take no more than the entry.
+void PrintBChannelSent(TextOut& out, ByteView entry) { PrintBChannelFrame(out, entry, 'X'); }
+void PrintBChannelReceived(TextOut& out, ByteView entry) { PrintBChannelFrame(out, entry, 'R'); }
+
+// The frame's line, and with the field decode the message it carries.
+void PrintDChannelFrame(TextOut& out, ByteView entry) {
+  bool sent = U8Or(entry, kEntryRecordType) == kRecordDChannelSent;
+  PrintFrame(out, entry, sent ? "D-X" : "D-R");
+  if (FieldScopeOn(traceSettings.fieldDecode, kScopeFrame)) {
+    FieldOut fields;
+    fields.mode = traceSettings.fieldDecode;
+    fields.text = &out;
+    fields.indent = kFrameFieldIndent;
+    LapdFields(fields, SubView(entry, kEntryWord2, Word1(entry)), sent);
+  }
+  if (traceSettings.frameMessages && (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader) ||
+                                      FieldScopeOn(traceSettings.fieldDecode, kScopeElements)))
+    DecodeFrameMessage(out, entry);
+}
+
+void PrintSigEvent(TextOut& out, ByteView entry) {
+  uint16_t n = Word2(entry);
+  TextPuts(out, "SIG-EVENT(");
+  TextUnsigned(out, n, 3);
+  TextChar(out, ')');
+  TextHexUpper(out, Word1(entry), 4);
+  TextPut(out, " -", 2);
+  DumpCappedBytes(out, SubView(entry, kEntryWord3, n), n);
+}
+
+void PrintLayer2Indication(TextOut& out, ByteView entry) { PrintLayer2Primitive(out, entry, "IND"); }
+void PrintLayer2Request(TextOut& out, ByteView entry) { PrintLayer2Primitive(out, entry, "REQ"); }
+void PrintDebug(TextOut& out, ByteView entry) { PrintCodedBytes(out, entry, "DEBUG"); }
+void PrintUtaskToPc(TextOut& out, ByteView entry) { PrintWord(out, entry, "UTASK->PC", true); }
+void PrintPcToUtask(TextOut& out, ByteView entry) { PrintWord(out, entry, "PC->UTASK", true); }
+void PrintXFrameSent(TextOut& out, ByteView entry) { PrintFrame(out, entry, "X-X"); }
+void PrintXFrameReceived(TextOut& out, ByteView entry) { PrintFrame(out, entry, "X-R"); }
+void PrintIoRequest(TextOut& out, ByteView entry) { PrintWord(out, entry, "IO-REQ", false); }
+void PrintIoConfirm(TextOut& out, ByteView entry) { PrintWord(out, entry, "IO-CON", false); }
+
+void PrintEye(TextOut& out, ByteView entry) {
+  uint16_t n = Word1(entry);
+  PrintEyeSamples(out, ChannelFromQualifier(U8Or(entry, kEntryQualifier)), SubView(entry, kEntryWord2, n), n);
+}
+
+void PrintText(TextOut& out, ByteView entry) { PutEntryText(out, entry, kEntryWord1); }
+
+void PrintAudio(TextOut& out, ByteView entry) {
+  uint16_t n = Word1(entry);
+  PrintAudioSamples(out, ChannelFromQualifier(U8Or(entry, kEntryQualifier)), SubView(entry, kEntryWord2, n), n);
+}
+
+// The rows, in the order of the type numbers.
+constexpr RecordTypeRow kRows[] = {
+    // type                      what it is                         short name    printer                  admitted by           qualifier
+    {kRecordBChannelSent,        "B-channel data sent",             "B-X",        PrintBChannelSent,       kFacilityBChannel,    kQualifierChannel},
+    {kRecordBChannelReceived,    "B-channel data received",         "B-R",        PrintBChannelReceived,   kFacilityBChannel,    kQualifierChannel},
+    {kRecordDChannelSent,        "D-channel frame sent",            "D-X",        PrintDChannelFrame,      kFacilityFrames,      kQualifierNone},
+    {kRecordDChannelReceived,    "D-channel frame received",        "D-R",        PrintDChannelFrame,      kFacilityFrames,      kQualifierNone},
+    {kRecordSigEvent,            "signalling event",                "SIG-EVENT",  PrintSigEvent,           kFacilitySignalling,  kQualifierNone},
+    {kRecordLayer2Indication,    "layer-2 indication",              "LL IND",     PrintLayer2Indication,   kFacilityLayer2,      kQualifierNone},
+    {kRecordLayer2Request,       "layer-2 request",                 "LL REQ",     PrintLayer2Request,      kFacilityLayer2,      kQualifierNone},
+    {kRecordDebug,               "debug bytes",                     "DEBUG",      PrintDebug,              kFacilityDebug,       kQualifierNone},
+    {kRecordMdlError,            "layer-2 management error",        "MDL-ERROR",  PrintMdlError,           kFacilityLayer2,      kQualifierNone},
+    {kRecordUtaskToPc,           "user task to PC",                 "UTASK->PC",  PrintUtaskToPc,          kFacilityAlways,      kQualifierNone},
+    {kRecordPcToUtask,           "PC to user task",                 "PC->UTASK",  PrintPcToUtask,          kFacilityAlways,      kQualifierNone},
+    {kRecordXFrameSent,          "X frame sent",                    "X-X",        PrintXFrameSent,         kFacilityFrames,      kQualifierNone},
+    {kRecordXFrameReceived,      "X frame received",                "X-R",        PrintXFrameReceived,     kFacilityFrames,      kQualifierNone},
+    {kRecordNetworkIndication,   "network-layer indication",        "N IND",      PrintNetworkIndication,  kFacilityLayers1And3, kQualifierNone},
+    {kRecordNetworkRequest,      "network-layer request",           "N REQ",      PrintNetworkRequest,     kFacilityLayers1And3, kQualifierNone},
+    {kRecordTaskText,            "task text",                       "TASK",       PrintTaskText,           kFacilityTexts,       kQualifierNone},
+    {kRecordIoRequest,           "I/O request",                     "IO-REQ",     PrintIoRequest,          kFacilityAlways,      kQualifierNone},
+    {kRecordIoConfirm,           "I/O confirmation",                "IO-CON",     PrintIoConfirm,          kFacilityAlways,      kQualifierNone},
+    {kRecordLayer1State,         "layer-1 state",                   "L1 STATE",   PrintLayer1State,        kFacilityLayers1And3, kQualifierNone},
+    {kRecordSignallingPart,      "signalling message part",         "SIG",        DecodeAssemblyPart,      kFacilitySignalling,  kQualifierPart},
+    {kRecordEventPart,           "event record part",               "EVENT",      DecodeAssemblyPart,      kFacilitySignalling,  kQualifierPart},
+    {kRecordEyeSamples,          "eye samples",                     "EYE",        PrintEye,                kFacilityEye,         kQualifierChannel},
+    {kRecordText,                "text",                            "TEXT",       PrintText,               kFacilityTexts,       kQualifierNone},
+    {kRecordAudioSamples,        "audio samples",                   "AUDIO",      PrintAudio,              kFacilityAudio,       kQualifierChannel},
+    {kRecordRegisterDump,        "register dump half",              "REGISTER DUMP", DecodeRegisterDumpHalf, kFacilityAlways,    kQualifierHalf},
+    {kRecordCapi20Put,           "CAPI 2.0 message put",            "CAPI20",     PrintCapi20Message,      kFacilityAlways,      kQualifierPutOrGet},
+    {kRecordCapi20Get,           "CAPI 2.0 message got",            "CAPI20",     PrintCapi20Message,      kFacilityAlways,      kQualifierGet},
+    {kRecordCapi11Put,           "CAPI 1.1 message put",            "CAPI11",     PrintCapi11Message,      kFacilityAlways,      kQualifierPutOrGet},
+    {kRecordCapi11Get,           "CAPI 1.1 message got",            "CAPI11",     PrintCapi11Message,      kFacilityAlways,      kQualifierGet},
+    {kRecordNetworkReturnCode,   "network-layer return code",       "N-RC",       PrintNetworkReturnCode,  kFacilityAlways,      kQualifierNone},
+    {kRecordNetworkNotReady,     "network layer not ready",         "N-RNR",      PrintNetworkNotReady,    kFacilityAlways,      kQualifierNone},
+    {kRecordQpkRequest,          "QPK request",                     "QPK REQ",    PrintQpkRequest,         kFacilityAlways,      kQualifierNone},
+    {kRecordQpkReturnCode,       "QPK return code",                 "QPK RC",     PrintQpkReturnCode,      kFacilityAlways,      kQualifierNone},
+    {kRecordQpkIndication,       "QPK indication",                  "QPK IND",    PrintQpkIndication,      kFacilityAlways,      kQualifierNone},
+};
+
+constexpr uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
+
+// Row number + 1 per type (0: no row), built from the rows.
+struct RowIndex {
+  uint8_t plusOne[256] = {};
+};
+
+constexpr RowIndex MakeRowIndex() {
+  RowIndex index;
+  for (uint32_t i = 0; i < kRowCount; ++i) index.plusOne[kRows[i].type] = static_cast<uint8_t>(i + 1);
+  return index;
+}
+
+constexpr RowIndex kRowIndex = MakeRowIndex();
+
 }  // namespace
 
+const RecordTypeRow* RecordTypeRows(uint32_t* count) {
+  *count = kRowCount;
+  return kRows;
+}
+
+const RecordTypeRow* RecordTypeRowOf(uint8_t type) {
+  uint8_t plusOne = kRowIndex.plusOne[type];
+  return plusOne ? &kRows[plusOne - 1] : nullptr;
+}
+
 void DecodeTraceRecord(TextOut& out, ByteView entry) {
-  uint8_t type = U8Or(entry, kEntryRecordType);
-  switch (type) {
-    case kRecordBChannelSent: PrintBChannelFrame(out, entry, 'X'); break;
-    case kRecordBChannelReceived: PrintBChannelFrame(out, entry, 'R'); break;
-    case kRecordDChannelSent:
-    case kRecordDChannelReceived:
-      PrintFrame(out, entry, type == kRecordDChannelSent ? "D-X" : "D-R");
-      if (FieldScopeOn(traceSettings.fieldDecode, kScopeFrame)) {
-        FieldOut fields;
-        fields.mode = traceSettings.fieldDecode;
-        fields.text = &out;
-        fields.indent = kFrameFieldIndent;
-        LapdFields(fields, SubView(entry, kEntryWord2, Word1(entry)), type == kRecordDChannelSent);
-      }
-      if (traceSettings.frameMessages && (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader) ||
-                                          FieldScopeOn(traceSettings.fieldDecode, kScopeElements)))
-        DecodeFrameMessage(out, entry);
-      break;
-    case kRecordSigEvent: {
-      uint16_t n = Word2(entry);
-      TextPuts(out, "SIG-EVENT(");
-      TextUnsigned(out, n, 3);
-      TextChar(out, ')');
-      TextHexUpper(out, Word1(entry), 4);
-      TextPut(out, " -", 2);
-      DumpCappedBytes(out, SubView(entry, kEntryWord3, n), n);
-      break;
-    }
-    case kRecordLayer2Indication: PrintLayer2Primitive(out, entry, "IND"); break;
-    case kRecordLayer2Request: PrintLayer2Primitive(out, entry, "REQ"); break;
-    case kRecordDebug: PrintCodedBytes(out, entry, "DEBUG"); break;
-    case kRecordMdlError: PrintMdlError(out, entry); break;
-    case kRecordUtaskToPc: PrintWord(out, entry, "UTASK->PC", true); break;
-    case kRecordPcToUtask: PrintWord(out, entry, "PC->UTASK", true); break;
-    case kRecordXFrameSent: PrintFrame(out, entry, "X-X"); break;
-    case kRecordXFrameReceived: PrintFrame(out, entry, "X-R"); break;
-    case kRecordNetworkIndication: PrintNetworkIndication(out, entry); break;
-    case kRecordNetworkRequest: PrintNetworkRequest(out, entry); break;
-    case kRecordTaskText: PrintTaskText(out, entry); break;
-    case kRecordIoRequest: PrintWord(out, entry, "IO-REQ", false); break;
-    case kRecordIoConfirm: PrintWord(out, entry, "IO-CON", false); break;
-    case kRecordLayer1State: PrintLayer1State(out, entry); break;
-    case kRecordSignallingPart:
-    case kRecordEventPart: DecodeAssemblyPart(out, entry); break;
-    case kRecordEyeSamples: {
-      uint16_t n = Word1(entry);
-      PrintEyeSamples(out, ChannelFromQualifier(U8Or(entry, kEntryQualifier)), SubView(entry, kEntryWord2, n), n);
-      break;
-    }
-    case kRecordText: PutEntryText(out, entry, kEntryWord1); break;
-    case kRecordAudioSamples: {
-      uint16_t n = Word1(entry);
-      PrintAudioSamples(out, ChannelFromQualifier(U8Or(entry, kEntryQualifier)), SubView(entry, kEntryWord2, n), n);
-      break;
-    }
-    case kRecordRegisterDump: DecodeRegisterDumpHalf(out, entry); break;
-    case kRecordCapi20Put:
-    case kRecordCapi20Get: PrintCapi20Message(out, entry); break;
-    case kRecordCapi11Put:
-    case kRecordCapi11Get: PrintCapi11Message(out, entry); break;
-    case kRecordNetworkReturnCode: PrintNetworkReturnCode(out, entry); break;
-    case kRecordNetworkNotReady: PrintNetworkNotReady(out, entry); break;
-    case kRecordQpkRequest: PrintQpkRequest(out, entry); break;
-    case kRecordQpkReturnCode: PrintQpkReturnCode(out, entry); break;
-    case kRecordQpkIndication: PrintQpkIndication(out, entry); break;
-    default: break;  // no text: the line is the prefix alone
-  }
+  // A type without a row prints no text: the line is the prefix alone.
+  if (const RecordTypeRow* row = RecordTypeRowOf(U8Or(entry, kEntryRecordType))) row->printer(out, entry);
   TextChar(out, '\n');
 }

@@ -40,7 +40,7 @@ FORMS = {"SEQUENCE": "kFormNull", "SET": "kFormNull", "NULL": "kFormNull", "CHOI
          "ENUMERATED": "kFormSigned", "BOOLEAN": "kFormBoolean", "OCTET-STRING": "kFormBytes",
          "IA5String": "kFormText", "NumericString": "kFormText", "OCTET-TEXT": "kFormText", "BIT-STRING": "kFormBytes",
          "OBJECT-IDENTIFIER": "kFormText", "ANY": "kFormBytes", "GeneralizedTime": "kFormText"}
-DIALECTS = {"etsi": 1, "qsig": 0, "q932": 2, "etsi-ect": 3, "etsi-mwi": 4}
+DIALECTS = {"etsi": 1, "qsig": 0, "q932": 2, "etsi-ect": 3, "etsi-mwi": 4, "etsi-ccbs": 5, "etsi-ccnr": 6}
 ANONYMOUS = []
 
 

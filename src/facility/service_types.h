@@ -56,7 +56,7 @@ struct ServiceValueName {
 
 // Dialects of the operation and error tables.
 // kDialectQ932: the components beside ROSE's, by their tag.
-// kDialectEtsiEct, kDialectEtsiMwi: the ETSI operations given by object
+// kDialectEtsiEct ... kDialectEtsiCcnr: the ETSI operations given by object
 // identifiers, by their last arc.
 enum ServiceDialect : uint8_t {
   kDialectQsig = 0,
@@ -64,6 +64,8 @@ enum ServiceDialect : uint8_t {
   kDialectQ932 = 2,
   kDialectEtsiEct = 3,
   kDialectEtsiMwi = 4,
+  kDialectEtsiCcbs = 5,
+  kDialectEtsiCcnr = 6,
   kServiceDialects
 };
 

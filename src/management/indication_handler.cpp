@@ -22,13 +22,6 @@
 
 namespace {
 
-enum IndicationCode : uint8_t {
-  kEmptySlot = 0,
-  kManInfoInd = 2,
-  kManEventInd = 3,
-  kManTraceInd = 4,
-};
-
 constexpr uint32_t kHandleOffset = 6;
 constexpr uint32_t kZeroStampsKept = 4;
 

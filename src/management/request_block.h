@@ -1,5 +1,7 @@
-// The request block of an adapter handle and the encoding of management
-// variables (ManagementElement) in requests and indications.
+// The request block of an adapter handle, its request and return codes, the
+// indication codes, and the encoding of management variables
+// (ManagementElement) in requests and indications. idisim answers with the
+// same codes.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,14 @@ enum ManagementRequest : uint8_t {
 constexpr uint8_t kAssignEntityId = 0xE0;
 constexpr uint8_t kReturnOk = 0xFF;
 constexpr uint8_t kAssignOk = 0xEF;
+
+// The first byte of an indication slot: what the driver delivered.
+enum IndicationCode : uint8_t {
+  kEmptySlot = 0,
+  kManInfoInd = 2,
+  kManEventInd = 3,
+  kManTraceInd = 4,
+};
 
 // ManagementElement: 0x7F, length of the rest (6 + path + value), four header
 // bytes, value length, path length, path, value.

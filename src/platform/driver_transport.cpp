@@ -1,13 +1,8 @@
 #include "platform/driver_transport.h"
 
-namespace {
-void PutWord(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
+#include "common/byte_put.h"
 
+namespace {
 uint32_t GetWord(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
@@ -15,10 +10,10 @@ uint32_t GetWord(const uint8_t* p) {
 }  // namespace
 
 void EncodeControlBlock(const IoctlControlBlock& block, uint8_t out[kControlBlockSize]) {
-  PutWord(out, block.operation);
-  PutWord(out + 4, block.argument);
-  PutWord(out + 8, block.reserved1);
-  PutWord(out + 12, block.reserved2);
+  PutU32LE(out, block.operation);
+  PutU32LE(out + 4, block.argument);
+  PutU32LE(out + 8, block.reserved1);
+  PutU32LE(out + 12, block.reserved2);
 }
 
 void DecodeControlBlock(const uint8_t in[kControlBlockSize], IoctlControlBlock* block) {

@@ -146,9 +146,14 @@ bool MessageAllowedInState(uint8_t state, uint8_t type, CallRole sender) {
   return false;
 }
 
-const char* CallStateName(uint8_t state) {
+const char* KnownCallStateName(uint8_t state) {
   const StateRule* row = StateRuleOf(state);
-  return row ? row->name : "?";
+  return row ? row->name : nullptr;
+}
+
+const char* CallStateName(uint8_t state) {
+  const char* name = KnownCallStateName(state);
+  return name ? name : "?";
 }
 
 bool ReportedStateAgrees(uint8_t reported, uint8_t followed) {

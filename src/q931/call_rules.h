@@ -61,8 +61,10 @@ uint8_t StateAfter(const MessageRule& rule, CallRole sender, bool atSender);
 // Every message is allowed in a state not known and in a state without row.
 bool MessageAllowedInState(uint8_t state, uint8_t type, CallRole sender);
 
-// "U10"/"N10" and the state's name ("Active"); "?" for one without a row.
+// The state's name ("Active"); "?" for one without a row.
 const char* CallStateName(uint8_t state);
+// The same, nullptr for a state without a row.
+const char* KnownCallStateName(uint8_t state);
 
 // Whether a call-state value reported by the sender's STATUS agrees with the
 // state followed, allowing for the one step the sender may be ahead or

@@ -1,7 +1,8 @@
-// Cause: the Q.931 layout with its diagnostics, or 1TR6's value octet with
-// an optional location.
+// The field lines (-V, --json) of a Cause element, from its reader
+// (cause_reader.h): the Q.931 layout with its diagnostics, or 1TR6's value
+// octet with an optional location.
 #include "common/name_table.h"
-#include "q931/cause_field.h"
+#include "q931/cause_reader.h"
 #include "q931/cause_texts.h"
 #include "q931/element_fields.h"
 #include "q931/field_texts.h"

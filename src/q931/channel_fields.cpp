@@ -1,5 +1,5 @@
-// Channel identification.
-#include "q931/channel_field.h"
+// The field lines (-V, --json) of a Channel identification element.
+#include "q931/channel_reader.h"
 #include "q931/element_fields.h"
 #include "q931/field_texts.h"
 #include "q931/q931_fields.h"

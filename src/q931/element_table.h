@@ -1,5 +1,6 @@
-// The information elements: one row each with the key (codeset * 256 +
-// identifier), the name and the printer of its contents.
+// The information elements: one row each with four columns, the key
+// (codeset * 256 + identifier), the name, the printer of its contents on the
+// element's line and the printer of its named fields.
 #pragma once
 
 #include <cstdint>

@@ -79,6 +79,8 @@ bool OperationDialect(const OperationValue& value, uint8_t* dialect) {
   else if (value.form == kFormLocalValue && catalogue == kCatalogueQsig) *dialect = kDialectQsig;
   else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiEct) *dialect = kDialectEtsiEct;
   else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiMwi) *dialect = kDialectEtsiMwi;
+  else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiCcbs) *dialect = kDialectEtsiCcbs;
+  else if (value.form == kFormObjectIdentifier && catalogue == kCatalogueEtsiCcnr) *dialect = kDialectEtsiCcnr;
   else return false;
   return true;
 }

@@ -2,7 +2,7 @@
 #include "q931/ie_cause.h"
 
 #include "common/hex_dump.h"
-#include "q931/cause_field.h"
+#include "q931/cause_reader.h"
 #include "q931/cause_texts.h"
 #include "q931/ie_contents.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/hex_dump.h"
 #include "q931/ie_contents.h"
-#include "q931/number_field.h"
+#include "q931/number_reader.h"
 
 void DecodeNumberContents(TextOut& out, ByteView contents) {
   NumberField number;

@@ -1,7 +1,8 @@
-// Party numbers, subaddresses and 1TR6's connected address.
+// The field lines (-V, --json) of party numbers, subaddresses and 1TR6's
+// connected address.
 #include "common/name_table.h"
 #include "q931/element_fields.h"
-#include "q931/number_field.h"
+#include "q931/number_reader.h"
 #include "q931/q931_fields.h"
 
 namespace {

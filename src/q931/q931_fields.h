@@ -1,7 +1,11 @@
-// The named fields of Q.931-family messages: the label of each -V line and
-// its JSON key, Wireshark's field name where its Q.931 dissector has one
-// (vorn.* where it has none), with the value form tshark -T ek gives it. The
-// one place these names are written; the README's mapping table lists them.
+// The named fields of Q.931-family messages shared by the field readers: the
+// label of each -V line and its JSON key, Wireshark's field name where its
+// Q.931 dissector has one (vorn.* where it has none), with the value form
+// tshark -T ek gives it. Fields that one reader alone writes are named in its
+// file (the Facility element's in facility_fields.cpp, the date's in
+// text_fields.cpp; the LAPD frame's in decode/lapd_frame.cpp, CAPI's in
+// decode/capi_fields.cpp, the services' in facility/service_fields.cpp). The
+// README's mapping table lists them all.
 #pragma once
 
 #include "common/field_out.h"

@@ -2,6 +2,7 @@
 // indicators, call state, restart indicator, signal, congestion level and
 // repeat indicator.
 #include "common/name_table.h"
+#include "q931/call_rules.h"
 #include "q931/element_fields.h"
 #include "q931/field_texts.h"
 #include "q931/q931_fields.h"
@@ -25,16 +26,9 @@ constexpr CodeName kNotifications[] = {
     {0x69, "Conference floating"},     {0x71, "Call is a waiting call"}, {0x79, "Remote hold"},
     {0x7A, "Remote retrieval"},        {0x7B, "Call is diverting"},
 };
-constexpr CodeName kCallStates[] = {
-    {0, "Null"},                 {1, "Call initiated"},        {2, "Overlap sending"},
-    {3, "Outgoing call proceeding"}, {4, "Call delivered"},    {6, "Call present"},
-    {7, "Call received"},        {8, "Connect request"},       {9, "Incoming call proceeding"},
-    {10, "Active"},              {11, "Disconnect request"},   {12, "Disconnect indication"},
-    {15, "Suspend request"},     {17, "Resume request"},       {19, "Release request"},
-    {22, "Call abort"},          {25, "Overlap receiving"},
-    // The states of the global call reference (Rest 1 and Rest 2; Rest 0 is 0).
-    {61, "Restart request"},     {62, "Restart"},
-};
+// The call states are named by their rows in call_rules.cpp; these are the
+// states of the global call reference (Rest 1 and Rest 2; Rest 0 is 0).
+constexpr CodeName kGlobalCallStates[] = {{61, "Restart request"}, {62, "Restart"}};
 constexpr CodeName kRestartClasses[] = {{0, "Indicated channels"}, {6, "Single interface"}, {7, "All interfaces"}};
 constexpr CodeName kSignals[] = {
     {0x00, "Dial tone on"},     {0x01, "Ring back tone on"}, {0x02, "Intercept tone on"},
@@ -83,7 +77,9 @@ void CallStateFields(const FieldOut& out, const ElementContents& e) {
   }
   uint8_t coding = (octet3 >> 6) & 0x03;
   FieldCode(out, kFieldCodingStandard, coding, CodingStandardText(coding));
-  FieldCode(out, kFieldCallState, octet3 & 0x3F, NameOf(kCallStates, octet3 & 0x3F, nullptr));
+  uint8_t state = octet3 & 0x3F;
+  const char* name = KnownCallStateName(state);
+  FieldCode(out, kFieldCallState, state, name ? name : NameOf(kGlobalCallStates, state, nullptr));
 }
 
 void RestartFields(const FieldOut& out, const ElementContents& e) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "six_calls_capture.h"
+#include "support/text_lines.h"
 #include "support/report_records.h"
 
 using namespace decodetest;
@@ -26,17 +27,10 @@ struct LadderRun {
   }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The blocks of a ladder: the lines of each call, the header first.
 std::vector<std::vector<std::string>> Blocks(const std::string& text) {
   std::vector<std::vector<std::string>> blocks(1);
-  for (const std::string& line : Lines(text)) {
+  for (const std::string& line : SplitLines(text)) {
     if (line.empty()) {
       blocks.emplace_back();
       continue;
@@ -50,7 +44,7 @@ TEST(CallLadder, OneBlockPerCallWithItsArrowsInOrder) {
   LadderRun run;
   ProcessResult r = run.Run({});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const std::string& line : Lines(r.out)) EXPECT_LE(line.size(), 80u) << line;
+  for (const std::string& line : SplitLines(r.out)) EXPECT_LE(line.size(), 80u) << line;
   std::vector<std::vector<std::string>> blocks = Blocks(r.out);
   const std::vector<SixCallsCall>& calls = SixCallsCalls();
   ASSERT_EQ(blocks.size(), calls.size() + 1) << r.out;
@@ -171,7 +165,7 @@ TEST(CallReportFile, FiltersStandardInputAndFaults) {
   size_t rows = page.find("id=\"call-rows\">");
   ASSERT_NE(rows, std::string::npos);
   rows += 15;
-  std::vector<std::string> records = Lines(page.substr(rows, page.find("</script>", rows) - rows));
+  std::vector<std::string> records = SplitLines(page.substr(rows, page.find("</script>", rows) - rows));
   ASSERT_EQ(records.size(), 2u) << page;
   EXPECT_EQ(records[0].substr(0, 16), "1:02:out\tFAILED\t");
   EXPECT_EQ(records[1].substr(0, 15), "1:03:in\tFAILED\t");
@@ -219,7 +213,7 @@ ProcessResult LadderOf(const Bytes& capture, const std::vector<std::string>& arg
 
 std::vector<std::string> Breaks(const std::string& text) {
   std::vector<std::string> breaks;
-  for (const std::string& line : Lines(text))
+  for (const std::string& line : SplitLines(text))
     if (line.find('~') != std::string::npos) breaks.push_back(line);
   return breaks;
 }
@@ -285,7 +279,7 @@ TEST(CallLadder, SideNamesTheFarLane) {
   ProcessResult network = run.Run({"--side=network"});
   ASSERT_EQ(network.exitCode, 0) << network.err;
   int lanes = 0;
-  for (const std::string& line : Lines(network.out)) {
+  for (const std::string& line : SplitLines(network.out)) {
     EXPECT_EQ(line.find("network"), std::string::npos) << line;
     lanes += line == "              adapter             user";
   }

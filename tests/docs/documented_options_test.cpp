@@ -12,17 +12,11 @@
 #include <sstream>
 
 #include "support/run_process.h"
+#include "support/text_lines.h"
 
 namespace {
 
 const std::string kSource = VORN_SOURCE_DIR;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The text between the line that starts with `first` and the next line
 // that starts with `end` (or the end of the text).
@@ -61,7 +55,7 @@ TEST(Documentation, EveryOptionInTheHelpTheManualAndTheReadme) {
   // The manual's entries (its .It lines), with option names as mdoc writes
   // them: "Fl Fl name" for --name, "Fl q" for -q.
   std::string manual;
-  for (const std::string& line : Lines(ReadFileText(kSource + "/man/vorn-decode.1")))
+  for (const std::string& line : SplitLines(ReadFileText(kSource + "/man/vorn-decode.1")))
     if (line.rfind(".It ", 0) == 0)
       manual += std::regex_replace(std::regex_replace(line, std::regex("Fl Fl "), "--"), std::regex("Fl "), "-") + "\n";
   std::string readme = ReadFileText(kSource + "/README.md");
@@ -85,7 +79,7 @@ TEST(Documentation, ManualPagesLintClean) {
     ProcessResult lint = RunProcess({"/usr/bin/mandoc", "-Tlint", "-W", "warning", path});
     EXPECT_EQ(lint.exitCode, 0) << page << ":\n" << lint.out << lint.err;
     ProcessResult all = RunProcess({"/usr/bin/mandoc", "-Tlint", path});
-    for (const std::string& line : Lines(all.out + all.err)) {
+    for (const std::string& line : SplitLines(all.out + all.err)) {
       std::smatch m;
       if (!std::regex_search(line, m, std::regex("referenced manual not found: Xr ((vorn|idisim)[a-z-]*) ([0-9])")))
         continue;
@@ -100,12 +94,12 @@ TEST(Documentation, ManualPagesLintClean) {
 // The demo prints tools/demo-next.txt; the README's first steps show the
 // same commands, in the same order, and explain the demo's files.
 TEST(Documentation, DemoNextCommandsAreTheReadmesList) {
-  std::vector<std::string> next = Lines(ReadFileText(kSource + "/tools/demo-next.txt"));
+  std::vector<std::string> next = SplitLines(ReadFileText(kSource + "/tools/demo-next.txt"));
   ASSERT_GE(next.size(), 4u);
   std::string readme = ReadFileText(kSource + "/README.md");
   std::string steps = Between(readme, "## First steps", "## ");
   std::vector<std::string> shown;
-  for (const std::string& line : Lines(steps))
+  for (const std::string& line : SplitLines(steps))
     if (std::regex_search(line, std::regex("^    (build/vorn-decode|tshark) "))) shown.push_back(line.substr(4));
   EXPECT_EQ(shown, next);
   std::string demo = ReadFileText(kSource + "/tools/demo.sh");

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "support/hex_bytes.h"
+#include "support/text_lines.h"
 
 #include <cstdint>
 #include <map>
@@ -29,14 +30,6 @@ struct MessageFacts {
   std::string cause;
   std::vector<std::string> components;
 };
-
-inline std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
 
 inline bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 

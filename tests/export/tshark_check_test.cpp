@@ -14,6 +14,7 @@
 
 #include "scenario.h"
 #include "support/tshark.h"
+#include "support/text_lines.h"
 
 using namespace exporttest;
 
@@ -36,14 +37,6 @@ const std::map<std::string, std::string> kTypeValues = {
     {"CONN_ACK", "0x0f"}, {"DISC", "0x45"},     {"REL", "0x4d"},   {"REL_COM", "0x5a"}, {"FACILITY", "0x62"},
     {"INFO", "0x7b"}};
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
 // What vorn-decode prints: for each entry a frame ("D-X"/"D-R", no facts) or
 // a SIG line with the facts of its decoded message; the facts of a frame are
 // those of the signalling message traced after it.
@@ -54,7 +47,7 @@ struct Printed {
 
 std::vector<Printed> PrintedItems(const std::string& text) {
   std::vector<Printed> items;
-  std::vector<std::string> lines = Lines(text);
+  std::vector<std::string> lines = SplitLines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     size_t dash = line.find(" - ");
@@ -123,7 +116,7 @@ TEST(TsharkCheck, ExportDecodesAsLapdAndQ931WithThePrintedFacts) {
   ASSERT_EQ(fields.exitCode, 0) << fields.err;
 
   std::vector<Printed> printed = PrintedItems(text.out);
-  std::vector<std::string> packets = Lines(fields.out);
+  std::vector<std::string> packets = SplitLines(fields.out);
   ASSERT_EQ(packets.size(), printed.size()) << fields.out;
   ASSERT_EQ(packets.size(), 52u);
   for (size_t i = 0; i < packets.size(); ++i) {
@@ -170,7 +163,7 @@ TEST(TsharkCheck, CommentsAndOtherEntriesAsText) {
   // bytes read as Latin-1, control characters as '.'), without the newlines
   // that end it, the others as \n.
   std::vector<std::string> entries;
-  for (const std::string& line : Lines(text.out)) {
+  for (const std::string& line : SplitLines(text.out)) {
     std::string utf8;
     for (unsigned char c : line) {
       if (c >= 0x80) {
@@ -201,7 +194,7 @@ TEST(TsharkCheck, CommentsAndOtherEntriesAsText) {
   ProcessResult fields = RunProcess({tshark, "-n", "-r", all, "-T", "fields", "-E", "separator=|", "-e",
                                      "frame.comment", "-e", "frame.protocols", "-e", "text", "-e", "_ws.malformed"});
   ASSERT_EQ(fields.exitCode, 0) << fields.err;
-  std::vector<std::string> packets = Lines(fields.out);
+  std::vector<std::string> packets = SplitLines(fields.out);
   ASSERT_EQ(packets.size(), entries.size());
   for (size_t i = 0; i < packets.size(); ++i) {
     std::vector<std::string> f;

@@ -15,9 +15,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "src", "facility"))
 import make_service_types as mst  # noqa: E402
 
-PROFILES = {"etsi": 0x91, "qsig": 0x9F, "etsi-ect": 0x91, "etsi-mwi": 0x91}
+PROFILES = {"etsi": 0x91, "qsig": 0x9F, "etsi-ect": 0x91, "etsi-mwi": 0x91, "etsi-ccbs": 0x91, "etsi-ccnr": 0x91}
 # The operations given by object identifiers: the identifier before the last arc.
-OID_PREFIXES = {"etsi-ect": bytes([0x04, 0x00, 0x82, 0x71, 0x01]), "etsi-mwi": bytes([0x04, 0x00, 0x85, 0x69, 0x01])}
+OID_PREFIXES = {"etsi-ect": bytes([0x04, 0x00, 0x82, 0x71, 0x01]), "etsi-mwi": bytes([0x04, 0x00, 0x85, 0x69, 0x01]),
+                "etsi-ccbs": bytes([0x04, 0x00, 0x82, 0x67, 0x01]), "etsi-ccnr": bytes([0x04, 0x00, 0x88, 0x29, 0x01])}
 FAMILIES = {"isdn-sup": "etsi", "qsig": "qsig"}
 MAX_FACILITY = 250  # the Facility element's contents, one length octet
 

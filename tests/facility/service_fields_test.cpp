@@ -96,6 +96,11 @@ const Case kCases[] = {
      "30 12 a2 03 0a 01 01 a3 03 02 01 07 a6 08 30 06 02 01 62 0a 01 00",
      "MWIIndicateArg|basicService: speech (1)|numberOfMessages: 7|messageId|messageRef: 98"
      "|status: addedMessage (0)|"},
+    {"ETSI CCBS erase: the address of B, the embedded element, the reason", kDialectEtsiCcbs, 5,
+     "30 12 0a 01 00 02 01 05 30 04 88 02 31 38 40 01 7e 0a 01 01",
+     "CCBSEraseArg|recallMode: globalRecall (0)|cCBSReference: 5|addressOfB"
+     "|partyNumber: nationalStandardPartyNumber (8)|nationalStandardPartyNumber: 18|q931InfoElement: 7e"
+     "|eraseReason: t-CCBS2-timeout (1)|"},
 };
 
 TEST(ServiceFields, ArgumentsByTheirTypes) {

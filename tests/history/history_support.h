@@ -9,7 +9,7 @@
 
 #include "decode/trace_entry.h"
 #include "management/adapter_session.h"
-#include "management/fake_driver.h"
+#include "management/scripted_management_driver.h"
 #include "management/trace_capture.h"
 #include "output/history.h"
 #include "support/trace_entry_bytes.h"

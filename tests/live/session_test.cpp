@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "live_session.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ const std::string kAdapter =
     "manage 1 card-type=23 serial=4711 protocol=\"ETSI 2.14\" dsp=\"DSP 5.07\"\n";
 // Ends the run like q once vorn has handled everything delivered.
 const std::string kEnd = "wait delivered\nwait reads 128\nsignal-client TERM\n";
-
-Lines SplitLines(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
 
 std::string AfterHelp(const std::string& out) {
   size_t at = out.find("  -f<file>       set trace file name\n");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_driver.h"
+#include "scripted_management_driver.h"
 #include "management/events_line.h"
 #include "trace_capture.h"
 

@@ -19,6 +19,7 @@
 
 #include "decode/six_calls_capture.h"
 #include "support/idisim_run.h"
+#include "support/text_lines.h"
 
 using namespace decodetest;
 
@@ -74,13 +75,6 @@ void CheckInBrowser(const std::string& report, const std::string& expect, const 
   std::cout << "report check: " << r.out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string Hex2(uint8_t v) {
   char text[3];
   snprintf(text, sizeof text, "%02x", v);
@@ -105,7 +99,7 @@ std::vector<std::string> LadderTitles(const std::string& capture, const std::vec
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> titles;
   bool header = true;
-  for (const std::string& line : Lines(r.out)) {
+  for (const std::string& line : SplitLines(r.out)) {
     if (line.empty()) {
       header = true;
     } else if (header && line.rfind("Ctrl ", 0) == 0) {
@@ -256,7 +250,7 @@ class DemoPictures : public ::testing::Test {
     ProcessResult table = RunProcess({BinaryPath("vorn-decode"), "--calls=json", capture_});
     EXPECT_EQ(table.exitCode, 0) << table.err;
     std::vector<ExpectedCall> calls;
-    for (const std::string& row : Lines(table.out)) {
+    for (const std::string& row : SplitLines(table.out)) {
       auto field = [&](const std::string& name) {
         size_t at = row.find("\"" + name + "\":");
         if (at == std::string::npos) return std::string();
@@ -268,7 +262,7 @@ class DemoPictures : public ::testing::Test {
       call.key = field("controller") + ":" + field("call_reference") + ":" + field("direction");
       call.result = field("result");
       ProcessResult trace = RunProcess({BinaryPath("vorn-decode"), "--call", call.key, capture_});
-      for (const std::string& line : Lines(trace.out)) {
+      for (const std::string& line : SplitLines(trace.out)) {
         size_t sig = line.find(" - SIG-");
         if (sig == std::string::npos) continue;
         bool sent = line[sig + 7] == 'X';
@@ -296,7 +290,7 @@ TEST_F(DemoPictures, LadderShowsEachCallsMessages) {
   ProcessResult r = RunProcess({BinaryPath("vorn-decode"), "--ladder", capture_});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::vector<std::string>> blocks(1);
-  for (const std::string& line : Lines(r.out)) {
+  for (const std::string& line : SplitLines(r.out)) {
     EXPECT_LE(line.size(), 80u) << line;
     if (line.empty())
       blocks.emplace_back();

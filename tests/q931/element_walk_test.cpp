@@ -4,9 +4,9 @@
 // around locking and non-locking shifts.
 #include <gtest/gtest.h>
 
-#include "q931/channel_field.h"
+#include "q931/channel_reader.h"
 #include "q931/element_walk.h"
-#include "q931/number_field.h"
+#include "q931/number_reader.h"
 #include "support/hex_bytes.h"
 
 TEST(ElementWalk, StepsAtTheMessagesEnd) {

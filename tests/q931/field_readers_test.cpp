@@ -3,10 +3,10 @@
 // plan, presentation, the call-reference flag, primary-rate channels).
 #include <gtest/gtest.h>
 
-#include "q931/cause_field.h"
-#include "q931/channel_field.h"
+#include "q931/cause_reader.h"
+#include "q931/channel_reader.h"
 #include "q931/message_header.h"
-#include "q931/number_field.h"
+#include "q931/number_reader.h"
 #include "q931/q931_codes.h"
 #include "q931_test_support.h"
 

@@ -20,26 +20,19 @@
 #include "support/idisim_run.h"
 #include "support/run_process.h"
 #include "support/tshark.h"
+#include "support/text_lines.h"
 
 namespace {
 
 const std::string kScenario = std::string(VORN_SOURCE_DIR) + "/tools/idisim/scenarios/mixed.txt";
 constexpr const char kSetpriv[] = "/usr/bin/setpriv";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
 // The SendRequest lines of a request log, from the connection that switched
 // trace delivery on (MAN_EVENT_ON, code 05) when the log marks connections.
 std::vector<std::string> CapturingRequests(const std::string& log) {
   std::vector<std::string> connection, capturing;
   bool tracing = false;
-  for (const std::string& line : Lines(log)) {
+  for (const std::string& line : SplitLines(log)) {
     if (line.rfind("Connection ", 0) == 0) {
       if (tracing) break;
       connection.clear();
@@ -193,7 +186,7 @@ TEST_F(Extcap, TsharkCapturesTheBusyCallLive) {
                                      "frame.protocols", "-e", "q931.message_type", "-e", "q931.cause_value", "-e",
                                      "frame.comment", "-e", "_ws.malformed"});
   ASSERT_EQ(fields.exitCode, 0) << fields.err;
-  std::vector<std::string> packets = Lines(fields.out);
+  std::vector<std::string> packets = SplitLines(fields.out);
   ASSERT_EQ(packets.size(), 10u) << fields.out;
   // Each message as its D-channel frame and as the signalling message.
   const char* types[] = {"0x05", "0x02", "0x45", "0x4d", "0x5a"};
@@ -272,7 +265,7 @@ TEST(ExtcapProgram, ConfigAndFailures) {
   EXPECT_EQ(list.exitCode, 0);
   std::string reason = "no driver: VxD_Open: cannot connect to the device socket " + dir +
                        "/none (ORVEL_IDI_DEVICE names another path)";
-  std::string version = Lines(RunProcess({BinaryPath("vorn-extcap"), "--version"}).out)[0];  // "vorn-extcap 1.0.0 (..."
+  std::string version = SplitLines(RunProcess({BinaryPath("vorn-extcap"), "--version"}).out)[0];  // "vorn-extcap 1.0.0 (..."
   version = version.substr(12, version.find(' ', 12) - 12);
   EXPECT_EQ(list.out, "extcap {version=" + version + "}{display=VORN ISDN trace}\n"
                       "interface {value=vorn-nodriver}{display=VORN: " + reason + "}\n");

@@ -12,18 +12,13 @@
 
 #include "common/byte_view.h"
 #include "idisim.h"
+#include "management/request_block.h"
 
-// Return codes of the emulated management interface.
-constexpr uint8_t kMgmtOk = 0xFF;
-constexpr uint8_t kMgmtAssignOk = 0xEF;
+// The refusals of the emulated management interface; the request, return
+// and indication codes are the client's (management/request_block.h).
 constexpr uint8_t kMgmtNoSuchVariable = 0x01;
 constexpr uint8_t kMgmtBadRequest = 0x02;
 constexpr uint8_t kMgmtNoEntity = 0x03;
-
-// Indication codes.
-constexpr uint8_t kIndInfo = 2;
-constexpr uint8_t kIndEvent = 3;
-constexpr uint8_t kIndTrace = 4;
 
 enum VariableKind { kVarInteger, kVarText, kVarAddress, kVarEventSource };
 

@@ -63,7 +63,7 @@ void Queue(const std::vector<uint8_t>& indication) {
 
 // The variable itself, or the direct children of a directory, in tree order.
 bool ListPath(MgmtAdapter& a, const std::string& path) {
-  std::vector<uint8_t> out = IndicationHead(kIndInfo, a.handle);
+  std::vector<uint8_t> out = IndicationHead(kManInfoInd, a.handle);
   bool found = false;
   std::string prefix = path + "\\";
   for (const MgmtVariable& v : a.variables) {
@@ -98,13 +98,13 @@ void SwitchEvents(MgmtAdapter& a, MgmtVariable& v, bool on) {
 
 uint8_t Answer(MgmtAdapter& a, const Request& r) {
   switch (r.code) {
-    case 1:  // ASSIGN
+    case kAssign:
       a.entityId = static_cast<uint8_t>(0x40 + (a.handle & 0x3F));
-      return kMgmtAssignOk;
-    case 0xFF:  // REMOVE
+      return kAssignOk;
+    case kRemove:
       a.entityId = 0;
       for (MgmtVariable& v : a.variables) v.eventsOn = false;
-      return kMgmtOk;
+      return kReturnOk;
     default:
       break;
   }
@@ -112,19 +112,19 @@ uint8_t Answer(MgmtAdapter& a, const Request& r) {
   if (!r.hasElement) return kMgmtBadRequest;
   MgmtVariable* v = FindVariable(a, r.path);
   switch (r.code) {
-    case 2:  // MAN_READ
-      return ListPath(a, r.path) ? kMgmtOk : kMgmtNoSuchVariable;
-    case 3:  // MAN_WRITE
+    case kManRead:
+      return ListPath(a, r.path) ? kReturnOk : kMgmtNoSuchVariable;
+    case kManWrite:
       if (!v) return kMgmtNoSuchVariable;
       if (v->kind == kVarEventSource) return kMgmtBadRequest;
       v->value = r.value;
       RaiseEvent(a, *v);
-      return kMgmtOk;
-    case 5:  // MAN_EVENT_ON
-    case 6:  // MAN_EVENT_OFF
+      return kReturnOk;
+    case kManEventOn:
+    case kManEventOff:
       if (!v) return kMgmtNoSuchVariable;
-      SwitchEvents(a, *v, r.code == 5);
-      return kMgmtOk;
+      SwitchEvents(a, *v, r.code == kManEventOn);
+      return kReturnOk;
     default:
       return kMgmtBadRequest;
   }
@@ -137,7 +137,7 @@ struct SeenRequest {
 };
 std::vector<SeenRequest> seenRequests;
 
-bool ManagementRequest(SimAdapter& adapter, ByteView block) {
+bool AnswerManagementRequest(SimAdapter& adapter, ByteView block) {
   MgmtAdapter* a = FindManaged(adapter.handle);
   if (!a) return false;
   Request r = DecodeRequest(block);
@@ -190,7 +190,7 @@ void ForgetClientEntities() {
 void InstallManagementHook() {
   static bool installed = false;
   if (!installed) {
-    AddSendRequestHook(ManagementRequest);
+    AddSendRequestHook(AnswerManagementRequest);
     AddConnectionResetHook(ForgetClientEntities);
   }
   installed = true;
@@ -307,7 +307,7 @@ bool SetFromScenario(MgmtVariable& v, const std::string& text) {
 
 void RaiseEvent(const MgmtAdapter& a, const MgmtVariable& v) {
   if (!v.eventsOn || a.entityId == 0) return;
-  std::vector<uint8_t> out = IndicationHead(kIndEvent, a.handle);
+  std::vector<uint8_t> out = IndicationHead(kManEventInd, a.handle);
   AppendElement(out, v);
   Queue(out);
 }

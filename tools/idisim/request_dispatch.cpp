@@ -74,7 +74,7 @@ void DispatchRequest(const uint8_t control[16], uint32_t tag, uint32_t outputLen
         d[1] = a.channels;
         d[2] = static_cast<uint8_t>(a.flags);
         d[3] = static_cast<uint8_t>(a.flags >> 8);
-        WirePutWord(d + 4, a.handle);
+        PutU32LE(d + 4, a.handle);
         count += 8;
       }
       break;

@@ -1,23 +1,15 @@
 // Trace delivery: entries reach the client in MAN_TRACE_IND only while
 // "Trace\Log Buffer" events are on, and only when the facility that produces
-// them is switched on at the adapter:
-//   types 1, 2 (B-channel data)   bit (channel - 1) of "Trace\B-Ch# Enable";
-//                                 the data is cut to "Trace\Max Log Length"
-//   type 25 (audio samples)       bit (channel - 1) of "Trace\AudioCh# Enable"
-//   type 23 (eye samples)         bit (channel - 1) of "Trace\EyeCh# Enable"
-//   types 16, 24 (texts)          "Trace\Misc Txt Mask" not 0
-//   type 8 (debug)                bit 0x0004 of "Trace\Event Enable"
-//   types 3, 4, 12, 13 (frames)   bit 0x0001 of "Trace\Event Enable"
-//   types 6, 7, 9 (layer 2)       bit 0x0008
-//   types 5, 21, 22 (signalling)  bit 0x0010
-//   types 14, 15, 20 (layer 1/3)  bit 0x0020
-//   every other type              always
+// them is switched on at the adapter: the facility of the record type's row
+// (decode/trace_record.h, where each facility names its switch). B-channel
+// data is cut to "Trace\Max Log Length".
 // Directives: trace, trace-capture, load.
 #include <cstring>
 
-#include "common/record_types.h"
-#include "management.h"
 #include "capture/capture_reader.h"
+#include "common/record_types.h"
+#include "decode/trace_record.h"
+#include "management.h"
 
 namespace {
 
@@ -34,31 +26,23 @@ uint32_t ChannelBit(uint8_t qualifier) {
   return 1u << ((channel + 31) % 32);  // channel n is bit n - 1
 }
 
+// The facility of the type's row (decode/trace_record.h) decides.
 bool Admitted(MgmtAdapter& a, uint8_t type, uint8_t qualifier) {
+  const RecordTypeRow* row = RecordTypeRowOf(type);
   uint32_t events = Setting(a, "Trace\\Event Enable");
-  switch (type) {
-    case kRecordBChannelSent:
-    case kRecordBChannelReceived: return (Setting(a, "Trace\\B-Ch# Enable") & ChannelBit(qualifier)) != 0;
-    case kRecordAudioSamples: return (Setting(a, "Trace\\AudioCh# Enable") & ChannelBit(qualifier)) != 0;
-    case kRecordEyeSamples: return (Setting(a, "Trace\\EyeCh# Enable") & ChannelBit(qualifier)) != 0;
-    case kRecordTaskText:
-    case kRecordText: return Setting(a, "Trace\\Misc Txt Mask") != 0;
-    case kRecordDebug: return (events & 0x0004) != 0;
-    case kRecordDChannelSent:
-    case kRecordDChannelReceived:
-    case kRecordXFrameSent:
-    case kRecordXFrameReceived: return (events & 0x0001) != 0;
-    case kRecordLayer2Indication:
-    case kRecordLayer2Request:
-    case kRecordMdlError: return (events & 0x0008) != 0;
-    case kRecordSigEvent:
-    case kRecordSignallingPart:
-    case kRecordEventPart: return (events & 0x0010) != 0;
-    case kRecordNetworkIndication:
-    case kRecordNetworkRequest:
-    case kRecordLayer1State: return (events & 0x0020) != 0;
-    default: return true;
+  switch (row ? row->facility : kFacilityAlways) {
+    case kFacilityBChannel: return (Setting(a, "Trace\\B-Ch# Enable") & ChannelBit(qualifier)) != 0;
+    case kFacilityAudio: return (Setting(a, "Trace\\AudioCh# Enable") & ChannelBit(qualifier)) != 0;
+    case kFacilityEye: return (Setting(a, "Trace\\EyeCh# Enable") & ChannelBit(qualifier)) != 0;
+    case kFacilityTexts: return Setting(a, "Trace\\Misc Txt Mask") != 0;
+    case kFacilityDebug: return (events & 0x0004) != 0;
+    case kFacilityFrames: return (events & 0x0001) != 0;
+    case kFacilityLayer2: return (events & 0x0008) != 0;
+    case kFacilitySignalling: return (events & 0x0010) != 0;
+    case kFacilityLayers1And3: return (events & 0x0020) != 0;
+    case kFacilityAlways: return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ bool DeliverTraceEntry(MgmtAdapter& a, const std::vector<uint8_t>& original, boo
     }
   }
   std::vector<uint8_t> indication(8, 0);
-  indication[0] = kIndTrace;
+  indication[0] = kManTraceInd;
   indication[6] = static_cast<uint8_t>(a.handle);
   indication[7] = static_cast<uint8_t>(a.handle >> 8);
   indication.insert(indication.end(), entry.begin(), entry.end());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/byte_put.h"
 #include "common/byte_view.h"
 
 // To the driver.
@@ -45,20 +46,13 @@ constexpr uint32_t kWireAnswerHeaderSize = 16;
 // Largest output buffer an operation uses (a RequestBlock or a queue slot).
 constexpr uint32_t kWireMaxData = 3008;
 
-inline void WirePutWord(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
 inline void WireEncodeRequest(const WireRequestHeader& h, uint8_t out[kWireRequestHeaderSize]) {
-  WirePutWord(out, h.kind);
-  WirePutWord(out + 4, h.tag);
-  WirePutWord(out + 8, h.flags);
+  PutU32LE(out, h.kind);
+  PutU32LE(out + 4, h.tag);
+  PutU32LE(out + 8, h.flags);
   for (uint32_t i = 0; i < 16; ++i) out[12 + i] = h.control[i];
-  WirePutWord(out + 28, h.outputLength);
-  WirePutWord(out + 32, h.dataLength);
+  PutU32LE(out + 28, h.outputLength);
+  PutU32LE(out + 32, h.dataLength);
 }
 
 inline bool WireDecodeRequest(ByteView in, WireRequestHeader* h) {
@@ -73,10 +67,10 @@ inline bool WireDecodeRequest(ByteView in, WireRequestHeader* h) {
 }
 
 inline void WireEncodeAnswer(const WireAnswerHeader& h, uint8_t out[kWireAnswerHeaderSize]) {
-  WirePutWord(out, h.kind);
-  WirePutWord(out + 4, h.tag);
-  WirePutWord(out + 8, h.status);
-  WirePutWord(out + 12, h.count);
+  PutU32LE(out, h.kind);
+  PutU32LE(out + 4, h.tag);
+  PutU32LE(out + 8, h.status);
+  PutU32LE(out + 12, h.count);
 }
 
 inline bool WireDecodeAnswer(ByteView in, WireAnswerHeader* h) {

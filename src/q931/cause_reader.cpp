@@ -1,4 +1,4 @@
-#include "q931/cause_field.h"
+#include "q931/cause_reader.h"
 
 #include "q931/q931_codes.h"
 

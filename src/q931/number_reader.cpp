@@ -1,4 +1,4 @@
-#include "q931/number_field.h"
+#include "q931/number_reader.h"
 
 namespace {
 constexpr uint8_t kExtensionBit = 0x80;

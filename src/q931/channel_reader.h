@@ -1,5 +1,5 @@
-// The channel a Channel Identification element names, read once for the
-// printed decode and for the fact readers.
+// The reader of a Channel Identification element: the channel it names, read
+// once for the printed decode and for the fact readers.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "q931/channel_field.h"
+#include "q931/channel_reader.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The fields of a Cause element, read once for the printed decode and for
-// the fact readers.
+// The reader of a Cause element: its fields, read once for the printed decode
+// and for the fact readers.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
-// The fields of a number element (calling, called, connected, redirecting
-// numbers, subaddresses, 1TR6's connected address), read once for the
-// printed decode and for the fact readers.
+// The reader of a number element: its fields (calling, called, connected,
+// redirecting numbers, subaddresses, 1TR6's connected address), read once for
+// the printed decode and for the fact readers.
 #pragma once
 
 #include <cstdint>

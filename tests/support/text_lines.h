@@ -1,0 +1,13 @@
+// The lines of a program's output or of a file, without their line ends.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
