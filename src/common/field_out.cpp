@@ -186,6 +186,20 @@ void WriteString(TextBuilder& text, const void* p) {
 
 void WriteBytes(TextBuilder& text, const void* p) {
   const ByteView& v = *static_cast<const ByteView*>(p);
+  // "7b:01": composed in place, two digits and a colon per byte, where it
+  // fits (a value that does not is dropped whole).
+  if (v.size && 3u * v.size + 1 < TextRoom(text)) {
+    char* to = text.buffer + text.length;
+    to[0] = '"';
+    for (uint32_t i = 0; i < v.size; ++i) {
+      to[1 + 3 * i] = kHexLowerDigits[v.data[i] >> 4];
+      to[2 + 3 * i] = kHexLowerDigits[v.data[i] & 0x0F];
+      to[3 + 3 * i] = ':';
+    }
+    to[3 * v.size] = '"';
+    text.length += 3 * v.size + 1;
+    return;
+  }
   TextChar(text, '"');
   for (uint32_t i = 0; i < v.size; ++i) {
     if (i) TextChar(text, ':');
