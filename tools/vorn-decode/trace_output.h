@@ -19,6 +19,9 @@ int TraceOutputBegin(bool follow);
 // frame next. False once -c has printed its count (the rest is not read).
 bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows);
 
+// Writes out what was composed and chosen (before a read that may wait).
+void TraceOutputFlush();
+
 // After the last record (failed: a file could not be read to its end).
 // Returns 0, or 1 after printing a failure of -w's output.
 int TraceOutputEnd(bool failed);
