@@ -7,6 +7,7 @@
 #include "call_text.h"
 #include "capture_walk.h"
 #include "common/text_out.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "expert_report.h"
@@ -424,15 +425,14 @@ int RunCallLadder(int argc, char** argv) {
              shown == 1 ? "" : "s", static_cast<unsigned long long>(failed), static_cast<unsigned long long>(open));
   int error = TextFlush(out);
   if (dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not shown\n", kCallsMax,
+    DecodeNote("more than %u calls open at once: %llu not shown\n", kCallsMax,
             static_cast<unsigned long long>(dropped));
   uint64_t findingsDropped = decodeSettings.expert ? WindowFindingsDropped() : 0;
   if (findingsDropped)
-    fprintf(stderr, "vorn-decode: more than %u findings of a window of %u calls: %llu not shown\n", kFindingsMax,
+    DecodeNote("more than %u findings of a window of %u calls: %llu not shown\n", kFindingsMax,
             kCallsMax, static_cast<unsigned long long>(findingsDropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "common/program_version.h"
 #include "common/record_types.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "expert_report.h"
@@ -498,8 +499,7 @@ int RunCallReport(const char* path, int argc, char** argv) {
   bool toStandardOutput = std::strcmp(path, "-") == 0;
   int openError = toStandardOutput ? 0 : ReplacingOutputOpen(pageOutput, path, "wb");
   if (openError) {
-    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, OutputErrorText(openError));
-    return 1;
+    return DecodeFault("cannot create %s (%s)\n", path, OutputErrorText(openError));
   }
   page.file = toStandardOutput ? stdout : pageOutput.file;
   TextClear(page);
@@ -550,11 +550,10 @@ int RunCallReport(const char* path, int argc, char** argv) {
     error = ReplacingOutputCommit(pageOutput);
   }
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", toStandardOutput ? "the standard output" : path,
+    return DecodeFault("cannot write %s (%s)\n", toStandardOutput ? "the standard output" : path,
             strerror(error));
-    return 1;
   }
-  fprintf(stderr, "vorn-decode: %s: %u call%s, %llu messages\n", toStandardOutput ? "standard output" : path, shown,
+  DecodeNote("%s: %u call%s, %llu messages\n", toStandardOutput ? "standard output" : path, shown,
           shown == 1 ? "" : "s",
           static_cast<unsigned long long>(messagesWritten));
   return 0;

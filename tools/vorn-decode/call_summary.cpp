@@ -11,6 +11,7 @@
 #include "common/hex_dump.h"
 #include "common/text_out.h"
 #include "decode/signalling_facts.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "expert_report.h"
@@ -503,17 +504,16 @@ int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
     }
   }
   if (CallsFromFrames(firstPassCalls)) {
-    fprintf(stderr, "vorn-decode: no signalling messages in the trace; the calls are those of the D-channel frames\n");
+    DecodeNote("no signalling messages in the trace; the calls are those of the D-channel frames\n");
   }
   PutHeldRows();
   if (format == kCallSummaryTable) PutTableTotals();
   int error = TextFlush(out);
   if (calls->dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not shown\n", kCallsMax,
+    DecodeNote("more than %u calls open at once: %llu not shown\n", kCallsMax,
             static_cast<unsigned long long>(calls->dropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "call_filter.h"
 #include "capture_walk.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "calls/finding_text.h"
@@ -339,14 +340,13 @@ int RunExpert(int argc, char** argv) {
   }
   int error = TextFlush(ownOut);
   if (s.findingsDropped)
-    fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
+    DecodeNote("more than %u findings: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(s.findingsDropped));
   if (calls->dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not followed\n", kCallsMax,
+    DecodeNote("more than %u calls open at once: %llu not followed\n", kCallsMax,
             static_cast<unsigned long long>(calls->dropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }
