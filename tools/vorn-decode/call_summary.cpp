@@ -8,6 +8,7 @@
 #include "calls/call_tracking.h"
 #include "capture_inputs.h"
 #include "capture_walk.h"
+#include "common/field_out.h"
 #include "common/hex_dump.h"
 #include "common/text_out.h"
 #include "decode/signalling_facts.h"
@@ -336,21 +337,10 @@ void PutCsvRow(const CallRecord& call) {
   FlushBeforeRow();
 }
 
-// A JSON string: quotes, backslashes and control characters escaped.
-void PutJsonString(const char* text, uint32_t length) {
-  TextChar(out, '"');
-  for (uint32_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      TextChar(out, '\\');
-      TextChar(out, static_cast<char>(c));
-    } else if (c < 0x20) {
-      TextPrintf(out, "\\u%04x", c);
-    } else {
-      TextChar(out, static_cast<char>(c));
-    }
-  }
-  TextChar(out, '"');
+// A JSON string (common/field_out.h): the cells are texts of the trace, the
+// file and the site names as the system gives them.
+void PutJsonString(const char* text, uint32_t length, JsonHighBytes high = kJsonHighLatin1) {
+  JsonString(out, text, length, high);
 }
 
 // Numbers stay numbers, empty fields are null.
@@ -373,12 +363,12 @@ void PutJsonWallTime(const char* name, bool present, uint64_t captured) {
 void PutJsonSource(const char* file) {
   TextPuts(out, ",\"file\":");
   if (file)
-    PutJsonString(file, static_cast<uint32_t>(strlen(file)));
+    PutJsonString(file, static_cast<uint32_t>(strlen(file)), kJsonHighAsTheyAre);
   else
     TextPuts(out, "null");
   if (!decodeSettings.site) return;
   TextPuts(out, ",\"site\":");
-  PutJsonString(decodeSettings.site, static_cast<uint32_t>(strlen(decodeSettings.site)));
+  PutJsonString(decodeSettings.site, static_cast<uint32_t>(strlen(decodeSettings.site)), kJsonHighAsTheyAre);
 }
 
 // One object a line: the CSV's fields under its names, and the wall-clock
