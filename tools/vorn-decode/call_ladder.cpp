@@ -12,6 +12,7 @@
 #include "entry_time.h"
 #include "expert_report.h"
 #include "message_facts_text.h"
+#include "q931/cause_texts.h"
 
 namespace {
 
@@ -265,13 +266,7 @@ void PutHeader(const CallRecord& call) {
   keep(line);
   if (call.hasCause) {
     TextClear(line);
-    TextPuts(line, "cause ");
-    TextUnsigned(line, call.causeValue);
-    const char* text = CauseTextFor(call.discriminator, call.causeValue);
-    if (text) {
-      TextChar(line, ' ');
-      TextPuts(line, text);
-    }
+    PutCauseNamed(line, call.discriminator, call.causeValue);
     keep(line);
   }
   for (uint32_t i = 0; i < call.operationCount; ++i) {
