@@ -355,9 +355,7 @@ int RunCallLadder(int argc, char** argv) {
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
-  uint64_t shown = 0;
-  uint64_t failed = 0;
-  uint64_t open = 0;
+  CallCounts counted;
   uint64_t first = 0;
   uint64_t dropped = 0;
   if (FindWindowCalls(argc, argv, &counts, 0)) return 1;
@@ -368,10 +366,7 @@ int RunCallLadder(int argc, char** argv) {
     if (count == 0) break;
     for (uint32_t i = 0; i < count; ++i) {
       if (!CallChosen(WindowCall(i))) continue;
-      ++shown;
-      CallResult result = ResultOf(WindowCall(i));
-      failed += result == kCallFailed;
-      open += result == kCallOpen;
+      CountCall(counted, WindowCall(i));
     }
     uint64_t nextFirst = first + count;
     bool more = nextFirst < WindowCallsOpened();
@@ -416,8 +411,9 @@ int RunCallLadder(int argc, char** argv) {
       return 1;
     first = nextFirst;
   }
-  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(shown),
-             shown == 1 ? "" : "s", static_cast<unsigned long long>(failed), static_cast<unsigned long long>(open));
+  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(counted.shown),
+             counted.shown == 1 ? "" : "s", static_cast<unsigned long long>(counted.failed),
+             static_cast<unsigned long long>(counted.open));
   int error = TextFlush(out);
   if (dropped)
     DecodeNote("more than %u calls open at once: %llu not shown\n", kCallsMax,

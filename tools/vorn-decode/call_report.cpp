@@ -287,18 +287,13 @@ struct Tally {
   bool moreControllers = false;
   uint64_t causeCalls[kCauseValues] = {};
   uint8_t causeDiscriminator[kCauseValues] = {};
-  uint64_t shown = 0;
-  uint64_t failed = 0;
-  uint64_t open = 0;
+  CallCounts counted;
 };
 Tally tally;
 
 void TallyCall(const CallRecord& call) {
   if (!CallChosen(call)) return;
-  CallResult result = ResultOf(call);
-  tally.shown += 1;
-  tally.failed += result == kCallFailed;
-  tally.open += result == kCallOpen;
+  CallResult result = CountCall(tally.counted, call);
   uint32_t k = 0;
   while (k < tally.controllerCount && tally.controllers[k].controller != call.controller) ++k;
   if (k == tally.controllerCount) {
@@ -372,8 +367,8 @@ void PutSummary(const WalkCounts& counts, int argc, char** argv) {
   if (moreControllers) TextPuts(page, "; and more");
   if (controllerCount == 0) TextPuts(page, "none");
   TextPrintf(page, "</dd>\n<dt>Calls</dt><dd id=\"call-counts\">%llu calls, %llu failed, %llu open",
-             static_cast<unsigned long long>(tally.shown), static_cast<unsigned long long>(tally.failed),
-             static_cast<unsigned long long>(tally.open));
+             static_cast<unsigned long long>(tally.counted.shown), static_cast<unsigned long long>(tally.counted.failed),
+             static_cast<unsigned long long>(tally.counted.open));
   if (tallyCalls.messages.dropped || tallyCalls.frames.dropped)
     TextPrintf(page, " (more than %u open at once: %llu not followed)", kCallsMax,
                static_cast<unsigned long long>(CallsOf(tallyCalls).dropped));

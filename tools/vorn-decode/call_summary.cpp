@@ -236,9 +236,7 @@ struct Rows {
   RowPass pass = kRowsPrinted;
   CallSummaryFormat format = kCallSummaryTable;
   RowContext row;
-  uint64_t shown = 0;
-  uint64_t failed = 0;
-  uint64_t open = 0;
+  CallCounts counted;
   uint32_t width[kColumns] = {};
 };
 Rows rows;
@@ -262,7 +260,7 @@ void EndTableLine() {
 void StartRows(RowPass pass) {
   rows.pass = pass;
   rows.row = RowContext{};
-  rows.shown = rows.failed = rows.open = 0;
+  rows.counted = CallCounts{};
   if (pass == kRowsSized)
     for (uint32_t c = 0; c < columnCount; ++c) rows.width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
 }
@@ -297,9 +295,9 @@ void PutTableRow(const CallRecord& call) {
 }
 
 void PutTableTotals() {
-  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(rows.shown),
-             rows.shown == 1 ? "" : "s", static_cast<unsigned long long>(rows.failed),
-             static_cast<unsigned long long>(rows.open));
+  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(rows.counted.shown),
+             rows.counted.shown == 1 ? "" : "s", static_cast<unsigned long long>(rows.counted.failed),
+             static_cast<unsigned long long>(rows.counted.open));
 }
 
 void PutCsvField(const Cell& cell) {
@@ -403,10 +401,7 @@ void PutRow(const CallRecord& call, uint32_t slot) {
   rowSlot = slot;
   if (walking) traceStart = walking->firstCaptured;
   if (rows.pass == kRowsPrinted) {
-    rows.shown += 1;
-    CallResult result = ResultOf(call);
-    rows.failed += result == kCallFailed;
-    rows.open += result == kCallOpen;
+    CountCall(rows.counted, call);
   }
   if (rows.format == kCallSummaryCsv)
     PutCsvRow(call);
