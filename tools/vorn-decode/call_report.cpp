@@ -85,42 +85,34 @@ void PutCharacter(TextBuilder& out, char c) {
   TextChar(out, static_cast<char>(0x80 | (b & 0x3F)));
 }
 
-// Text for an HTML element or attribute.
-void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
+// How a text goes into the page: as the text of an element or an attribute
+// ('"' escaped too), or as a field of a record (no tab or line end, which
+// separate records and fields), its bytes above 0x7F in UTF-8 or as they are
+// (a message record's block is packed byte by byte and each becomes its
+// character then). '<' and '&' are escaped in all of them.
+enum HtmlForm : uint8_t { kHtmlText, kHtmlField, kHtmlFieldBytes };
+
+void PutEscaped(TextBuilder& out, const char* text, uint32_t n, HtmlForm form) {
   for (uint32_t i = 0; i < n; ++i) {
     char c = text[i];
     if (c == '<')
       TextPuts(out, "&lt;");
     else if (c == '&')
       TextPuts(out, "&amp;");
-    else if (c == '"')
+    else if (c == '"' && form == kHtmlText)
       TextPuts(out, "&quot;");
-    else
-      PutCharacter(out, c);
-  }
-}
-
-// Text for a field of a record: no tab or newline, '<' and '&' as in HTML;
-// bytes above 0x7F as they are (a message record's block is packed byte by
-// byte and each becomes its character then) or in UTF-8.
-void PutFieldBytes(TextBuilder& out, const char* text, uint32_t n, bool utf8) {
-  for (uint32_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c == '<')
-      TextPuts(out, "&lt;");
-    else if (c == '&')
-      TextPuts(out, "&amp;");
-    else if (c == '\t' || c == '\n' || c == '\r')
+    else if ((c == '\t' || c == '\n' || c == '\r') && form != kHtmlText)
       TextChar(out, ' ');
-    else if (utf8)
-      PutCharacter(out, c);
-    else
+    else if (form == kHtmlFieldBytes)
       TextChar(out, c);
+    else
+      PutCharacter(out, c);
   }
 }
 
-void PutField(TextBuilder& out, const char* text, uint32_t n) { PutFieldBytes(out, text, n, true); }
-void PutRecordField(const char* text, uint32_t n) { PutFieldBytes(packBlock, text, n, false); }
+void PutHtml(TextBuilder& out, const char* text, uint32_t n) { PutEscaped(out, text, n, kHtmlText); }
+void PutField(TextBuilder& out, const char* text, uint32_t n) { PutEscaped(out, text, n, kHtmlField); }
+void PutRecordField(const char* text, uint32_t n) { PutEscaped(packBlock, text, n, kHtmlFieldBytes); }
 
 // The block composed so far, packed, as the element of class "pack".
 void WritePackBlock() {
