@@ -8,12 +8,12 @@
 # (bench/make_q931_pair.py); in the text, -V and --json forms. Then the heap
 # allocations of the filtered text run at N and at N/10 messages
 # (bench/vorn_alloc_count.so): their difference is what the entries cost.
-#   bench/filter_cost.sh [build-dir] [calls=20000] [messages=200000]
+#   bench/filter_cost.sh [build-dir] [calls=60000] [messages=300000]
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
-CALLS=${2:-20000}
-N=${3:-200000}
+CALLS=${2:-60000}
+N=${3:-300000}
 RUNS=${RUNS:-5}
 FILTER=${FILTER:-q931.message_type}
 FILTER2=${FILTER2:-q931.coding_standard}

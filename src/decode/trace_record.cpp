@@ -44,9 +44,7 @@ void DecodeFrameMessage(TextOut& out, ByteView entry) {
   ByteView message;
   if (!LapdFrameMessage(SubView(entry, kEntryWord2, Word1(entry)), &message) || !message.size) return;
   if (traceSettings.fieldDecode == kFieldsJson) {
-    static TextOut scratch;
-    TextClear(scratch);
-    DecodeQ931Layer3(scratch, message);
+    GatherQ931Fields(message);
     return;
   }
   TextChar(out, '\n');

@@ -142,3 +142,16 @@ void DecodeQ931Layer3(TextOut& out, ByteView message) {
 
   WalkInformationElements(out, message, header.elementsStart, header.discriminator);
 }
+
+void GatherQ931Fields(ByteView message) {
+  static TextOut scratch;
+  scratch.file = nullptr;
+  TextClear(scratch);
+  MessageHeader header;
+  ReadMessageHeader(message, &header);
+  if (!header.complete) return;
+  if (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader))
+    HeaderFields(scratch, message, header, Q931MessageTypeName(header.messageType));
+  if (FieldScopeOn(traceSettings.fieldDecode, kScopeElements))
+    GatherElementFields(scratch, message, header.elementsStart, header.discriminator);
+}

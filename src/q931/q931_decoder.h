@@ -15,6 +15,9 @@ void DecodeQ931Message(TextOut& out, ByteView assembled);
 // The same for a layer-3 message on its own (from the discriminator on), as a
 // D-channel frame carries it.
 void DecodeQ931Layer3(TextOut& out, ByteView message);
+// The message's fields alone, gathered as DecodeQ931Layer3 gathers them
+// (--json, -Y), without its text: the message of a D-channel frame.
+void GatherQ931Fields(ByteView message);
 
 // The short name the message line shows for a message type ("SETUP",
 // "CONN", "REL_COM"), or nullptr when the type has none.

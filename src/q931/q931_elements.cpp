@@ -70,3 +70,23 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
         fields(ElementFieldOut(out), contents);
   }
 }
+
+void GatherElementFields(TextOut& scratch, ByteView message, uint32_t start, uint8_t discriminator) {
+  ElementWalk walk = StartElementWalk(message, start);
+  ElementStep e;
+  while (NextElement(walk, &e)) {
+    if (e.isShift) {
+      if (!(e.octet & kShiftNonLocking))
+        FieldCode(ElementFieldOut(scratch), kFieldLockingCodeset, e.octet & kShiftCodesetMask, nullptr);
+      continue;
+    }
+    if (!e.fits) return;
+    ElementContents contents;
+    contents.discriminator = discriminator;
+    contents.element = e.element;
+    contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
+    contents.octet = e.octet;
+    if (ElementFieldPrinter fields = FindElementFields(ElementKey(e.codeset, e.identifier)))
+      fields(ElementFieldOut(scratch), contents);
+  }
+}

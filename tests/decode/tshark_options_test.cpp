@@ -66,6 +66,12 @@ TEST(TsharkOptions, DisplayFilterWithCallFiltersCountAndNumbers) {
   ASSERT_EQ(setups.size(), 2u) << two.out;
   EXPECT_EQ(setups[0].substr(0, 7), "     1 ");
   EXPECT_EQ(setups[1].substr(0, 7), "     6 ") << setups[1];
+  // vorn.line is the entry's text without the number before it (texts in order).
+  std::string second = EntryLines(RunDecode({six}, {"-Y", "frame.number == 2"}).out).at(0);
+  ProcessResult line =
+      RunDecode({six}, {"-m", "-Y", "vorn.line > \"[Ctrl 1] 0:0001:1\" and vorn.line < \"[Ctrl 1] 0:0001:2\""});
+  ASSERT_EQ(EntryLines(line.out).size(), 1u) << second << line.out << line.err;
+  EXPECT_EQ(EntryLines(line.out)[0], "     2 " + second);
   // The same numbers in --json and as the first field line of -V.
   ProcessResult json = RunDecode({six}, {"--json", "-Y", "frame.number == 6"});
   EXPECT_NE(json.out.find("\"frame.number\":\"6\""), std::string::npos) << json.out;

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """vorn-decode -Y against tshark -Y with the same display filters, on the
 same Q.931 messages in a LAPD capture (link type 177: I frames of both
-directions among supervisory, unnumbered and TEI-management frames) and in
-an exported-PDU capture (252): every filter must select the same frame
-numbers. Then -w: the entries a filter selects, written and read back,
+directions among supervisory, unnumbered and TEI-management frames), in
+an exported-PDU capture (252) and in a capture of vorn -p (147: each frame as
+a D-channel entry and its message as a signalling entry, which tshark reads
+with the plugin tools/wireshark/vorn.lua): every filter must select the
+same frame numbers. The plugin cannot tell Wireshark's LAPD dissector a
+frame's direction, so on the capture of vorn -p the filters on the fields
+that depend on it (poll or final bit, command or response modifier,
+lapd.direction) are left out. Then -w: the entries a filter selects, written and read back,
 print as the lines the filter printed.
   filter_check.py VORN_DECODE [REFERENCE_DIR]
 Exit code 1 on a difference, 77 when tshark is not installed."""
@@ -19,6 +24,11 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import field_check as fc  # noqa: E402
+
+sys.path.insert(0, os.path.join(HERE, "..", "..", "bench"))
+import trace_entries as te  # noqa: E402
+
+PLUGIN = os.path.join(HERE, "..", "..", "tools", "wireshark", "vorn.lua")
 
 FILTERS = [
     "q931",
@@ -56,6 +66,9 @@ FILTERS = [
 
 EXPORTED_PDU = 252
 
+# Fields whose values Wireshark takes from the frame's direction.
+DIRECTION_FIELDS = ("lapd.control.p", "lapd.control.f", "lapd.control.u_modifier", "lapd.direction")
+
 
 def messages(folder):
     """The Q.931 messages both read alike: no 1TR6 (Wireshark has no 1TR6
@@ -88,6 +101,19 @@ def write_exported(path, ms):
             f.write(struct.pack("<IIII", 1, i, len(packet), len(packet)) + packet)
 
 
+def write_vorn(path, frames):
+    """Each frame as a D-X or D-R entry, each message it carries as a SIG
+    entry after it, as vorn -p records them."""
+    entries = []
+    for i, (sent, frame) in enumerate(frames):
+        entries.append(te.d_frame(not sent, frame, 1000 + i))
+        control = frame[2]
+        message = frame[4:] if control & 1 == 0 else frame[3:] if control & 0xEF == 0x03 else b""
+        if frame[0] >> 2 == 0 and message:
+            entries.append(te.sig_parts(message, not sent, 1000 + i)[0])
+    te.write_capture(path, entries)
+
+
 def run(args, **kw):
     return subprocess.run(args, capture_output=True, **kw)
 
@@ -110,17 +136,22 @@ def main():
         fc.write_lapd(lapd, lapd_frames(ms))
         exported = os.path.join(work, "exported.pcap")
         write_exported(exported, ms)
+        vorn_capture = os.path.join(work, "vorn.pcap")
+        write_vorn(vorn_capture, lapd_frames(ms))
         compared = 0
 
         def both(capture, flt):
-            shark = run([tshark, "-r", capture, "-o", "q932.facility_encoding:Facility as ETSI", "-Y", flt,
-                         "-T", "fields", "-e", "frame.number"], text=True, env=env)
+            plugin = ["-X", "lua_script:" + PLUGIN] if capture == vorn_capture else []
+            shark = run([tshark] + plugin + ["-r", capture, "-o", "q932.facility_encoding:Facility as ETSI", "-Y",
+                                             flt, "-T", "fields", "-e", "frame.number"], text=True, env=env)
             vorn = run([vorn_decode, "--json", "-Y", flt, capture], text=True)
             return capture, flt, shark, vorn
 
         # tshark takes a quarter of a second to start: four run at a time.
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            results = list(pool.map(lambda job: both(*job), [(c, f) for c in (lapd, exported) for f in FILTERS]))
+            results = list(pool.map(lambda job: both(*job),
+                                    [(c, f) for c in (lapd, exported, vorn_capture) for f in FILTERS
+                                     if c != vorn_capture or not any(d in f for d in DIRECTION_FIELDS)]))
         for capture, flt, shark, vorn in results:
             if shark.returncode != 0:
                 faults.append(f"tshark -Y '{flt}': {shark.stderr.strip()}")
@@ -150,7 +181,7 @@ def main():
                                   f"{len(back)} read back ({w.stderr.decode(errors='replace').strip()})")
     finally:
         shutil.rmtree(work)
-    print(f"{len(ms)} messages, {len(FILTERS)} filters on 2 captures: {compared} compared with tshark, "
+    print(f"{len(ms)} messages, {len(FILTERS)} filters on 3 captures: {compared} compared with tshark, "
           f"{round_trips} -w round trips, {len(faults)} differ")
     for f in faults[:40]:
         print("  " + f)

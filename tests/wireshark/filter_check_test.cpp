@@ -1,6 +1,6 @@
 // vorn-decode -Y against tshark -Y: the same display filters on the same
-// messages in a LAPD capture and in an exported-PDU capture select the same
-// frame numbers, and what -w writes of a selection prints as the selection
+// messages in a LAPD capture, in an exported-PDU capture and in a capture of
+// vorn -p (tshark with the plugin) select the same frame numbers, and what -w writes of a selection prints as the selection
 // did. The comparison is tests/wireshark/filter_check.py.
 #include <gtest/gtest.h>
 

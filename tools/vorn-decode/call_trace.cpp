@@ -403,8 +403,9 @@ int PrintChosenItem(const WalkedItem& item) {
   }
   traceSettings.fieldDecode = mode;
   EntryFilterDecodeEnd();
-  EntryFilterAddOwnFields(EntryOwnFields{item.frameNumber, item.controller, item.entry, entryText.buffer,
-                                         entryText.length});
+  uint32_t skip = FrameNumberWidth(entryText.buffer, entryText.length);
+  EntryFilterAddOwnFields(EntryOwnFields{item.frameNumber, item.controller, item.entry, entryText.buffer + skip,
+                                         entryText.length - skip});
   if (decodeSettings.pcapngOut) {
     // --pcapng: the chosen frames and messages (and with --all the other
     // entries but the parts before a message's last) are exported.

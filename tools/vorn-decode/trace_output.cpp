@@ -96,6 +96,14 @@ void PutFrameNumber(TextOut& out, uint64_t number) {
   TextChar(out, ' ');
 }
 
+uint32_t FrameNumberWidth(const char* text, uint32_t length) {
+  if (!decodeSettings.numberLines || decodeSettings.json) return 0;
+  uint32_t n = 0;
+  while (n < length && text[n] == ' ') ++n;
+  while (n < length && text[n] >= '0' && text[n] <= '9') ++n;
+  return n < length && text[n] == ' ' ? n + 1 : 0;
+}
+
 int TraceOutputBegin(bool follow) {
   followStates = follow;
   selecting = EntryFilterActive() || decodeSettings.countLimit || decodeSettings.writeOut || decodeSettings.numberLines;
@@ -133,8 +141,9 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
   ComposeNumbered(out, record);
   traceSettings.fieldDecode = mode;
   EntryFilterDecodeEnd();
-  EntryFilterAddOwnFields(EntryOwnFields{frameNumber, record.controller, record.entry, out.buffer + start,
-                                         out.length - start});
+  uint32_t skip = FrameNumberWidth(out.buffer + start, out.length - start);
+  EntryFilterAddOwnFields(EntryOwnFields{frameNumber, record.controller, record.entry, out.buffer + start + skip,
+                                         out.length - start - skip});
   TraceText();  // writes again
   if (messageFollows) {
     EntryFilterHold();

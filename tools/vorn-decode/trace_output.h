@@ -28,3 +28,6 @@ int TraceOutputEnd(bool failed);
 void PutWithFrameLine(TextOut& to, const char* text, uint32_t length, uint64_t number);
 // --number-lines: the frame number before the entry, right-aligned in six.
 void PutFrameNumber(TextOut& out, uint64_t number);
+// The width of that number and its blank at the start of text (0 without
+// --number-lines): vorn.line is the entry's text without it.
+uint32_t FrameNumberWidth(const char* text, uint32_t length);
