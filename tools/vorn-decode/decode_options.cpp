@@ -183,6 +183,11 @@ int ApplyWrite(const char* value) {
   return 0;
 }
 
+int ApplyFollow(const char*) {
+  decodeSettings.follow = true;
+  return 0;
+}
+
 int ApplyNumberLines(const char*) {
   decodeSettings.numberLines = true;
   return 0;
@@ -239,6 +244,7 @@ constexpr LongOption kLongOptions[] = {
     {"ladder", kValueNone, ApplyLadder},
     {"report", kValueRequired, ApplyReport},
     {"number-lines", kValueNone, ApplyNumberLines},
+    {"follow", kValueNone, ApplyFollow, true},  // "--f" stays --failed
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };

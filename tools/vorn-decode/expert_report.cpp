@@ -289,7 +289,7 @@ void ListFull(FollowerStream& s, void*) {
 
 }  // namespace
 
-int RunExpert(int argc, char** argv) {
+void ExpertListBegin(WalkCounts* counts) {
   ResetCallTracking(firstPassCalls, false);
   ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
   listing = Listing{};
@@ -301,14 +301,24 @@ int RunExpert(int argc, char** argv) {
   ownOut.file = stdout;
   out = &ownOut;
   TextClear(*out);
-  WalkCounts counts;
-  listing.walking = &counts;
-  int status = WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts, true);
-  listing.walking = nullptr;
-  if (status) {
-    TextClear(ownOut);
-    return 1;
+  listing.walking = counts;
+}
+
+int FollowExpertItem(const WalkedItem& item, void*) { return FollowItem(item, nullptr); }
+
+void ExpertListNew() {
+  FollowerStream& s = FollowedStream(expertFollower);
+  if (StreamListed(s)) ListFindings(s, s.findingCount);
+  // Listed as raised: the table keeps none for long.
+  if (s.findingCount > kFindingsMax / 2) {
+    ForgetFindings(s, s.findingCount);
+    if (listing.stream == &s) listing.listed = 0;
   }
+  TextFlush(ownOut);
+}
+
+int ExpertListEnd(const WalkCounts& counts) {
+  listing.walking = nullptr;
   traceStart = counts.firstCaptured;
   calls = &CallsOf(firstPassCalls);
   FollowerStream& s = FollowedStream(expertFollower);
@@ -341,4 +351,16 @@ int RunExpert(int argc, char** argv) {
     return StandardOutputFault();
   }
   return 0;
+}
+
+int RunExpert(int argc, char** argv) {
+  WalkCounts counts;
+  ExpertListBegin(&counts);
+  int status = WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts, true);
+  if (status) {
+    listing.walking = nullptr;
+    TextClear(ownOut);
+    return 1;
+  }
+  return ExpertListEnd(counts);
 }

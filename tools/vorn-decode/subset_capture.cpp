@@ -59,6 +59,12 @@ void SubsetCaptureWrite(uint32_t controller, uint64_t nanoseconds, ByteView entr
   Put(record, n);
 }
 
+void SubsetCaptureFlush() {
+  if (!file) return;
+  WritePending();
+  if (!error && fflush(file) != 0) error = errno ? errno : EIO;
+}
+
 int SubsetCaptureClose(bool failed) {
   if (!file) return 0;
   WritePending();

@@ -21,6 +21,7 @@
 #include "capture/capture_reader.h"
 #include "pcapng_export.h"
 #include "entry_filter.h"
+#include "follow_run.h"
 #include "calls/trace_call_state.h"
 #include "trace_output.h"
 #include "platform/platform.h"
@@ -36,6 +37,7 @@ const char kUsage[] =
     "       vorn-decode --report OUT.html [--side=user|network] [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "       vorn-decode [-r FILE]... [-Y FILTER] [-c N] [-w OUT] [-m] [filters] [FILE...]\n"
+    "       vorn-decode --follow [-q|-V|--json] [--expert[=json]] [-Y FILTER] [-c N] [-w OUT] FILE\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
     "177 and 203) or Q.931 messages (252); - reads standard input.\n"
@@ -52,6 +54,12 @@ const char kUsage[] =
     "  -w OUT    write the selected entries to OUT as a capture of vorn -p instead of printing them\n"
     "            (- for standard output)\n"
     "  -m, --number-lines  each entry's frame number (Wireshark's for the same capture) before it\n"
+    "  --follow       read FILE while it is written (vorn -p): each entry printed as it comes,\n"
+    "                 a record cut at the end waited for; with --expert the findings as they\n"
+    "                 are raised, the timers running on the wall clock while the file stays\n"
+    "                 silent; ends at Ctrl-C or SIGTERM or when FILE is replaced or shrinks\n"
+    "                 (one line on standard error says so); one named FILE, not with --calls,\n"
+    "                 --ladder, --report, --pcapng or the call filters\n"
     "  --json         print one JSON object per entry, one a line, with the fields of signalling\n"
     "                 messages and CAPI records under Wireshark's field names\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
@@ -197,6 +205,30 @@ int main(int argc, char** argv) {
   for (const char* out : {settings.pcapngOut, settings.reportOut, settings.writeOut}) {
     if (!out || std::strcmp(out, "-") == 0 || !OutputIsAnInput(out, argc, argv)) continue;
     return DecodeFault("%s is one of the input files\n", out);
+  }
+  if (settings.follow) {
+    if (files != 1) {
+      fprintf(stderr, "vorn-decode: --follow reads one FILE\n%s", kUsage);
+      return 1;
+    }
+    bool optionsEnded = false;
+    int i = 0;
+    NextFileArgument(argc, argv, &i, &optionsEnded);
+    if (std::strcmp(argv[i], "-") == 0) {
+      fprintf(stderr, "vorn-decode: --follow reads a named FILE (standard input is read as it comes without it)\n%s",
+              kUsage);
+      return 1;
+    }
+    if (settings.calls >= 0 || settings.ladder || settings.reportOut || settings.pcapngOut || settings.filter.any ||
+        settings.contextGiven) {
+      fprintf(stderr,
+              "vorn-decode: --follow prints the entries or the findings as they come; --calls, --ladder, --report, "
+              "--pcapng and the call filters need the whole file\n%s",
+              kUsage);
+      return 1;
+    }
+    bool expertTrace = settings.expert && (settings.json || traceSettings.fieldDecode == kFieldsLines);
+    return RunFollow(argv[i], settings.expert && !expertTrace, expertTrace);
   }
   // A quit signal removes the output's temporary file before it ends the run.
   QuitRemovalInstall();
