@@ -128,7 +128,7 @@ void WriteCode(TextBuilder& text, const void* p) {
 
 // The value of a code field in JSON composed straight into the collection's
 // room: the common case of AddJson with WriteCode.
-void AddCodeJson(const FieldName& name, FieldForm form, uint32_t value) {
+inline __attribute__((always_inline)) void AddCodeJson(const FieldName& name, FieldForm form, uint32_t value) {
   JsonFields& fields = entryFields;
   constexpr uint32_t kCodeRoom = 16;  // "\"-4294967296\"" and more
   if (jsonFieldWanted || fields.count >= kJsonFieldsMax || kJsonValueRoom - fields.used <= kCodeRoom) {
@@ -186,6 +186,20 @@ void WriteString(TextBuilder& text, const void* p) {
 
 void WriteBytes(TextBuilder& text, const void* p) {
   const ByteView& v = *static_cast<const ByteView*>(p);
+  // "7b:01": composed in place, two digits and a colon per byte, where it
+  // fits (a value that does not is dropped whole).
+  if (v.size && 3u * v.size + 1 < TextRoom(text)) {
+    char* to = text.buffer + text.length;
+    to[0] = '"';
+    for (uint32_t i = 0; i < v.size; ++i) {
+      to[1 + 3 * i] = kHexLowerDigits[v.data[i] >> 4];
+      to[2 + 3 * i] = kHexLowerDigits[v.data[i] & 0x0F];
+      to[3 + 3 * i] = ':';
+    }
+    to[3 * v.size] = '"';
+    text.length += 3 * v.size + 1;
+    return;
+  }
   TextChar(text, '"');
   for (uint32_t i = 0; i < v.size; ++i) {
     if (i) TextChar(text, ':');
@@ -377,18 +391,22 @@ void FieldTruncated(const FieldOut& out) {
 namespace {
 
 // A mark in the top bit of each of the eight bytes that does not stand as it
-// is in a JSON string (below 0x20, '"', '\\', 0x7F and above); the lowest
-// mark is always right, those above it may not be.
+// is in a JSON string (below 0x20, '"', '\\', 0x7F and above). Each byte is
+// looked at in its lower seven bits, where the sums below carry into no
+// other byte.
 inline uint64_t EscapedBytes(uint64_t v) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  uint64_t quote = v ^ (kOnes * '"'), backslash = v ^ (kOnes * '\\'), del = v ^ (kOnes * 0x7F);
-  return (((v - kOnes * 0x20) & ~v) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) |
-          ((del - kOnes) & ~del) | v) & kHigh;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull, kLow = ~kHigh;
+  uint64_t low = v & kLow;
+  uint64_t plain = (low + kOnes * 0x60)              // at least 0x20
+                   & ((low ^ (kOnes * '"')) + kLow)  // not '"'
+                   & ((low ^ (kOnes * '\\')) + kLow) // not '\\'
+                   & ~(low + kOnes);                 // not 0x7F
+  return (v | ~plain) & kHigh;
 }
 
 }  // namespace
 
-void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
+void JsonEscaped(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high) {
   uint32_t plain = 0;  // start of the run of characters that stand as they are
   for (uint32_t i = 0; i < length; ++i) {
     // Eight bytes at a time to the next one that needs escaping.
@@ -407,6 +425,7 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
     }
     uint8_t c = static_cast<uint8_t>(text[i]);
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
+    if (c > 0x7F && high == kJsonHighAsTheyAre) continue;
     if (i > plain) TextPut(out, text + plain, i - plain);
     plain = i + 1;
     if (c == '"' || c == '\\') {
@@ -427,6 +446,12 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
   if (length > plain) TextPut(out, text + plain, length - plain);
 }
 
+void JsonString(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high) {
+  TextChar(out, '"');
+  JsonEscaped(out, text, length, high);
+  TextChar(out, '"');
+}
+
 namespace {
 
 // The fields grouped by key in one pass: a small open-addressing table from
@@ -434,16 +459,21 @@ namespace {
 constexpr uint32_t kKeySlots = 2 * kJsonFieldsMax;
 constexpr uint16_t kNoField = 0xFFFF;
 
-// Each key's hash and length, taken once: a key is text that stays while
-// the program runs, so its place names it. A place that shares a memo slot
-// with another is measured again.
+// Each key's hash and its text as written, `,"key":`, taken once: a key is
+// text that stays while the program runs, so its place names it. A place
+// that shares a memo slot with another is measured again. The written texts
+// stay in a fixed room; once it is full a key is written from its text.
 struct KeyMemo {
   const char* key;
   uint32_t hash;
   uint32_t length;
+  const char* written;  // `,"key":`, or null
 };
 constexpr uint32_t kKeyMemoSlots = 4096;
 KeyMemo keyMemo[kKeyMemoSlots];
+constexpr uint32_t kWrittenKeysRoom = 65536;
+char writtenKeys[kWrittenKeysRoom];
+uint32_t writtenKeysUsed = 0;
 
 const KeyMemo& KeyOf(const char* key) {
   uintptr_t place = reinterpret_cast<uintptr_t>(key);
@@ -452,7 +482,18 @@ const KeyMemo& KeyOf(const char* key) {
     uint32_t h = 2166136261u;
     uint32_t n = 0;
     for (; key[n]; ++n) h = (h ^ static_cast<uint8_t>(key[n])) * 16777619u;
-    m = KeyMemo{key, h, n};
+    const char* written = nullptr;
+    if (n + 4 <= kWrittenKeysRoom - writtenKeysUsed) {
+      char* to = writtenKeys + writtenKeysUsed;
+      to[0] = ',';
+      to[1] = '"';
+      std::memcpy(to + 2, key, n);
+      to[n + 2] = '"';
+      to[n + 3] = ':';
+      writtenKeysUsed += n + 4;
+      written = to;
+    }
+    m = KeyMemo{key, h, n, written};
   }
   return m;
 }
@@ -477,10 +518,12 @@ void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
   bool first[kJsonFieldsMax];
   std::memset(slotFirst, 0xFF, sizeof slotFirst);
   uint32_t keyLength[kJsonFieldsMax];
+  const char* keyWritten[kJsonFieldsMax];
   for (uint32_t i = 0; i < fields.count; ++i) {
     const char* key = fields.field[i].key;
     const KeyMemo& memo = KeyOf(key);
     keyLength[i] = memo.length;
+    keyWritten[i] = memo.written;
     uint32_t slot = memo.hash % kKeySlots;
     while (slotFirst[slot] != kNoField && !SameKey(fields.field[slotFirst[slot]].key, key)) slot = (slot + 1) % kKeySlots;
     next[i] = kNoField;
@@ -498,9 +541,13 @@ void WriteJsonFields(TextBuilder& out, const JsonFields& fields) {
   }
   for (uint32_t i = 0; i < fields.count; ++i) {
     if (!first[i]) continue;
-    TextPut(out, ",\"", 2);
-    PutShort(out, fields.field[i].key, keyLength[i]);
-    TextPut(out, "\":", 2);
+    if (keyWritten[i]) {
+      PutShort(out, keyWritten[i], keyLength[i] + 4);
+    } else {
+      TextPut(out, ",\"", 2);
+      PutShort(out, fields.field[i].key, keyLength[i]);
+      TextPut(out, "\":", 2);
+    }
     if (count[i] > 1) TextChar(out, '[');
     for (uint32_t j = i; j != kNoField; j = next[j]) {
       if (j != i) TextChar(out, ',');

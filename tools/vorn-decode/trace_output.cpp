@@ -190,6 +190,11 @@ void TraceOutputFlush() {
   }
 }
 
+void TraceOutputWaiting() {
+  TraceOutputFlush();
+  if (decodeSettings.writeOut) SubsetCaptureFlush();
+}
+
 int TraceOutputEnd(bool failed) {
   holding = false;
   TraceOutputFlush();

@@ -19,8 +19,11 @@ int TraceOutputBegin(bool follow);
 // frame next. False once -c has printed its count (the rest is not read).
 bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows);
 
-// Writes out what was composed and chosen (before a read that may wait).
+// Writes out what was composed and chosen.
 void TraceOutputFlush();
+
+// No record for now (a file followed as it grows): what is composed goes out.
+void TraceOutputWaiting();
 
 // After the last record (failed: a file could not be read to its end).
 // Returns 0, or 1 after printing a failure of -w's output.
