@@ -406,7 +406,7 @@ inline uint64_t EscapedBytes(uint64_t v) {
 
 }  // namespace
 
-void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
+void JsonEscaped(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high) {
   uint32_t plain = 0;  // start of the run of characters that stand as they are
   for (uint32_t i = 0; i < length; ++i) {
     // Eight bytes at a time to the next one that needs escaping.
@@ -425,6 +425,7 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
     }
     uint8_t c = static_cast<uint8_t>(text[i]);
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
+    if (c > 0x7F && high == kJsonHighAsTheyAre) continue;
     if (i > plain) TextPut(out, text + plain, i - plain);
     plain = i + 1;
     if (c == '"' || c == '\\') {
@@ -443,6 +444,12 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
     }
   }
   if (length > plain) TextPut(out, text + plain, length - plain);
+}
+
+void JsonString(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high) {
+  TextChar(out, '"');
+  JsonEscaped(out, text, length, high);
+  TextChar(out, '"');
 }
 
 namespace {

@@ -112,14 +112,16 @@ extern JsonFields entryFields;
 extern uint64_t fieldLinesWritten;
 
 // Where fields come from, for leaving out the printers of fields nobody asks
-// for: a message's header, its information elements, a D-channel frame's
-// address and control fields, the records of the adapter's interfaces.
+// for: a message's header, its information elements (the Facility element's
+// apart), a D-channel frame's address and control fields, the records of the
+// adapter's interfaces.
 enum FieldScope : uint8_t {
   kScopeHeader = 1,
   kScopeElements = 2,
   kScopeFrame = 4,
   kScopeRecords = 8,
-  kScopeAll = 15,
+  kScopeFacility = 16,
+  kScopeAll = 31,
 };
 // The scopes gathered while the fields are not printed as lines as well.
 extern uint8_t jsonFieldScopes;
@@ -144,7 +146,16 @@ inline void ClearJsonFields(JsonFields& fields) {
 // several times gets an array of its values, as tshark -T ek writes them.
 void WriteJsonFields(TextBuilder& out, const JsonFields& fields);
 
+// What bytes above 0x7F of a text are: ISO 8859-1 characters (the texts of
+// trace entries and of the messages they carry), or bytes of the system's
+// own encoding that stand as they are (file names, names the user gave).
+enum JsonHighBytes : uint8_t { kJsonHighLatin1, kJsonHighAsTheyAre };
+
 // The characters as the contents of a JSON string (without the quotes):
 // quotes, backslashes and control characters escaped, bytes above 0x7F read
-// as Latin-1 and written in UTF-8.
-void JsonEscaped(TextBuilder& out, const char* text, uint32_t length);
+// as Latin-1 and written in UTF-8 (or left as they are). The one JSON string
+// escaper of the programs.
+void JsonEscaped(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high = kJsonHighLatin1);
+
+// The same with its quotes.
+void JsonString(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high = kJsonHighLatin1);

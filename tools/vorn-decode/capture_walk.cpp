@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "capture_inputs.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "capture/capture_reader.h"
 
@@ -57,9 +58,7 @@ int WalkFile(Walk& w, const char* path) {
   }
   CaptureReaderClose(reader);
   if (status) {
-    fprintf(stderr, "vorn-decode: %s: offset %llu: %s\n", path, static_cast<unsigned long long>(fault.offset),
-            fault.text);
-    return 1;
+    return CaptureFileFault(path, fault);
   }
   return visitorStatus;
 }

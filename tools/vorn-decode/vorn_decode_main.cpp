@@ -9,6 +9,7 @@
 #include "call_report.h"
 #include "call_summary.h"
 #include "call_trace.h"
+#include "decode_errors.h"
 #include "expert_report.h"
 #include "capture_inputs.h"
 #include "capture/link_types.h"
@@ -104,13 +105,12 @@ const char kUsage[] =
 CaptureReader reader;  // large: kept out of the stack
 
 void WriteFailed(int errorNumber) {
-  fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
-  exit(1);
+  exit(StandardOutputFault(errorNumber));
 }
 
 // While standard input has nothing more for now (a live capture through a
 // pipe), what was decoded is written out.
-void WriteWhileWaiting() { TraceTextFlush(); }
+void WriteWhileWaiting() { TraceOutputWaiting(); }
 
 // Prints every entry of one file. Returns 0, or 1 after reporting a fault;
 // *more turns false once -c has its count.
@@ -127,12 +127,11 @@ int DecodeFile(const char* path, bool* more) {
     }
     *more = TraceOutputRecord(record, reader.partPending);
   }
-  TraceTextFlush();
+  TraceOutputFlush();
   CaptureReaderClose(reader);
   if (status) {
     fflush(stdout);
-    fprintf(stderr, "vorn-decode: %s: offset %llu: %s\n", path, static_cast<unsigned long long>(fault.offset),
-            fault.text);
+    CaptureFileFault(path, fault);
   }
   return status;
 }
@@ -167,56 +166,45 @@ int main(int argc, char** argv) {
   bool entriesChosen = settings.displayFilter || settings.countLimit || settings.writeOut || settings.numberLines;
   if (entriesChosen && (settings.calls >= 0 || settings.expertJson || settings.ladder || settings.reportOut ||
                         (settings.expert && !settings.json && traceSettings.fieldDecode != kFieldsLines))) {
-    fprintf(stderr,
-            "vorn-decode: -Y, -c, -w and --number-lines choose the entries of the trace (text, -V, --json, "
+    return DecodeFault(
+            "-Y, -c, -w and --number-lines choose the entries of the trace (text, -V, --json, "
             "--pcapng), not with --calls, --expert alone, --ladder or --report\n%s",
             kUsage);
-    return 1;
   }
   if (settings.writeOut && (settings.json || traceSettings.fieldDecode == kFieldsLines || settings.numberLines ||
                             settings.pcapngOut)) {
-    fprintf(stderr, "vorn-decode: -w writes the entries as a capture, not with --json, -V, --number-lines or --pcapng\n%s",
+    return DecodeFault("-w writes the entries as a capture, not with --json, -V, --number-lines or --pcapng\n%s",
             kUsage);
-    return 1;
   }
   if (settings.writeOut && settings.contextGiven) {
-    fprintf(stderr, "vorn-decode: -w writes the entries of the chosen calls, not with --context\n%s", kUsage);
-    return 1;
+    return DecodeFault("-w writes the entries of the chosen calls, not with --context\n%s", kUsage);
   }
   if (settings.exportOptionGiven && !settings.pcapngOut) {
-    fprintf(stderr, "vorn-decode: --all and --no-comments go with --pcapng OUT\n%s", kUsage);
-    return 1;
+    return DecodeFault("--all and --no-comments go with --pcapng OUT\n%s", kUsage);
   }
   if (settings.contextGiven && !settings.filter.any) {
-    fprintf(stderr, "vorn-decode: --context goes with --call, --failed, --number, --cause or --ctrl\n%s", kUsage);
-    return 1;
+    return DecodeFault("--context goes with --call, --failed, --number, --cause or --ctrl\n%s", kUsage);
   }
   if (settings.filter.any && settings.pcapngOut && settings.contextGiven) {
-    fprintf(stderr, "vorn-decode: --pcapng writes the entries of the chosen calls, not with --context\n%s", kUsage);
-    return 1;
+    return DecodeFault("--pcapng writes the entries of the chosen calls, not with --context\n%s", kUsage);
   }
   if (settings.expertOptionGiven && !settings.expert) {
-    fprintf(stderr, "vorn-decode: --timer goes with --expert\n%s", kUsage);
-    return 1;
+    return DecodeFault("--timer goes with --expert\n%s", kUsage);
   }
   if (settings.sideGiven && !settings.expert && !settings.ladder && !settings.reportOut) {
-    fprintf(stderr, "vorn-decode: --side goes with --expert, --ladder or --report\n%s", kUsage);
-    return 1;
+    return DecodeFault("--side goes with --expert, --ladder or --report\n%s", kUsage);
   }
   if (settings.expertJson && (settings.calls >= 0 || settings.json || traceSettings.fieldDecode == kFieldsLines ||
                               settings.ladder || settings.reportOut || settings.pcapngOut)) {
-    fprintf(stderr, "vorn-decode: --expert=json goes alone, with the call filters, --time and --utc\n%s", kUsage);
-    return 1;
+    return DecodeFault("--expert=json goes alone, with the call filters, --time and --utc\n%s", kUsage);
   }
   if (settings.site && !settings.expertJson && settings.calls != kCallSummaryJson) {
-    fprintf(stderr, "vorn-decode: --site goes with --calls=json and --expert=json\n%s", kUsage);
-    return 1;
+    return DecodeFault("--site goes with --calls=json and --expert=json\n%s", kUsage);
   }
   // Standard output ("-") is no file of the inputs.
   for (const char* out : {settings.pcapngOut, settings.reportOut, settings.writeOut}) {
     if (!out || std::strcmp(out, "-") == 0 || !OutputIsAnInput(out, argc, argv)) continue;
-    fprintf(stderr, "vorn-decode: %s is one of the input files\n", out);
-    return 1;
+    return DecodeFault("%s is one of the input files\n", out);
   }
   if (settings.follow) {
     if (files != 1) {
@@ -247,11 +235,10 @@ int main(int argc, char** argv) {
   bool picture = settings.ladder || settings.reportOut;
   if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
                   (settings.ladder && settings.reportOut))) {
-    fprintf(stderr,
-            "vorn-decode: --ladder and --report go alone, with the call filters and --time, not with --pcapng, "
+    return DecodeFault(
+            "--ladder and --report go alone, with the call filters and --time, not with --pcapng, "
             "--calls, --context or --json\n%s",
             kUsage);
-    return 1;
   }
   if (picture) {
     if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
@@ -259,8 +246,7 @@ int main(int argc, char** argv) {
   }
   bool expertTrace = settings.expert && settings.calls < 0 && (settings.json || traceSettings.fieldDecode == kFieldsLines);
   if (expertTrace && (settings.filter.any || settings.pcapngOut)) {
-    fprintf(stderr, "vorn-decode: --expert with -V or --json goes without the call filters and --pcapng\n%s", kUsage);
-    return 1;
+    return DecodeFault("--expert with -V or --json goes without the call filters and --pcapng\n%s", kUsage);
   }
   bool expertList = settings.expert && settings.calls < 0 && !expertTrace;
   bool callTrace = settings.filter.any && settings.calls < 0 && !expertList;
@@ -290,11 +276,10 @@ int main(int argc, char** argv) {
     }
   if (TraceOutputEnd(false)) return 1;
   if (followStates && TraceFindingsDropped())
-    fprintf(stderr, "vorn-decode: more than %u findings at one entry: %llu not shown\n", kFindingsMax,
+    DecodeNote("more than %u findings at one entry: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(TraceFindingsDropped()));
   if (fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }
