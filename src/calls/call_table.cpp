@@ -359,3 +359,11 @@ CallResult ResultOf(const CallRecord& call) {
   if (call.hasCause && !IsNormalClearing(call.discriminator, call.causeValue)) return kCallFailed;
   return kCallOk;
 }
+
+CallResult CountCall(CallCounts& counts, const CallRecord& call) {
+  CallResult result = ResultOf(call);
+  counts.shown += 1;
+  counts.failed += result == kCallFailed;
+  counts.open += result == kCallOpen;
+  return result;
+}

@@ -122,3 +122,14 @@ enum CallResult { kCallOk, kCallFailed, kCallOpen };
 // without having been connected (a call-independent signalling connection
 // has nothing to connect). Open: not released by the end of the trace.
 CallResult ResultOf(const CallRecord& call);
+
+// The calls a call mode shows, by their result (the ladder, the summary and
+// the report count them alike).
+struct CallCounts {
+  uint64_t shown = 0;
+  uint64_t failed = 0;
+  uint64_t open = 0;
+};
+
+// Counts the call as shown, by ResultOf; returns the result.
+CallResult CountCall(CallCounts& counts, const CallRecord& call);

@@ -91,15 +91,7 @@ void PutTimerStart(const Finding& g) {
   PutStamp(g.startStamp);
 }
 
-void PutCause(uint8_t discriminator, uint8_t value) {
-  TextPuts(*out, "cause ");
-  TextUnsigned(*out, value);
-  const char* text = CauseTextFor(discriminator, value);
-  if (text) {
-    TextChar(*out, ' ');
-    TextPuts(*out, text);
-  }
-}
+void PutCause(uint8_t discriminator, uint8_t value) { PutCauseNamed(*out, discriminator, value); }
 
 void PutText(const Finding& g) {
   switch (g.code) {

@@ -99,8 +99,21 @@ bool ReadFailed(const CaptureReader& reader) {
   return ferror(reader.file) != 0;
 }
 
+// In a growing file the end inside what begins at `start` is where the
+// writer has come to: noted, to be read again from there.
+bool CutAtEnd(CaptureReader& reader, uint64_t start) {
+  if (!reader.growing || ReadFailed(reader)) return false;
+  reader.cut = true;
+  reader.cutAt = start;
+  return true;
+}
+
 // A short read: a read error of the file, or its end inside what `what` names.
 void FailShort(CaptureReader& reader, CaptureFault* fault, uint64_t start, const char* what, size_t got, size_t want) {
+  if (CutAtEnd(reader, start)) {
+    Fail(fault, start, "%s cut at the end of the file", what);
+    return;
+  }
   if (ReadFailed(reader))
     Fail(fault, reader.offset, "read error (%s)", strerror(errno ? errno : EIO));
   else
@@ -149,7 +162,7 @@ int ReadPcapHeader(CaptureReader& reader, const uint8_t* first, uint32_t have, u
   std::memcpy(header, first, have);
   size_t got = have + ReadBytes(reader, header + have, sizeof header - have);
   if (got < sizeof header) {
-    if (start == 0 && !ReadFailed(reader)) {
+    if (start == 0 && !ReadFailed(reader) && !CutAtEnd(reader, 0)) {
       Fail(fault, 0, "not a capture file: it ends inside the file header (%u of %u bytes)", static_cast<unsigned>(got),
            kCaptureFileHeaderSize);
       return 1;
@@ -599,6 +612,8 @@ int Begin(CaptureReader& reader, CaptureFault* fault) {
   if (got < 4) {
     if (ReadFailed(reader))
       Fail(fault, got, "read error (%s)", strerror(errno ? errno : EIO));
+    else if (CutAtEnd(reader, 0))
+      Fail(fault, 0, "file header cut at the end of the file");
     else
       Fail(fault, 0, "not a capture file: it ends inside the file header (%u of %u bytes)", static_cast<unsigned>(got),
            kCaptureFileHeaderSize);
@@ -616,6 +631,7 @@ int Begin(CaptureReader& reader, CaptureFault* fault) {
 int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fault) {
   errno = 0;
   reader.streamed = false;
+  reader.growing = false;
   if (std::strcmp(path, "-") == 0) {
     StreamSetBinary(stdin, true);
     reader.file = stdin;
@@ -635,7 +651,27 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
   return Begin(reader, fault);
 }
 
+int CaptureReaderOpenGrowing(CaptureReader& reader, const char* path, CaptureFault* fault) {
+  errno = 0;
+  reader.streamed = false;
+  reader.filesFollow = false;
+  reader.file = PlatformOpenFollowed(path);
+  reader.ownsFile = true;
+  if (!reader.file) {
+    Fail(fault, 0, "cannot open file (%s)", strerror(errno ? errno : ENOENT));
+    return 1;
+  }
+  reader.growing = true;
+  reader.headerDue = true;
+  reader.cut = false;
+  reader.bufferBegin = reader.bufferEnd = 0;
+  reader.offset = 0;
+  reader.partPending = false;
+  return 0;
+}
+
 int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* fault) {
+  reader.growing = false;
   reader.file = stream;
   reader.ownsFile = false;
   reader.streamed = false;
@@ -643,7 +679,9 @@ int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* f
   return Begin(reader, fault);
 }
 
-int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault) {
+namespace {
+
+int ReadNextRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault) {
   for (;;) {
     if (reader.partPending) {
       reader.partPending = false;
@@ -698,11 +736,44 @@ int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault
   }
 }
 
+// Back to the offset, with nothing read ahead, so that the next read sees
+// what the writer added since.
+int ReadAgainFrom(CaptureReader& reader, uint64_t offset, CaptureFault* fault) {
+  reader.cut = false;
+  reader.bufferBegin = reader.bufferEnd = 0;
+  reader.offset = offset;
+  errno = 0;
+  if (StreamSeekTo(reader.file, offset) == 0) return 0;
+  Fail(fault, offset, "cannot seek (%s)", strerror(errno ? errno : EIO));
+  return -1;
+}
+
+// A growing file: what ends cut is read again later; the header first.
+int ReadGrowing(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault) {
+  reader.cut = false;
+  if (reader.headerDue) {
+    if (Begin(reader, fault)) return reader.cut ? ReadAgainFrom(reader, 0, fault) : -1;
+    reader.headerDue = false;
+  }
+  int status = ReadNextRecord(reader, record, fault);
+  if (status < 0 && reader.cut) return ReadAgainFrom(reader, reader.cutAt, fault);
+  if (status == 0) return ReadAgainFrom(reader, reader.offset, fault);
+  return status;
+}
+
+}  // namespace
+
+int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault) {
+  if (reader.growing) return ReadGrowing(reader, record, fault);
+  return ReadNextRecord(reader, record, fault);
+}
+
 void CaptureReaderClose(CaptureReader& reader) {
   if (reader.file && reader.ownsFile) fclose(reader.file);
   reader.file = nullptr;
   reader.ownsFile = false;
   reader.beforeWait = nullptr;
+  reader.growing = false;
 }
 
 bool CaptureRecordMadeOfFrame(const CaptureRecord& record) {

@@ -71,6 +71,12 @@ struct CaptureReader {
   bool streamFailed = false;
   int streamError = 0;
   void (*beforeWait)() = nullptr;
+  // A named file still being written (CaptureReaderOpenGrowing): a header,
+  // block or record cut at the end is read again once more has come.
+  bool growing = false;
+  bool headerDue = false;  // growing: the file header is not read yet
+  bool cut = false;        // growing: the last read ended inside what begins at cutAt
+  uint64_t cutAt = 0;
   CaptureFormat format = kCaptureFormatPcap;
   bool swapped = false;      // the file header or section is big-endian (for this machine's reading)
   bool nanoseconds = false;  // pcap: the fraction counts nanoseconds
@@ -106,8 +112,15 @@ int CaptureReaderOpen(CaptureReader& reader, const char* path, CaptureFault* fau
 // may follow each other in it.
 int CaptureReaderOpenStream(CaptureReader& reader, FILE* stream, CaptureFault* fault);
 
+// Opens a named file that another program may still be writing, such as the
+// capture of a running vorn -p. Its header is read with the first record
+// (the file may still be empty). Returns 0, or 1 with the fault filled.
+int CaptureReaderOpenGrowing(CaptureReader& reader, const char* path, CaptureFault* fault);
+
 // Reads the next record. Returns 1 with a record, 0 at the clean end of the
-// file, -1 with the fault filled.
+// file, -1 with the fault filled. In a growing file 0 means that no complete
+// record follows yet: a header, block or record cut at the end is no fault
+// but read again whole at a later call, so that nothing comes out twice.
 int CaptureReadRecord(CaptureReader& reader, CaptureRecord* record, CaptureFault* fault);
 
 void CaptureReaderClose(CaptureReader& reader);

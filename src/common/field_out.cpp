@@ -465,9 +465,9 @@ void JsonEscapedInPlace(TextBuilder& out, const char* text, uint32_t length) {
 
 }  // namespace
 
-void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
+void JsonEscaped(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high) {
   if constexpr (std::endian::native == std::endian::little) {
-    if (TextRoom(out) / 6 > length + 2) {
+    if (high == kJsonHighLatin1 && TextRoom(out) / 6 > length + 2) {
       JsonEscapedInPlace(out, text, length);
       return;
     }
@@ -490,6 +490,7 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
     }
     uint8_t c = static_cast<uint8_t>(text[i]);
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') continue;
+    if (c > 0x7F && high == kJsonHighAsTheyAre) continue;
     if (i > plain) TextPut(out, text + plain, i - plain);
     plain = i + 1;
     if (c == '"' || c == '\\') {
@@ -508,6 +509,12 @@ void JsonEscaped(TextBuilder& out, const char* text, uint32_t length) {
     }
   }
   if (length > plain) TextPut(out, text + plain, length - plain);
+}
+
+void JsonString(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high) {
+  TextChar(out, '"');
+  JsonEscaped(out, text, length, high);
+  TextChar(out, '"');
 }
 
 namespace {

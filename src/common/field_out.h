@@ -144,7 +144,16 @@ inline void ClearJsonFields(JsonFields& fields) {
 // several times gets an array of its values, as tshark -T ek writes them.
 void WriteJsonFields(TextBuilder& out, const JsonFields& fields);
 
+// What bytes above 0x7F of a text are: ISO 8859-1 characters (the texts of
+// trace entries and of the messages they carry), or bytes of the system's
+// own encoding that stand as they are (file names, names the user gave).
+enum JsonHighBytes : uint8_t { kJsonHighLatin1, kJsonHighAsTheyAre };
+
 // The characters as the contents of a JSON string (without the quotes):
 // quotes, backslashes and control characters escaped, bytes above 0x7F read
-// as Latin-1 and written in UTF-8.
-void JsonEscaped(TextBuilder& out, const char* text, uint32_t length);
+// as Latin-1 and written in UTF-8 (or left as they are). The one JSON string
+// escaper of the programs.
+void JsonEscaped(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high = kJsonHighLatin1);
+
+// The same with its quotes.
+void JsonString(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high = kJsonHighLatin1);

@@ -143,3 +143,28 @@ long StreamReadAvailable(FILE* stream, void* into, size_t n);
 // A temporary file for reading and writing, removed when closed (or when
 // the program ends). Null with errno set on failure.
 FILE* PlatformTemporaryFile();
+
+// A capture file read while another program still writes it (vorn-decode
+// --follow), also on a shared folder.
+struct FileIdentity {
+  uint64_t volume = 0;  // device, or the volume's serial number
+  uint64_t index = 0;   // inode, or the file index
+  uint64_t size = 0;    // bytes now
+};
+// Opens the file for reading in binary mode, so that its writer may still
+// rename, replace or remove it (on Windows it is shared for deletion too).
+// Null with errno set on failure.
+FILE* PlatformOpenFollowed(const char* name);
+// The open stream's file now. False with errno set when it cannot be told.
+bool StreamFileIdentity(FILE* stream, FileIdentity* out);
+// The file the name stands for now (a symbolic link followed). False with
+// errno set: ENOENT when no file has the name.
+bool NamedFileIdentity(const char* name, FileIdentity* out);
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.volume == b.volume && a.index == b.index; }
+// Puts the stream at the offset from the file's start (beyond 2 GiB too),
+// its buffer dropped and its end-of-file mark cleared, so that the next read
+// sees what was written since. Returns 0, or -1 with errno set.
+int StreamSeekTo(FILE* stream, uint64_t offset);
+// Sleeps the calling thread for about ms milliseconds; a quit signal may end
+// the sleep early.
+void SleepMilliseconds(uint32_t ms);

@@ -118,3 +118,12 @@ const char* CauseTextFor(uint8_t discriminator, uint8_t value) {
   if (discriminator == kDiscriminatorQ931) return Q931CauseText(value);
   return nullptr;
 }
+
+void PutCauseNamed(TextBuilder& out, uint8_t discriminator, uint8_t value) {
+  TextPuts(out, "cause ");
+  TextUnsigned(out, value);
+  if (const char* text = CauseTextFor(discriminator, value)) {
+    TextChar(out, ' ');
+    TextPuts(out, text);
+  }
+}

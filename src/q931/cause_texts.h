@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "common/text_out.h"
+
 constexpr uint32_t kCauseValues = 128;
 
 // A table of texts by cause value; a null entry has no text.
@@ -22,3 +24,7 @@ bool HasCauseTexts(uint8_t discriminator);
 // The text of a cause value under the discriminator's table, or nullptr when
 // it has none (the value is then shown in decimal).
 const char* CauseTextFor(uint8_t discriminator, uint8_t value);
+
+// "cause N" and its text when it has one ("cause 17 User busy"): the cause
+// of a call or a message as the call modes and the findings name it.
+void PutCauseNamed(TextBuilder& out, uint8_t discriminator, uint8_t value);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "decode_errors.h"
 #include "management/trace_number_match.h"
 
 namespace {
@@ -47,9 +48,8 @@ int ParseCallFilterCall(CallFilter& f, const char* value) {
       ok = false;
   }
   if (!ok) {
-    fprintf(stderr, "vorn-decode: --call %s: give CTRL:CR[:in|out], the call reference in hex as --calls shows it\n",
+    return DecodeFault("--call %s: give CTRL:CR[:in|out], the call reference in hex as --calls shows it\n",
             value);
-    return 1;
   }
   f.any = f.byCall = true;
   f.callController = static_cast<uint32_t>(controller);
@@ -61,8 +61,7 @@ int ParseCallFilterCall(CallFilter& f, const char* value) {
 int ParseCallFilterNumber(CallFilter& f, const char* value) {
   size_t n = std::strlen(value);
   if (n == 0 || n > kFilterDigitsMax) {
-    fprintf(stderr, "vorn-decode: --number %s: give 1 to %u digits\n", value, kFilterDigitsMax);
-    return 1;
+    return DecodeFault("--number %s: give 1 to %u digits\n", value, kFilterDigitsMax);
   }
   f.any = f.byNumber = true;
   f.numberLength = static_cast<uint8_t>(n);
@@ -73,8 +72,7 @@ int ParseCallFilterNumber(CallFilter& f, const char* value) {
 int ParseCallFilterCause(CallFilter& f, const char* value) {
   unsigned long cause;
   if (!ParseUnsigned(value, std::strlen(value), 10, 127, &cause)) {
-    fprintf(stderr, "vorn-decode: --cause %s: give a cause value from 0 to 127\n", value);
-    return 1;
+    return DecodeFault("--cause %s: give a cause value from 0 to 127\n", value);
   }
   f.any = f.byCause = true;
   f.cause = static_cast<uint8_t>(cause);
@@ -84,8 +82,7 @@ int ParseCallFilterCause(CallFilter& f, const char* value) {
 int ParseCallFilterController(CallFilter& f, const char* value) {
   unsigned long controller;
   if (!ParseUnsigned(value, std::strlen(value), 10, 0xFFFFFFFFul, &controller)) {
-    fprintf(stderr, "vorn-decode: --ctrl %s: give a controller number\n", value);
-    return 1;
+    return DecodeFault("--ctrl %s: give a controller number\n", value);
   }
   f.any = f.byController = true;
   f.controller = static_cast<uint32_t>(controller);
@@ -95,8 +92,7 @@ int ParseCallFilterController(CallFilter& f, const char* value) {
 int ParseCallFilterContext(CallFilter& f, const char* value) {
   unsigned long n;
   if (!ParseUnsigned(value, std::strlen(value), 10, kContextMax, &n)) {
-    fprintf(stderr, "vorn-decode: --context %s: give a number of entries from 0 to %u\n", value, kContextMax);
-    return 1;
+    return DecodeFault("--context %s: give a number of entries from 0 to %u\n", value, kContextMax);
   }
   f.context = static_cast<uint32_t>(n);
   return 0;

@@ -7,10 +7,12 @@
 #include "call_text.h"
 #include "capture_walk.h"
 #include "common/text_out.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "expert_report.h"
 #include "message_facts_text.h"
+#include "q931/cause_texts.h"
 
 namespace {
 
@@ -264,13 +266,7 @@ void PutHeader(const CallRecord& call) {
   keep(line);
   if (call.hasCause) {
     TextClear(line);
-    TextPuts(line, "cause ");
-    TextUnsigned(line, call.causeValue);
-    const char* text = CauseTextFor(call.discriminator, call.causeValue);
-    if (text) {
-      TextChar(line, ' ');
-      TextPuts(line, text);
-    }
+    PutCauseNamed(line, call.discriminator, call.causeValue);
     keep(line);
   }
   for (uint32_t i = 0; i < call.operationCount; ++i) {
@@ -359,9 +355,7 @@ int RunCallLadder(int argc, char** argv) {
   out.file = stdout;
   TextClear(out);
   WalkCounts counts;
-  uint64_t shown = 0;
-  uint64_t failed = 0;
-  uint64_t open = 0;
+  CallCounts counted;
   uint64_t first = 0;
   uint64_t dropped = 0;
   if (FindWindowCalls(argc, argv, &counts, 0)) return 1;
@@ -372,10 +366,7 @@ int RunCallLadder(int argc, char** argv) {
     if (count == 0) break;
     for (uint32_t i = 0; i < count; ++i) {
       if (!CallChosen(WindowCall(i))) continue;
-      ++shown;
-      CallResult result = ResultOf(WindowCall(i));
-      failed += result == kCallFailed;
-      open += result == kCallOpen;
+      CountCall(counted, WindowCall(i));
     }
     uint64_t nextFirst = first + count;
     bool more = nextFirst < WindowCallsOpened();
@@ -420,19 +411,19 @@ int RunCallLadder(int argc, char** argv) {
       return 1;
     first = nextFirst;
   }
-  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(shown),
-             shown == 1 ? "" : "s", static_cast<unsigned long long>(failed), static_cast<unsigned long long>(open));
+  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(counted.shown),
+             counted.shown == 1 ? "" : "s", static_cast<unsigned long long>(counted.failed),
+             static_cast<unsigned long long>(counted.open));
   int error = TextFlush(out);
   if (dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not shown\n", kCallsMax,
+    DecodeNote("more than %u calls open at once: %llu not shown\n", kCallsMax,
             static_cast<unsigned long long>(dropped));
   uint64_t findingsDropped = decodeSettings.expert ? WindowFindingsDropped() : 0;
   if (findingsDropped)
-    fprintf(stderr, "vorn-decode: more than %u findings of a window of %u calls: %llu not shown\n", kFindingsMax,
+    DecodeNote("more than %u findings of a window of %u calls: %llu not shown\n", kFindingsMax,
             kCallsMax, static_cast<unsigned long long>(findingsDropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "common/program_version.h"
 #include "common/record_types.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "expert_report.h"
@@ -84,42 +85,34 @@ void PutCharacter(TextBuilder& out, char c) {
   TextChar(out, static_cast<char>(0x80 | (b & 0x3F)));
 }
 
-// Text for an HTML element or attribute.
-void PutHtml(TextBuilder& out, const char* text, uint32_t n) {
+// How a text goes into the page: as the text of an element or an attribute
+// ('"' escaped too), or as a field of a record (no tab or line end, which
+// separate records and fields), its bytes above 0x7F in UTF-8 or as they are
+// (a message record's block is packed byte by byte and each becomes its
+// character then). '<' and '&' are escaped in all of them.
+enum HtmlForm : uint8_t { kHtmlText, kHtmlField, kHtmlFieldBytes };
+
+void PutEscaped(TextBuilder& out, const char* text, uint32_t n, HtmlForm form) {
   for (uint32_t i = 0; i < n; ++i) {
     char c = text[i];
     if (c == '<')
       TextPuts(out, "&lt;");
     else if (c == '&')
       TextPuts(out, "&amp;");
-    else if (c == '"')
+    else if (c == '"' && form == kHtmlText)
       TextPuts(out, "&quot;");
-    else
-      PutCharacter(out, c);
-  }
-}
-
-// Text for a field of a record: no tab or newline, '<' and '&' as in HTML;
-// bytes above 0x7F as they are (a message record's block is packed byte by
-// byte and each becomes its character then) or in UTF-8.
-void PutFieldBytes(TextBuilder& out, const char* text, uint32_t n, bool utf8) {
-  for (uint32_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c == '<')
-      TextPuts(out, "&lt;");
-    else if (c == '&')
-      TextPuts(out, "&amp;");
-    else if (c == '\t' || c == '\n' || c == '\r')
+    else if ((c == '\t' || c == '\n' || c == '\r') && form != kHtmlText)
       TextChar(out, ' ');
-    else if (utf8)
-      PutCharacter(out, c);
-    else
+    else if (form == kHtmlFieldBytes)
       TextChar(out, c);
+    else
+      PutCharacter(out, c);
   }
 }
 
-void PutField(TextBuilder& out, const char* text, uint32_t n) { PutFieldBytes(out, text, n, true); }
-void PutRecordField(const char* text, uint32_t n) { PutFieldBytes(packBlock, text, n, false); }
+void PutHtml(TextBuilder& out, const char* text, uint32_t n) { PutEscaped(out, text, n, kHtmlText); }
+void PutField(TextBuilder& out, const char* text, uint32_t n) { PutEscaped(out, text, n, kHtmlField); }
+void PutRecordField(const char* text, uint32_t n) { PutEscaped(packBlock, text, n, kHtmlFieldBytes); }
 
 // The block composed so far, packed, as the element of class "pack".
 void WritePackBlock() {
@@ -286,18 +279,13 @@ struct Tally {
   bool moreControllers = false;
   uint64_t causeCalls[kCauseValues] = {};
   uint8_t causeDiscriminator[kCauseValues] = {};
-  uint64_t shown = 0;
-  uint64_t failed = 0;
-  uint64_t open = 0;
+  CallCounts counted;
 };
 Tally tally;
 
 void TallyCall(const CallRecord& call) {
   if (!CallChosen(call)) return;
-  CallResult result = ResultOf(call);
-  tally.shown += 1;
-  tally.failed += result == kCallFailed;
-  tally.open += result == kCallOpen;
+  CallResult result = CountCall(tally.counted, call);
   uint32_t k = 0;
   while (k < tally.controllerCount && tally.controllers[k].controller != call.controller) ++k;
   if (k == tally.controllerCount) {
@@ -371,8 +359,8 @@ void PutSummary(const WalkCounts& counts, int argc, char** argv) {
   if (moreControllers) TextPuts(page, "; and more");
   if (controllerCount == 0) TextPuts(page, "none");
   TextPrintf(page, "</dd>\n<dt>Calls</dt><dd id=\"call-counts\">%llu calls, %llu failed, %llu open",
-             static_cast<unsigned long long>(tally.shown), static_cast<unsigned long long>(tally.failed),
-             static_cast<unsigned long long>(tally.open));
+             static_cast<unsigned long long>(tally.counted.shown), static_cast<unsigned long long>(tally.counted.failed),
+             static_cast<unsigned long long>(tally.counted.open));
   if (tallyCalls.messages.dropped || tallyCalls.frames.dropped)
     TextPrintf(page, " (more than %u open at once: %llu not followed)", kCallsMax,
                static_cast<unsigned long long>(CallsOf(tallyCalls).dropped));
@@ -498,8 +486,7 @@ int RunCallReport(const char* path, int argc, char** argv) {
   bool toStandardOutput = std::strcmp(path, "-") == 0;
   int openError = toStandardOutput ? 0 : ReplacingOutputOpen(pageOutput, path, "wb");
   if (openError) {
-    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", path, OutputErrorText(openError));
-    return 1;
+    return DecodeFault("cannot create %s (%s)\n", path, OutputErrorText(openError));
   }
   page.file = toStandardOutput ? stdout : pageOutput.file;
   TextClear(page);
@@ -550,11 +537,10 @@ int RunCallReport(const char* path, int argc, char** argv) {
     error = ReplacingOutputCommit(pageOutput);
   }
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", toStandardOutput ? "the standard output" : path,
+    return DecodeFault("cannot write %s (%s)\n", toStandardOutput ? "the standard output" : path,
             strerror(error));
-    return 1;
   }
-  fprintf(stderr, "vorn-decode: %s: %u call%s, %llu messages\n", toStandardOutput ? "standard output" : path, shown,
+  DecodeNote("%s: %u call%s, %llu messages\n", toStandardOutput ? "standard output" : path, shown,
           shown == 1 ? "" : "s",
           static_cast<unsigned long long>(messagesWritten));
   return 0;

@@ -8,9 +8,11 @@
 #include "calls/call_tracking.h"
 #include "capture_inputs.h"
 #include "capture_walk.h"
+#include "common/field_out.h"
 #include "common/hex_dump.h"
 #include "common/text_out.h"
 #include "decode/signalling_facts.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "expert_report.h"
@@ -234,9 +236,7 @@ struct Rows {
   RowPass pass = kRowsPrinted;
   CallSummaryFormat format = kCallSummaryTable;
   RowContext row;
-  uint64_t shown = 0;
-  uint64_t failed = 0;
-  uint64_t open = 0;
+  CallCounts counted;
   uint32_t width[kColumns] = {};
 };
 Rows rows;
@@ -260,7 +260,7 @@ void EndTableLine() {
 void StartRows(RowPass pass) {
   rows.pass = pass;
   rows.row = RowContext{};
-  rows.shown = rows.failed = rows.open = 0;
+  rows.counted = CallCounts{};
   if (pass == kRowsSized)
     for (uint32_t c = 0; c < columnCount; ++c) rows.width[c] = static_cast<uint32_t>(strlen(kTableHeadings[c]));
 }
@@ -295,9 +295,9 @@ void PutTableRow(const CallRecord& call) {
 }
 
 void PutTableTotals() {
-  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(rows.shown),
-             rows.shown == 1 ? "" : "s", static_cast<unsigned long long>(rows.failed),
-             static_cast<unsigned long long>(rows.open));
+  TextPrintf(out, "%llu call%s, %llu failed, %llu open\n", static_cast<unsigned long long>(rows.counted.shown),
+             rows.counted.shown == 1 ? "" : "s", static_cast<unsigned long long>(rows.counted.failed),
+             static_cast<unsigned long long>(rows.counted.open));
 }
 
 void PutCsvField(const Cell& cell) {
@@ -335,21 +335,10 @@ void PutCsvRow(const CallRecord& call) {
   FlushBeforeRow();
 }
 
-// A JSON string: quotes, backslashes and control characters escaped.
-void PutJsonString(const char* text, uint32_t length) {
-  TextChar(out, '"');
-  for (uint32_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      TextChar(out, '\\');
-      TextChar(out, static_cast<char>(c));
-    } else if (c < 0x20) {
-      TextPrintf(out, "\\u%04x", c);
-    } else {
-      TextChar(out, static_cast<char>(c));
-    }
-  }
-  TextChar(out, '"');
+// A JSON string (common/field_out.h): the cells are texts of the trace, the
+// file and the site names as the system gives them.
+void PutJsonString(const char* text, uint32_t length, JsonHighBytes high = kJsonHighLatin1) {
+  JsonString(out, text, length, high);
 }
 
 // Numbers stay numbers, empty fields are null.
@@ -372,12 +361,12 @@ void PutJsonWallTime(const char* name, bool present, uint64_t captured) {
 void PutJsonSource(const char* file) {
   TextPuts(out, ",\"file\":");
   if (file)
-    PutJsonString(file, static_cast<uint32_t>(strlen(file)));
+    PutJsonString(file, static_cast<uint32_t>(strlen(file)), kJsonHighAsTheyAre);
   else
     TextPuts(out, "null");
   if (!decodeSettings.site) return;
   TextPuts(out, ",\"site\":");
-  PutJsonString(decodeSettings.site, static_cast<uint32_t>(strlen(decodeSettings.site)));
+  PutJsonString(decodeSettings.site, static_cast<uint32_t>(strlen(decodeSettings.site)), kJsonHighAsTheyAre);
 }
 
 // One object a line: the CSV's fields under its names, and the wall-clock
@@ -412,10 +401,7 @@ void PutRow(const CallRecord& call, uint32_t slot) {
   rowSlot = slot;
   if (walking) traceStart = walking->firstCaptured;
   if (rows.pass == kRowsPrinted) {
-    rows.shown += 1;
-    CallResult result = ResultOf(call);
-    rows.failed += result == kCallFailed;
-    rows.open += result == kCallOpen;
+    CountCall(rows.counted, call);
   }
   if (rows.format == kCallSummaryCsv)
     PutCsvRow(call);
@@ -503,17 +489,16 @@ int RunCallSummary(CallSummaryFormat format, int argc, char** argv) {
     }
   }
   if (CallsFromFrames(firstPassCalls)) {
-    fprintf(stderr, "vorn-decode: no signalling messages in the trace; the calls are those of the D-channel frames\n");
+    DecodeNote("no signalling messages in the trace; the calls are those of the D-channel frames\n");
   }
   PutHeldRows();
   if (format == kCallSummaryTable) PutTableTotals();
   int error = TextFlush(out);
   if (calls->dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not shown\n", kCallsMax,
+    DecodeNote("more than %u calls open at once: %llu not shown\n", kCallsMax,
             static_cast<unsigned long long>(calls->dropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }

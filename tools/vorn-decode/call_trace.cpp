@@ -10,6 +10,7 @@
 #include "common/trace_settings.h"
 #include "decode/channel_number.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_filter.h"
 #include "capture/capture_file.h"
@@ -548,20 +549,19 @@ int RunCallTrace(int argc, char** argv) {
   if (decodeSettings.writeOut && SubsetCaptureClose(status != 0)) return 1;
   if (status) return 1;
   if (dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu calls not followed\n", kCallsMax,
+    DecodeNote("more than %u calls open at once: %llu calls not followed\n", kCallsMax,
             static_cast<unsigned long long>(dropped));
   if (past)
-    fprintf(stderr, "vorn-decode: more than %llu calls: %llu matching calls past them not printed\n",
+    DecodeNote("more than %llu calls: %llu matching calls past them not printed\n",
             static_cast<unsigned long long>(kChosenCallsMax), static_cast<unsigned long long>(past));
   if (!fromFrames && matchesNotKept && firstPassCalls.frames.opened)
-    fprintf(stderr, "vorn-decode: more than %u matching calls: the D-channel frames of %llu not printed\n",
+    DecodeNote("more than %u matching calls: the D-channel frames of %llu not printed\n",
             kMatchSetSlots / 4 * 3, static_cast<unsigned long long>(matchesNotKept));
-  fprintf(stderr, decodeSettings.writeOut || decodeSettings.pcapngOut ? "vorn-decode: %llu matching call%s of %llu, %llu entries written\n" : "vorn-decode: %llu matching call%s of %llu, %llu entries printed\n",
+  DecodeNote(decodeSettings.writeOut || decodeSettings.pcapngOut ? "%llu matching call%s of %llu, %llu entries written\n" : "%llu matching call%s of %llu, %llu entries printed\n",
           static_cast<unsigned long long>(matched), matched == 1 ? "" : "s",
           static_cast<unsigned long long>(calls.opened), static_cast<unsigned long long>(entriesPrinted));
   if (fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -20,22 +21,19 @@ int KeepStandardInput() {
   errno = 0;
   keptInput = PlatformTemporaryFile();
   if (!keptInput) {
-    fprintf(stderr, "vorn-decode: cannot keep the standard input in a temporary file (%s)\n",
+    return DecodeFault("cannot keep the standard input in a temporary file (%s)\n",
             strerror(errno ? errno : EIO));
-    return 1;
   }
   StreamSetBinary(stdin, true);
   size_t got;
   while ((got = fread(copyBuffer, 1, sizeof copyBuffer, stdin)) > 0) {
     if (fwrite(copyBuffer, 1, got, keptInput) != got) {
-      fprintf(stderr, "vorn-decode: cannot keep the standard input in a temporary file (%s)\n",
+      return DecodeFault("cannot keep the standard input in a temporary file (%s)\n",
               strerror(errno ? errno : EIO));
-      return 1;
     }
   }
   if (ferror(stdin)) {
-    fprintf(stderr, "vorn-decode: -: read error (%s)\n", strerror(errno ? errno : EIO));
-    return 1;
+    return DecodeFault("-: read error (%s)\n", strerror(errno ? errno : EIO));
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "capture_inputs.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "capture/capture_reader.h"
 
@@ -27,6 +28,20 @@ int WalkEntry(Walk& w, WalkedItem& item, ByteView entry) {
   return w.visit(item, w.context);
 }
 
+int WalkOneRecord(Walk& w, const CaptureRecord& record, bool messageFollows, const char* path) {
+  WalkedItem item;
+  item.controller = record.controller;
+  item.captureNanoseconds = record.nanoseconds;
+  item.file = path;
+  item.entryNumber = w.counts->entries + 1;
+  item.captureNote = record.note;
+  if (!CaptureRecordMadeOfFrame(record)) w.frames += 1;
+  item.frameNumber = w.frames;
+  item.messageFollows = messageFollows;
+  if (w.counts->entries == 0) w.counts->firstCaptured = record.nanoseconds;
+  return WalkEntry(w, item, record.entry);
+}
+
 int WalkFile(Walk& w, const char* path) {
   CaptureFault fault;
   int status = OpenCaptureInput(reader, path, &fault);
@@ -38,32 +53,19 @@ int WalkFile(Walk& w, const char* path) {
       status = got < 0 ? 1 : 0;
       break;
     }
-    WalkedItem item;
-    item.controller = record.controller;
-    item.captureNanoseconds = record.nanoseconds;
-    item.file = path;
-    item.entryNumber = w.counts->entries + 1;
-    item.captureNote = record.note;
-    if (!CaptureRecordMadeOfFrame(record)) w.frames += 1;
-    item.frameNumber = w.frames;
-    item.messageFollows = reader.partPending;
-    if (w.counts->entries == 0) w.counts->firstCaptured = record.nanoseconds;
-    visitorStatus = WalkEntry(w, item, record.entry);
+    visitorStatus = WalkOneRecord(w, record, reader.partPending, path);
     if (visitorStatus) break;
   }
   CaptureReaderClose(reader);
   if (status) {
-    fprintf(stderr, "vorn-decode: %s: offset %llu: %s\n", path, static_cast<unsigned long long>(fault.offset),
-            fault.text);
-    return 1;
+    return CaptureFileFault(path, fault);
   }
   return visitorStatus;
 }
 
 }  // namespace
 
-int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
-                     bool everyEntry) {
+void WalkBegin(WalkVisitor visit, void* context, WalkCounts* counts, bool everyEntry) {
   ResetTraceItems(walk.items);
   walk.everyEntry = everyEntry;
   walk.visit = visit;
@@ -71,6 +73,15 @@ int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, Wa
   walk.counts = counts;
   walk.frames = 0;
   *counts = WalkCounts{};
+}
+
+int WalkRecord(const CaptureRecord& record, bool messageFollows, const char* path) {
+  return WalkOneRecord(walk, record, messageFollows, path);
+}
+
+int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
+                     bool everyEntry) {
+  WalkBegin(visit, context, counts, everyEntry);
   bool optionsEnded = false;
   int i = 0;
   while (NextFileArgument(argc, argv, &i, &optionsEnded)) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "capture/capture_reader.h"
 #include "capture/trace_items.h"
 
 // Returns 0 to go on, nonzero to stop the walk with that status.
@@ -17,3 +18,10 @@ using WalkVisitor = int (*)(const WalkedItem& item, void* context);
 // order, as kWalkedEntry.
 int WalkCaptureFiles(int argc, char** argv, WalkVisitor visit, void* context, WalkCounts* counts,
                      bool everyEntry = false);
+
+// The same walk fed one record at a time by a reader of the caller's (a file
+// followed while it grows): WalkBegin as WalkCaptureFiles begins, then
+// WalkRecord for each record read (messageFollows: the reader's partPending
+// after it). Returns the visitor's status.
+void WalkBegin(WalkVisitor visit, void* context, WalkCounts* counts, bool everyEntry);
+int WalkRecord(const CaptureRecord& record, bool messageFollows, const char* path);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/trace_settings.h"
+#include "decode_errors.h"
 #include "platform/platform.h"
 
 DecodeSettings decodeSettings;
@@ -36,16 +37,14 @@ int ApplyCalls(const char* value) {
   } else if (std::strcmp(value, "json") == 0) {
     decodeSettings.calls = kCallSummaryJson;
   } else {
-    fprintf(stderr, "vorn-decode: --calls=%s: the format is table, csv or json\n", value);
-    return 1;
+    return DecodeFault("--calls=%s: the format is table, csv or json\n", value);
   }
   return 0;
 }
 
 int ApplyTime(const char* value) {
   if (TimeModeNamed(value, &decodeSettings.time)) return 0;
-  fprintf(stderr, "vorn-decode: --time=%s: the time is adapter, abs, rel or delta\n", value);
-  return 1;
+  return DecodeFault("--time=%s: the time is adapter, abs, rel or delta\n", value);
 }
 
 int ApplyUtc(const char*) {
@@ -72,8 +71,7 @@ int ApplyContext(const char* value) {
 
 int ApplyExpert(const char* value) {
   if (value && std::strcmp(value, "json") != 0) {
-    fprintf(stderr, "vorn-decode: --expert=%s: the format is json (or none: the list)\n", value);
-    return 1;
+    return DecodeFault("--expert=%s: the format is json (or none: the list)\n", value);
   }
   decodeSettings.expert = true;
   decodeSettings.expertJson = value != nullptr;
@@ -92,8 +90,7 @@ int ApplySide(const char* value) {
   } else if (std::strcmp(value, "network") == 0) {
     decodeSettings.expertSettings.adapterRole = kRoleNetwork;
   } else {
-    fprintf(stderr, "vorn-decode: --side=%s: the adapter's side is user or network\n", value);
-    return 1;
+    return DecodeFault("--side=%s: the adapter's side is user or network\n", value);
   }
   return 0;
 }
@@ -105,12 +102,10 @@ int ApplyTimer(const char* value) {
   uint32_t ms = 0;
   switch (ParseTimerSetting(value, &timer, &ms)) {
     case kTimerSettingBadName:
-      fprintf(stderr, "vorn-decode: --timer %s: NAME=SECONDS with NAME one of T302 T303 T304 T305 T308 T310 T313\n",
+      return DecodeFault("--timer %s: NAME=SECONDS with NAME one of T302 T303 T304 T305 T308 T310 T313\n",
               value);
-      return 1;
     case kTimerSettingBadSeconds:
-      fprintf(stderr, "vorn-decode: --timer %s: the seconds are a number above 0 (at most three decimals)\n", value);
-      return 1;
+      return DecodeFault("--timer %s: the seconds are a number above 0 (at most three decimals)\n", value);
     case kTimerSettingDone: break;
   }
   decodeSettings.expertSettings.timerMilliseconds[timer] = ms;
@@ -172,8 +167,7 @@ int ApplyCount(const char* value) {
   const char* p = value;
   for (; *p >= '0' && *p <= '9' && n < 1000000000000ull; ++p) n = n * 10 + static_cast<uint64_t>(*p - '0');
   if (p == value || *p || n == 0) {
-    fprintf(stderr, "vorn-decode: -c %s: the count is a number above 0\n", value);
-    return 1;
+    return DecodeFault("-c %s: the count is a number above 0\n", value);
   }
   decodeSettings.countLimit = n;
   return 0;
@@ -186,6 +180,11 @@ int ApplyDisplayFilter(const char* value) {
 
 int ApplyWrite(const char* value) {
   decodeSettings.writeOut = value;
+  return 0;
+}
+
+int ApplyFollow(const char*) {
+  decodeSettings.follow = true;
   return 0;
 }
 
@@ -245,6 +244,7 @@ constexpr LongOption kLongOptions[] = {
     {"ladder", kValueNone, ApplyLadder},
     {"report", kValueRequired, ApplyReport},
     {"number-lines", kValueNone, ApplyNumberLines},
+    {"follow", kValueNone, ApplyFollow, true},  // "--f" stays --failed
     {"help", kValueNone, ApplyHelp},
     {"version", kValueNone, ApplyVersion},
 };
@@ -288,20 +288,18 @@ int ParseLongOption(int argc, char** argv, int* i, const char* usage) {
   const LongOption* option = FindLongOption(name, length, &ambiguous);
   if (!option) {
     if (ambiguous)
-      fprintf(stderr, "vorn-decode: option '%.*s' is ambiguous\n%s", static_cast<int>(length + 2), arg, usage);
+      DecodeNote("option '%.*s' is ambiguous\n%s", static_cast<int>(length + 2), arg, usage);
     else
-      fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, usage);
+      DecodeNote("unknown option '%s'\n%s", arg, usage);
     return 1;
   }
   const char* value = equals ? equals + 1 : nullptr;
   if (option->value == kValueNone && value) {
-    fprintf(stderr, "vorn-decode: option '--%s' takes no value\n%s", option->name, usage);
-    return 1;
+    return DecodeFault("option '--%s' takes no value\n%s", option->name, usage);
   }
   if (option->value == kValueRequired && !value) {
     if (*i + 1 >= argc) {
-      fprintf(stderr, "vorn-decode: option '--%s' needs a value\n%s", option->name, usage);
-      return 1;
+      return DecodeFault("option '--%s' needs a value\n%s", option->name, usage);
     }
     value = argv[++*i];
   }
@@ -332,8 +330,7 @@ int ParseDecodeOptions(int argc, char** argv, const char* usage, int* files) {
       const char* value = arg + 2;
       if (option->nextArgument && !*value) {
         if (i + 1 >= argc) {
-          fprintf(stderr, "vorn-decode: option '-%c' needs a value\n%s", option->letter, usage);
-          return 1;
+          return DecodeFault("option '-%c' needs a value\n%s", option->letter, usage);
         }
         value = argv[++i];
         if (option->letter == 'r') ++*files;
@@ -345,8 +342,7 @@ int ParseDecodeOptions(int argc, char** argv, const char* usage, int* files) {
       if (option->apply(value)) return 1;
       if (decodeSettings.help) return 0;
     } else {
-      fprintf(stderr, "vorn-decode: unknown option '%s'\n%s", arg, usage);
-      return 1;
+      return DecodeFault("unknown option '%s'\n%s", arg, usage);
     }
   }
   return 0;

@@ -36,6 +36,7 @@ struct DecodeSettings {
   uint64_t countLimit = 0;              // -c N: at most N entries printed (0: no limit)
   const char* writeOut = nullptr;       // -w OUT: the selected entries as a capture
   bool numberLines = false;             // --number-lines (-m): frame.number before each entry
+  bool follow = false;                  // --follow: the file read as it is written
   bool help = false;
   bool version = false;
 };

@@ -7,6 +7,7 @@
 #include "common/record_types.h"
 #include "decode/field_catalogue.h"
 #include "decode/record_names.h"
+#include "decode_errors.h"
 #include "filter/filter_compile.h"
 #include "filter/filter_eval.h"
 
@@ -95,8 +96,7 @@ void AppendFields(JsonFields& to, const JsonFields& from) {
 int EntryFilterCompile(const char* filter) {
   FilterFault fault;
   if (FilterCompile(filter, FieldNameKnown, &program, &fault)) {
-    fprintf(stderr, "vorn-decode: filter: %s at %u\n", fault.text, fault.position);
-    return 1;
+    return DecodeFault("filter: %s at %u\n", fault.text, fault.position);
   }
   active = true;
   needsDecodedFields = false;

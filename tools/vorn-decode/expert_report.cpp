@@ -4,7 +4,9 @@
 
 #include "call_filter.h"
 #include "capture_walk.h"
+#include "common/field_out.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_time.h"
 #include "calls/finding_text.h"
@@ -69,17 +71,8 @@ void PutPrefix(const Finding& g) {
   PrintTraceEntryPrefix(*out, g.controller, g.timeStamp, t.text, t.length);
 }
 
-void PutJsonText(const char* text, uint32_t length) {
-  TextChar(*out, '"');
-  for (uint32_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') TextChar(*out, '\\');
-    if (c < 0x20)
-      TextPrintf(*out, "\\u%04x", c);
-    else
-      TextChar(*out, static_cast<char>(c));
-  }
-  TextChar(*out, '"');
+void PutJsonText(const char* text, uint32_t length, JsonHighBytes high = kJsonHighLatin1) {
+  JsonString(*out, text, length, high);
 }
 
 // The text of the finding's prefix, call and text, each taken back out of
@@ -112,7 +105,7 @@ void PrintJsonFinding(const Finding& g) {
   TextPuts(*out, "}\n");
 }
 
-void PutJsonField(const char* name, const char* text) {
+void PutJsonField(const char* name, const char* text, JsonHighBytes high = kJsonHighLatin1) {
   TextPrintf(*out, ",\"%s\":", name);
   if (!text) {
     TextPuts(*out, "null");
@@ -120,7 +113,7 @@ void PutJsonField(const char* name, const char* text) {
   }
   uint32_t n = 0;
   while (text[n]) ++n;
-  PutJsonText(text, n);
+  PutJsonText(text, n, high);
 }
 
 // --expert=json: one object a line, every field of the finding on its own,
@@ -159,8 +152,8 @@ void PrintJsonListFinding(const Finding& g) {
   for (uint32_t i = 0; i < n; ++i) piece[i] = out->buffer[start + i];
   out->length = start;
   PutJsonText(piece, n);
-  PutJsonField("file", g.file);
-  if (decodeSettings.site) PutJsonField("site", decodeSettings.site);
+  PutJsonField("file", g.file, kJsonHighAsTheyAre);
+  if (decodeSettings.site) PutJsonField("site", decodeSettings.site, kJsonHighAsTheyAre);
   TextPuts(*out, "}\n");
 }
 
@@ -296,7 +289,7 @@ void ListFull(FollowerStream& s, void*) {
 
 }  // namespace
 
-int RunExpert(int argc, char** argv) {
+void ExpertListBegin(WalkCounts* counts) {
   ResetCallTracking(firstPassCalls, false);
   ResetExpertFollower(expertFollower, firstPassCalls, decodeSettings.expertSettings);
   listing = Listing{};
@@ -308,14 +301,24 @@ int RunExpert(int argc, char** argv) {
   ownOut.file = stdout;
   out = &ownOut;
   TextClear(*out);
-  WalkCounts counts;
-  listing.walking = &counts;
-  int status = WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts, true);
-  listing.walking = nullptr;
-  if (status) {
-    TextClear(ownOut);
-    return 1;
+  listing.walking = counts;
+}
+
+int FollowExpertItem(const WalkedItem& item, void*) { return FollowItem(item, nullptr); }
+
+void ExpertListNew() {
+  FollowerStream& s = FollowedStream(expertFollower);
+  if (StreamListed(s)) ListFindings(s, s.findingCount);
+  // Listed as raised: the table keeps none for long.
+  if (s.findingCount > kFindingsMax / 2) {
+    ForgetFindings(s, s.findingCount);
+    if (listing.stream == &s) listing.listed = 0;
   }
+  TextFlush(ownOut);
+}
+
+int ExpertListEnd(const WalkCounts& counts) {
+  listing.walking = nullptr;
   traceStart = counts.firstCaptured;
   calls = &CallsOf(firstPassCalls);
   FollowerStream& s = FollowedStream(expertFollower);
@@ -339,14 +342,25 @@ int RunExpert(int argc, char** argv) {
   }
   int error = TextFlush(ownOut);
   if (s.findingsDropped)
-    fprintf(stderr, "vorn-decode: more than %u findings: %llu not shown\n", kFindingsMax,
+    DecodeNote("more than %u findings: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(s.findingsDropped));
   if (calls->dropped)
-    fprintf(stderr, "vorn-decode: more than %u calls open at once: %llu not followed\n", kCallsMax,
+    DecodeNote("more than %u calls open at once: %llu not followed\n", kCallsMax,
             static_cast<unsigned long long>(calls->dropped));
   if (error || fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
+}
+
+int RunExpert(int argc, char** argv) {
+  WalkCounts counts;
+  ExpertListBegin(&counts);
+  int status = WalkCaptureFiles(argc, argv, FollowItem, nullptr, &counts, true);
+  if (status) {
+    listing.walking = nullptr;
+    TextClear(ownOut);
+    return 1;
+  }
+  return ExpertListEnd(counts);
 }

@@ -9,9 +9,20 @@
 #include "calls/call_table.h"
 #include "common/text_out.h"
 #include "calls/expert_follower.h"
+#include "capture/trace_items.h"
 
 // Prints the findings of the files named in argv. Returns the exit code.
 int RunExpert(int argc, char** argv);
+
+// The same list fed as a file grows (--follow): ExpertListBegin (counts: the
+// walk's, WalkBegin), FollowExpertItem as the walk's visitor, ExpertListNew
+// after each item or run of the clock (lists and writes the findings raised
+// since), ExpertListEnd at the end (the rest and the count lines; returns the
+// exit code).
+void ExpertListBegin(WalkCounts* counts);
+int FollowExpertItem(const WalkedItem& item, void* context);
+void ExpertListNew();
+int ExpertListEnd(const WalkCounts& counts);
 
 // -V --expert and --json --expert: the findings go into the trace, after the
 // entry they are raised at. ChooseTraceFindings picks the follower's table

@@ -2,6 +2,7 @@
 
 #include "call_text.h"
 #include "facility/rose_codes.h"
+#include "q931/cause_texts.h"
 #include "q931/q931_decoder.h"
 
 namespace {
@@ -62,13 +63,7 @@ void MessageFactPieces(const SignallingFacts& facts, FactPieces* pieces) {
   }
   if (facts.hasCause) {
     TextLine line;
-    TextPuts(line, "cause ");
-    TextUnsigned(line, facts.causeValue);
-    const char* text = CauseTextFor(facts.discriminator, facts.causeValue);
-    if (text) {
-      TextChar(line, ' ');
-      TextPuts(line, text);
-    }
+    PutCauseNamed(line, facts.discriminator, facts.causeValue);
     Keep(pieces, kFactCause, line);
   }
   for (uint32_t i = 0; i < facts.componentCount; ++i) {

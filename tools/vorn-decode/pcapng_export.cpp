@@ -8,6 +8,7 @@
 #include "common/text_out.h"
 #include "common/trace_settings.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_filter.h"
 #include "capture/capture_file.h"
@@ -108,7 +109,7 @@ int PcapngExportOpen(const char* outPath, PcapngExportOptions options) {
   int error = e.toStdout ? 0 : ReplacingOutputOpen(output, outPath, "wb");
   if (!error) error = PcapngBegin(e.toStdout ? stdout : output.file);
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot create %s (%s)\n", outPath, OutputErrorText(error));
+    DecodeNote("cannot create %s (%s)\n", outPath, OutputErrorText(error));
     ReplacingOutputAbandon(output);
     return 1;
   }
@@ -124,7 +125,7 @@ int PcapngExportClose(int status, const WalkCounts& counts) {
   int error = PcapngEnd();
   if (!error && !status && !e.toStdout) error = ReplacingOutputCommit(output);
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot write %s (%s)\n", e.path, strerror(error));
+    DecodeNote("cannot write %s (%s)\n", e.path, strerror(error));
     status = 1;
   }
   if (status) {
@@ -132,17 +133,17 @@ int PcapngExportClose(int status, const WalkCounts& counts) {
     return 1;
   }
   if (e.packets.tableFull)
-    fprintf(stderr, "vorn-decode: more than %u interfaces: %llu packets not written\n", kPcapngInterfacesMax,
+    DecodeNote("more than %u interfaces: %llu packets not written\n", kPcapngInterfacesMax,
             static_cast<unsigned long long>(e.packets.notWritten));
   if (EntryFilterActive() || decodeSettings.filter.any)
-    fprintf(stderr, "vorn-decode: %s: %llu packets of the chosen entries\n", e.path,
+    DecodeNote("%s: %llu packets of the chosen entries\n", e.path,
             static_cast<unsigned long long>(e.packets.packets));
   else if (e.options.otherEntries)
-    fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages, %llu other entries\n",
+    DecodeNote("%s: %llu D-channel frames, %llu signalling messages, %llu other entries\n",
             e.path, static_cast<unsigned long long>(counts.frames),
             static_cast<unsigned long long>(counts.messages), static_cast<unsigned long long>(e.packets.otherEntriesWritten));
   else
-    fprintf(stderr, "vorn-decode: %s: %llu D-channel frames, %llu signalling messages; %llu entries left out\n",
+    DecodeNote("%s: %llu D-channel frames, %llu signalling messages; %llu entries left out\n",
             e.path, static_cast<unsigned long long>(counts.frames),
             static_cast<unsigned long long>(counts.messages), static_cast<unsigned long long>(counts.leftOut));
   return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "capture/capture_file.h"
+#include "decode_errors.h"
 #include "platform/output_file.h"
 
 namespace {
@@ -42,8 +43,7 @@ int SubsetCaptureOpen(const char* path) {
   bool toStdout = std::strcmp(path, "-") == 0;
   int openError = toStdout ? 0 : ReplacingOutputOpen(output, path, "wb");
   if (openError) {
-    fprintf(stderr, "vorn-decode: -w %s: %s\n", path, OutputErrorText(openError));
-    return 1;
+    return DecodeFault("-w %s: %s\n", path, OutputErrorText(openError));
   }
   file = toStdout ? stdout : output.file;
   uint8_t header[kCaptureFileHeaderSize];
@@ -59,6 +59,12 @@ void SubsetCaptureWrite(uint32_t controller, uint64_t nanoseconds, ByteView entr
   Put(record, n);
 }
 
+void SubsetCaptureFlush() {
+  if (!file) return;
+  WritePending();
+  if (!error && fflush(file) != 0) error = errno ? errno : EIO;
+}
+
 int SubsetCaptureClose(bool failed) {
   if (!file) return 0;
   WritePending();
@@ -67,14 +73,13 @@ int SubsetCaptureClose(bool failed) {
   file = nullptr;
   if (failed || error) {
     if (!toStdout) ReplacingOutputAbandon(output);
-    if (error) fprintf(stderr, "vorn-decode: -w %s: %s\n", name, std::strerror(error));
+    if (error) DecodeNote("-w %s: %s\n", name, std::strerror(error));
     return 1;
   }
   if (!toStdout) {
     int commitError = ReplacingOutputCommit(output);
     if (commitError) {
-      fprintf(stderr, "vorn-decode: -w %s: %s\n", name, std::strerror(commitError));
-      return 1;
+      return DecodeFault("-w %s: %s\n", name, std::strerror(commitError));
     }
   }
   return 0;

@@ -12,5 +12,8 @@
 // Returns 0, or 1 after printing why OUT cannot be written.
 int SubsetCaptureOpen(const char* path);
 void SubsetCaptureWrite(uint32_t controller, uint64_t nanoseconds, ByteView entry);
+// Writes out what is composed so far (a file followed as it grows: the
+// output keeps up with it).
+void SubsetCaptureFlush();
 // failed: the run failed, OUT is not replaced. Returns 0, or 1 after printing a write fault.
 int SubsetCaptureClose(bool failed);

@@ -170,6 +170,11 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
   return !decodeSettings.countLimit || printed < decodeSettings.countLimit;
 }
 
+void TraceOutputWaiting() {
+  TraceTextFlush();
+  if (decodeSettings.writeOut) SubsetCaptureFlush();
+}
+
 int TraceOutputEnd(bool failed) {
   TraceTextFlush();
   if (!decodeSettings.writeOut) return 0;

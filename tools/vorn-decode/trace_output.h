@@ -19,6 +19,9 @@ int TraceOutputBegin(bool follow);
 // frame next. False once -c has printed its count (the rest is not read).
 bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows);
 
+// No record for now (a file followed as it grows): what is composed goes out.
+void TraceOutputWaiting();
+
 // After the last record (failed: a file could not be read to its end).
 // Returns 0, or 1 after printing a failure of -w's output.
 int TraceOutputEnd(bool failed);

@@ -9,6 +9,7 @@
 #include "call_report.h"
 #include "call_summary.h"
 #include "call_trace.h"
+#include "decode_errors.h"
 #include "expert_report.h"
 #include "capture_inputs.h"
 #include "capture/link_types.h"
@@ -20,6 +21,7 @@
 #include "capture/capture_reader.h"
 #include "pcapng_export.h"
 #include "entry_filter.h"
+#include "follow_run.h"
 #include "calls/trace_call_state.h"
 #include "trace_output.h"
 #include "platform/platform.h"
@@ -35,6 +37,7 @@ const char kUsage[] =
     "       vorn-decode --report OUT.html [--side=user|network] [filters] FILE...\n"
     "       vorn-decode [--call CTRL:CR] [--failed] [--number DIGITS] [--cause N] [--ctrl N] FILE...\n"
     "       vorn-decode [-r FILE]... [-Y FILTER] [-c N] [-w OUT] [-m] [filters] [FILE...]\n"
+    "       vorn-decode --follow [-q|-V|--json] [--expert[=json]] [-Y FILTER] [-c N] [-w OUT] FILE\n"
     "Prints the trace entries recorded with vorn -p<file> as vorn writes them into a log file.\n"
     "FILE is a pcap or pcapng capture of trace entries (vorn -p) or of LAPD frames (link types\n"
     "177 and 203) or Q.931 messages (252); - reads standard input.\n"
@@ -51,6 +54,12 @@ const char kUsage[] =
     "  -w OUT    write the selected entries to OUT as a capture of vorn -p instead of printing them\n"
     "            (- for standard output)\n"
     "  -m, --number-lines  each entry's frame number (Wireshark's for the same capture) before it\n"
+    "  --follow       read FILE while it is written (vorn -p): each entry printed as it comes,\n"
+    "                 a record cut at the end waited for; with --expert the findings as they\n"
+    "                 are raised, the timers running on the wall clock while the file stays\n"
+    "                 silent; ends at Ctrl-C or SIGTERM or when FILE is replaced or shrinks\n"
+    "                 (one line on standard error says so); one named FILE, not with --calls,\n"
+    "                 --ladder, --report, --pcapng or the call filters\n"
     "  --json         print one JSON object per entry, one a line, with the fields of signalling\n"
     "                 messages and CAPI records under Wireshark's field names\n"
     "  --pcapng OUT   write the D-channel frames and signalling messages to OUT for Wireshark,\n"
@@ -96,8 +105,7 @@ const char kUsage[] =
 CaptureReader reader;  // large: kept out of the stack
 
 void WriteFailed(int errorNumber) {
-  fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(errorNumber));
-  exit(1);
+  exit(StandardOutputFault(errorNumber));
 }
 
 // While standard input has nothing more for now (a live capture through a
@@ -123,8 +131,7 @@ int DecodeFile(const char* path, bool* more) {
   CaptureReaderClose(reader);
   if (status) {
     fflush(stdout);
-    fprintf(stderr, "vorn-decode: %s: offset %llu: %s\n", path, static_cast<unsigned long long>(fault.offset),
-            fault.text);
+    CaptureFileFault(path, fault);
   }
   return status;
 }
@@ -159,67 +166,79 @@ int main(int argc, char** argv) {
   bool entriesChosen = settings.displayFilter || settings.countLimit || settings.writeOut || settings.numberLines;
   if (entriesChosen && (settings.calls >= 0 || settings.expertJson || settings.ladder || settings.reportOut ||
                         (settings.expert && !settings.json && traceSettings.fieldDecode != kFieldsLines))) {
-    fprintf(stderr,
-            "vorn-decode: -Y, -c, -w and --number-lines choose the entries of the trace (text, -V, --json, "
+    return DecodeFault(
+            "-Y, -c, -w and --number-lines choose the entries of the trace (text, -V, --json, "
             "--pcapng), not with --calls, --expert alone, --ladder or --report\n%s",
             kUsage);
-    return 1;
   }
   if (settings.writeOut && (settings.json || traceSettings.fieldDecode == kFieldsLines || settings.numberLines ||
                             settings.pcapngOut)) {
-    fprintf(stderr, "vorn-decode: -w writes the entries as a capture, not with --json, -V, --number-lines or --pcapng\n%s",
+    return DecodeFault("-w writes the entries as a capture, not with --json, -V, --number-lines or --pcapng\n%s",
             kUsage);
-    return 1;
   }
   if (settings.writeOut && settings.contextGiven) {
-    fprintf(stderr, "vorn-decode: -w writes the entries of the chosen calls, not with --context\n%s", kUsage);
-    return 1;
+    return DecodeFault("-w writes the entries of the chosen calls, not with --context\n%s", kUsage);
   }
   if (settings.exportOptionGiven && !settings.pcapngOut) {
-    fprintf(stderr, "vorn-decode: --all and --no-comments go with --pcapng OUT\n%s", kUsage);
-    return 1;
+    return DecodeFault("--all and --no-comments go with --pcapng OUT\n%s", kUsage);
   }
   if (settings.contextGiven && !settings.filter.any) {
-    fprintf(stderr, "vorn-decode: --context goes with --call, --failed, --number, --cause or --ctrl\n%s", kUsage);
-    return 1;
+    return DecodeFault("--context goes with --call, --failed, --number, --cause or --ctrl\n%s", kUsage);
   }
   if (settings.filter.any && settings.pcapngOut && settings.contextGiven) {
-    fprintf(stderr, "vorn-decode: --pcapng writes the entries of the chosen calls, not with --context\n%s", kUsage);
-    return 1;
+    return DecodeFault("--pcapng writes the entries of the chosen calls, not with --context\n%s", kUsage);
   }
   if (settings.expertOptionGiven && !settings.expert) {
-    fprintf(stderr, "vorn-decode: --timer goes with --expert\n%s", kUsage);
-    return 1;
+    return DecodeFault("--timer goes with --expert\n%s", kUsage);
   }
   if (settings.sideGiven && !settings.expert && !settings.ladder && !settings.reportOut) {
-    fprintf(stderr, "vorn-decode: --side goes with --expert, --ladder or --report\n%s", kUsage);
-    return 1;
+    return DecodeFault("--side goes with --expert, --ladder or --report\n%s", kUsage);
   }
   if (settings.expertJson && (settings.calls >= 0 || settings.json || traceSettings.fieldDecode == kFieldsLines ||
                               settings.ladder || settings.reportOut || settings.pcapngOut)) {
-    fprintf(stderr, "vorn-decode: --expert=json goes alone, with the call filters, --time and --utc\n%s", kUsage);
-    return 1;
+    return DecodeFault("--expert=json goes alone, with the call filters, --time and --utc\n%s", kUsage);
   }
   if (settings.site && !settings.expertJson && settings.calls != kCallSummaryJson) {
-    fprintf(stderr, "vorn-decode: --site goes with --calls=json and --expert=json\n%s", kUsage);
-    return 1;
+    return DecodeFault("--site goes with --calls=json and --expert=json\n%s", kUsage);
   }
   // Standard output ("-") is no file of the inputs.
   for (const char* out : {settings.pcapngOut, settings.reportOut, settings.writeOut}) {
     if (!out || std::strcmp(out, "-") == 0 || !OutputIsAnInput(out, argc, argv)) continue;
-    fprintf(stderr, "vorn-decode: %s is one of the input files\n", out);
-    return 1;
+    return DecodeFault("%s is one of the input files\n", out);
+  }
+  if (settings.follow) {
+    if (files != 1) {
+      fprintf(stderr, "vorn-decode: --follow reads one FILE\n%s", kUsage);
+      return 1;
+    }
+    bool optionsEnded = false;
+    int i = 0;
+    NextFileArgument(argc, argv, &i, &optionsEnded);
+    if (std::strcmp(argv[i], "-") == 0) {
+      fprintf(stderr, "vorn-decode: --follow reads a named FILE (standard input is read as it comes without it)\n%s",
+              kUsage);
+      return 1;
+    }
+    if (settings.calls >= 0 || settings.ladder || settings.reportOut || settings.pcapngOut || settings.filter.any ||
+        settings.contextGiven) {
+      fprintf(stderr,
+              "vorn-decode: --follow prints the entries or the findings as they come; --calls, --ladder, --report, "
+              "--pcapng and the call filters need the whole file\n%s",
+              kUsage);
+      return 1;
+    }
+    bool expertTrace = settings.expert && (settings.json || traceSettings.fieldDecode == kFieldsLines);
+    return RunFollow(argv[i], settings.expert && !expertTrace, expertTrace);
   }
   // A quit signal removes the output's temporary file before it ends the run.
   QuitRemovalInstall();
   bool picture = settings.ladder || settings.reportOut;
   if (picture && (settings.pcapngOut || settings.calls >= 0 || settings.contextGiven || settings.json ||
                   (settings.ladder && settings.reportOut))) {
-    fprintf(stderr,
-            "vorn-decode: --ladder and --report go alone, with the call filters and --time, not with --pcapng, "
+    return DecodeFault(
+            "--ladder and --report go alone, with the call filters and --time, not with --pcapng, "
             "--calls, --context or --json\n%s",
             kUsage);
-    return 1;
   }
   if (picture) {
     if (InputsIncludeStandardInput(argc, argv) && KeepStandardInput()) return 1;
@@ -227,8 +246,7 @@ int main(int argc, char** argv) {
   }
   bool expertTrace = settings.expert && settings.calls < 0 && (settings.json || traceSettings.fieldDecode == kFieldsLines);
   if (expertTrace && (settings.filter.any || settings.pcapngOut)) {
-    fprintf(stderr, "vorn-decode: --expert with -V or --json goes without the call filters and --pcapng\n%s", kUsage);
-    return 1;
+    return DecodeFault("--expert with -V or --json goes without the call filters and --pcapng\n%s", kUsage);
   }
   bool expertList = settings.expert && settings.calls < 0 && !expertTrace;
   bool callTrace = settings.filter.any && settings.calls < 0 && !expertList;
@@ -258,11 +276,10 @@ int main(int argc, char** argv) {
     }
   if (TraceOutputEnd(false)) return 1;
   if (followStates && TraceFindingsDropped())
-    fprintf(stderr, "vorn-decode: more than %u findings at one entry: %llu not shown\n", kFindingsMax,
+    DecodeNote("more than %u findings at one entry: %llu not shown\n", kFindingsMax,
             static_cast<unsigned long long>(TraceFindingsDropped()));
   if (fflush(stdout) != 0 || ferror(stdout)) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output\n");
-    return 1;
+    return StandardOutputFault();
   }
   return 0;
 }
