@@ -21,6 +21,28 @@ void ResetPartAssembly(PartAssembly& a) {
   Restart(a);
 }
 
+PartStep PeekPart(const PartAssembly& a, ByteView entry) {
+  PartStep step;
+  uint16_t codeWord = U16LEOr(entry, kEntryRecordType);
+  if (codeWord & kPartContinuation) {
+    // A continuation belongs only to the assembly it follows.
+    if (codeWord != (a.previousCodeWord | kPartContinuation)) return step;
+  } else if (codeWord >= CodeWord(0, 2)) {
+    // A first part with a qualifier other than 0 opens a new sequence.
+    step.restarts = true;
+  }
+  step.outcome = U16LEOr(entry, kEntryWord1) == kPartKindMore ? kPartWaiting : kPartComplete;
+  uint32_t length = step.restarts ? 0 : a.length;
+  bool lost = step.restarts ? false : a.bytesLost;
+  uint16_t count = U16LEOr(entry, kEntryWord2);
+  uint32_t present = SubView(entry, kEntryWord3, count).size;
+  uint32_t room = kPartAssemblyCapacity - length;
+  bool adds = present != 0 && room != 0;
+  bool loses = present < count || present > room;
+  step.changes = adds || (loses && !lost);
+  return step;
+}
+
 AssembledPart AssemblePart(PartAssembly& a, ByteView entry) {
   AssembledPart result;
   uint16_t codeWord = U16LEOr(entry, kEntryRecordType);
@@ -28,18 +50,14 @@ AssembledPart AssemblePart(PartAssembly& a, ByteView entry) {
   result.codeWord = codeWord;
   result.kind = U16LEOr(entry, kEntryWord1);
 
-  if (codeWord & kPartContinuation) {
-    // A continuation belongs only to the assembly it follows.
-    if (codeWord != (a.previousCodeWord | kPartContinuation)) {
-      result.outcome = kPartStray;
-      result.partsDropped = Restart(a);
-      a.previousCodeWord = codeWord & 0xFF;
-      return result;
-    }
-  } else if (codeWord >= CodeWord(0, 2)) {
-    // A first part with a qualifier other than 0 opens a new sequence.
+  PartStep step = PeekPart(a, entry);
+  if (step.outcome == kPartStray) {
+    result.outcome = kPartStray;
     result.partsDropped = Restart(a);
+    a.previousCodeWord = codeWord & 0xFF;
+    return result;
   }
+  if (step.restarts) result.partsDropped = Restart(a);
 
   ByteView part = SubView(entry, kEntryWord3, count);
   if (part.size < count) a.bytesLost = true;

@@ -39,7 +39,21 @@ struct AssembledPart {
   uint32_t parts = 0;
 };
 
+// What adding a part record would do, found without adding it.
+struct PartStep {
+  PartOutcome outcome = kPartStray;
+  bool restarts = false;  // the parts before it are dropped first
+  // It changes what the assembly completes: adds bytes to the buffer, or is
+  // the first to lose some. Once the buffer is full and bytes are lost, more
+  // parts change nothing but the counts, so at most kPartAssemblyCapacity + 1
+  // parts of a message change it.
+  bool changes = false;
+};
+
 void ResetPartAssembly(PartAssembly& a);
+
+// How the part record `entry` would join the assembly.
+PartStep PeekPart(const PartAssembly& a, ByteView entry);
 
 // Adds the part record `entry` to the assembly.
 AssembledPart AssemblePart(PartAssembly& a, ByteView entry);

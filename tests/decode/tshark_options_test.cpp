@@ -95,6 +95,65 @@ TEST(TsharkOptions, WrittenSelectionReadsBackAsTheLinesItPrinted) {
   }
 }
 
+// A message traced in several parts is chosen by -Y, as Wireshark chooses
+// the reassembled frame, by the part that completes it: the text shows that
+// part alone, and -w writes the parts before it too (as tshark writes the
+// frames a chosen frame depends on), so that read back it decodes to the same
+// message, after the "MORE" lines of its earlier parts. The call filters
+// print those parts with their message, and read back the lines are the same.
+TEST(TsharkOptions, WrittenMessageInPartsReadsBackWhole) {
+  auto parts = [](const std::string& hex, bool sent, uint32_t time, size_t size) {
+    Bytes assembled = U16(sent ? 32 : 16) + U16(0) + Hex(hex);
+    std::vector<Bytes> out;
+    for (size_t at = 0; at < assembled.size(); at += size) {
+      Bytes piece = assembled.substr(at, size);
+      bool last = at + size >= assembled.size();
+      out.push_back(Entry(kRecordSignallingPart, at ? 1 : 0, U16(last ? 1 : 0) + U16(static_cast<uint32_t>(piece.size())) + piece, time));
+    }
+    return out;
+  };
+  std::vector<Bytes> entries = {Entry(kRecordText, 0, "before"),
+                                // a continuation that follows no first part: the assembly drops it
+                                Entry(kRecordSignallingPart, 1, U16(0) + U16(2) + Hex("08 01"), 5)};
+  for (const Bytes& e : parts("08 01 02 05 04 02 88 90 18 01 89 70 06 80 31 32 33 34 35", true, 20, 8)) entries.push_back(e);
+  entries.push_back(Entry(kRecordText, 0, "between"));
+  for (const Bytes& e : parts("08 01 82 45 08 02 80 91", false, 40, 5)) entries.push_back(e);
+  for (const Bytes& e : parts("08 01 02 4d", true, 50, 64)) entries.push_back(e);
+  Bytes capture = Capture(OnController(1, entries));
+  struct {
+    std::vector<std::string> filters;
+    size_t partLines;  // of the chosen messages, read back
+  } cases[] = {
+      {{"-Y", "q931.message_type == 0x05"}, 2},
+      {{"-Y", "q931.cause_value == 17 or vorn.line contains \"between\""}, 2},
+      {{"-Y", "q931.message_type == 0x4d"}, 0},
+      {{"-Y", "q931", "-c", "2"}, 4},
+      {{"--cause", "17"}, 0},  // printed with their message by the call filters
+  };
+  for (const auto& c : cases) {
+    ProcessResult printed = RunDecode({capture}, c.filters);
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(printed.out.find(" - MORE\n") == std::string::npos, c.filters[0] == "-Y") << printed.out;
+    std::vector<std::string> write = c.filters;
+    write.insert(write.end(), {"-w", "-"});
+    ProcessResult written = RunDecode({capture}, write);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    ProcessResult back = RunDecode({Bytes(written.out)});
+    std::string message;
+    size_t partLines = 0;
+    for (const std::string& line : Lines(back.out)) {
+      if (c.filters[0] == "-Y" && line.size() > 7 && line.compare(line.size() - 7, 7, " - MORE") == 0) {
+        partLines += 1;
+        continue;
+      }
+      message += line + "\n";
+    }
+    EXPECT_EQ(message, printed.out) << c.filters[1];
+    EXPECT_EQ(partLines, c.partLines) << c.filters[1] << back.out;
+    EXPECT_NE(printed.out.find("Q.931"), std::string::npos) << c.filters[1];
+  }
+}
+
 TEST(TsharkOptions, BadFilterIsRefusedBeforeReading) {
   struct {
     const char* filter;

@@ -7,11 +7,13 @@
 #include "common/field_out.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
+#include "decode/sig_assembly.h"
 #include "decode/trace_entry.h"
 #include "decode_options.h"
 #include "entry_filter.h"
 #include "expert_report.h"
 #include "json_entries.h"
+#include "message_parts.h"
 #include "subset_capture.h"
 #include "timed_entry.h"
 #include "calls/trace_call_state.h"
@@ -124,6 +126,7 @@ int TraceOutputBegin(bool follow) {
   frameNumber = 0;
   printed = 0;
   holding = false;
+  ResetMessageParts();
   return decodeSettings.writeOut ? SubsetCaptureOpen(decodeSettings.writeOut) : 0;
 }
 
@@ -143,6 +146,9 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
     chosenStart = out.length;
   }
   uint32_t start = out.length;
+  // -w: a completing part chosen goes out with the parts before it.
+  bool completes = decodeSettings.writeOut &&
+                   NoteMessagePart(sigAssembly, record.controller, record.nanoseconds, record.entry);
   ClearJsonFields(entryFields);
   FieldMode mode = traceSettings.fieldDecode;
   // The output needs the fields only with --json (which gathers them all) or -V.
@@ -168,9 +174,17 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
   holding = false;
   bool match = EntryFilterMatches();
   if (!match || decodeSettings.writeOut) out.length = chosenStart;
-  if (!match) return true;
+  if (!match) {
+    if (completes) DropMessageParts();
+    return true;
+  }
   if (decodeSettings.writeOut) {
     if (held) SubsetCaptureWrite(heldController, heldNanoseconds, heldView);
+    for (uint32_t i = 0; completes && i < MessagePartsKept(); ++i) {
+      KeptPart part = MessagePartAt(i);
+      SubsetCaptureWrite(part.controller, part.nanoseconds, part.entry);
+    }
+    if (completes) DropMessageParts();
     SubsetCaptureWrite(record.controller, record.nanoseconds, record.entry);
   }
   printed += 1;
