@@ -406,7 +406,72 @@ inline uint64_t EscapedBytes(uint64_t v) {
 
 }  // namespace
 
+namespace {
+
+// One character's escape at `to` (six bytes at most): its length.
+inline uint32_t PutEscape(char* to, uint8_t c) {
+  if (c == '"' || c == '\\') {
+    to[0] = '\\';
+    to[1] = static_cast<char>(c);
+    return 2;
+  }
+  if (c == '\n' || c == '\t') {
+    to[0] = '\\';
+    to[1] = c == '\n' ? 'n' : 't';
+    return 2;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    std::memcpy(to, "\\u00", 4);
+    to[4] = kHexLowerDigits[c >> 4];
+    to[5] = kHexLowerDigits[c & 0x0F];
+    return 6;
+  }
+  to[0] = static_cast<char>(0xC0 | c >> 6);
+  to[1] = static_cast<char>(0x80 | (c & 0x3F));
+  return 2;
+}
+
+// JsonEscaped straight into the builder, which has room for the longest
+// result and eight bytes more: each eight bytes are copied whole, and the
+// text goes on after the plain ones among them.
+void JsonEscapedInPlace(TextBuilder& out, const char* text, uint32_t length) {
+  char* to = out.buffer + out.length;
+  uint32_t i = 0;
+  while (length - i >= 8) {
+    uint64_t v;
+    std::memcpy(&v, text + i, 8);
+    std::memcpy(to, &v, 8);
+    uint64_t marks = EscapedBytes(v);
+    if (!marks) {
+      i += 8;
+      to += 8;
+      continue;
+    }
+    uint32_t plain = static_cast<uint32_t>(std::countr_zero(marks)) >> 3;
+    to += plain;
+    i += plain;
+    to += PutEscape(to, static_cast<uint8_t>(text[i]));
+    ++i;
+  }
+  for (; i < length; ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
+      *to++ = static_cast<char>(c);
+    else
+      to += PutEscape(to, c);
+  }
+  out.length = static_cast<uint32_t>(to - out.buffer);
+}
+
+}  // namespace
+
 void JsonEscaped(TextBuilder& out, const char* text, uint32_t length, JsonHighBytes high) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (high == kJsonHighLatin1 && TextRoom(out) / 6 > length + 2) {
+      JsonEscapedInPlace(out, text, length);
+      return;
+    }
+  }
   uint32_t plain = 0;  // start of the run of characters that stand as they are
   for (uint32_t i = 0; i < length; ++i) {
     // Eight bytes at a time to the next one that needs escaping.

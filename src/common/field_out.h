@@ -112,14 +112,16 @@ extern JsonFields entryFields;
 extern uint64_t fieldLinesWritten;
 
 // Where fields come from, for leaving out the printers of fields nobody asks
-// for: a message's header, its information elements, a D-channel frame's
-// address and control fields, the records of the adapter's interfaces.
+// for: a message's header, its information elements (the Facility element's
+// apart), a D-channel frame's address and control fields, the records of the
+// adapter's interfaces.
 enum FieldScope : uint8_t {
   kScopeHeader = 1,
   kScopeElements = 2,
   kScopeFrame = 4,
   kScopeRecords = 8,
-  kScopeAll = 15,
+  kScopeFacility = 16,
+  kScopeAll = 31,
 };
 // The scopes gathered while the fields are not printed as lines as well.
 extern uint8_t jsonFieldScopes;

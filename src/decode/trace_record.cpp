@@ -146,7 +146,8 @@ void PrintDChannelFrame(TextOut& out, ByteView entry) {
     LapdFields(fields, SubView(entry, kEntryWord2, Word1(entry)), sent);
   }
   if (traceSettings.frameMessages && (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader) ||
-                                      FieldScopeOn(traceSettings.fieldDecode, kScopeElements)))
+                                      FieldScopeOn(traceSettings.fieldDecode, kScopeElements) ||
+                                      FieldScopeOn(traceSettings.fieldDecode, kScopeFacility)))
     DecodeFrameMessage(out, entry);
 }
 

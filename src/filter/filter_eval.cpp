@@ -1,5 +1,6 @@
 #include "filter/filter_eval.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,6 +16,25 @@ bool KeyIs(const FilterProgram& p, const FilterField& f, const char* key) {
   if (std::strncmp(key, name, f.length) != 0) return false;
   char after = key[f.length];
   return after == 0 || (f.protocol && after == '.');
+}
+
+// The program's fields the key is, as a bit mask, remembered per key.
+uint32_t FieldsOfKey(const FilterProgram& p, const char* key) {
+  uint32_t slot = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 53);
+  for (;;) {
+    FilterKeyMemo& m = p.memo[slot];
+    if (m.key == key) return m.fields;
+    if (!m.key) break;
+    slot = (slot + 1) & (kFilterKeyMemoSlots - 1);
+  }
+  uint32_t fields = 0;
+  for (uint32_t i = 0; i < p.fields; ++i)
+    if (KeyIs(p, p.field[i], key)) fields |= 1u << i;
+  if (p.memoUsed < kFilterKeyMemoSlots / 2) {  // room stays for the probes to end
+    p.memo[slot] = FilterKeyMemo{key, fields};
+    p.memoUsed += 1;
+  }
+  return fields;
 }
 
 bool ReadNumber(const char* v, uint32_t n, FieldForm form, int64_t* out) {
@@ -161,17 +181,16 @@ bool ValueHolds(const FilterProgram& p, const JsonFields& fields, const JsonFiel
   }
 }
 
-bool Present(const FilterProgram& p, const FilterField& f, const Sources& s) {
+bool Present(const FilterProgram& p, uint32_t f, const Sources& s) {
   for (uint32_t i = 0; i < s.count; ++i) {
     const JsonFields& fields = *s.list[i];
     for (uint32_t j = 0; j < fields.count; ++j)
-      if (KeyIs(p, f, fields.field[j].key)) return true;
+      if (FieldsOfKey(p, fields.field[j].key) >> f & 1) return true;
   }
   return false;
 }
 
 bool Compare(const FilterProgram& p, const FilterOp& op, const Sources& s) {
-  const FilterField& f = p.field[op.field];
   const FilterConstant& k = p.constant[op.constant];
   bool all = op.relation == kRelationAllNotEqual;
   bool seen = false;
@@ -179,7 +198,7 @@ bool Compare(const FilterProgram& p, const FilterOp& op, const Sources& s) {
     const JsonFields& fields = *s.list[i];
     for (uint32_t j = 0; j < fields.count; ++j) {
       const JsonField& field = fields.field[j];
-      if (!KeyIs(p, f, field.key)) continue;
+      if (!(FieldsOfKey(p, field.key) >> op.field & 1)) continue;
       seen = true;
       bool holds = ValueHolds(p, fields, field, op.relation, k);
       if (all && !holds) return false;
@@ -198,7 +217,7 @@ bool FilterMatches(const FilterProgram& program, const JsonFields* const* source
   for (uint32_t i = 0; i < program.ops; ++i) {
     const FilterOp& op = program.op[i];
     switch (op.code) {
-      case kOpPresent: stack[depth++] = Present(program, program.field[op.field], s); break;
+      case kOpPresent: stack[depth++] = Present(program, op.field, s); break;
       case kOpCompare: stack[depth++] = Compare(program, op, s); break;
       case kOpNot: stack[depth - 1] = !stack[depth - 1]; break;
       case kOpAnd: --depth; stack[depth - 1] = stack[depth - 1] && stack[depth]; break;
@@ -208,8 +227,4 @@ bool FilterMatches(const FilterProgram& program, const JsonFields* const* source
   return depth == 1 && stack[0];
 }
 
-bool FilterNamesKey(const FilterProgram& program, const char* key) {
-  for (uint32_t i = 0; i < program.fields; ++i)
-    if (KeyIs(program, program.field[i], key)) return true;
-  return false;
-}
+bool FilterNamesKey(const FilterProgram& program, const char* key) { return FieldsOfKey(program, key) != 0; }

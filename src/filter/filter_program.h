@@ -56,6 +56,14 @@ struct FilterConstant {
   uint16_t bytesStart, bytesLength;  // in room
 };
 
+// Which of the program's fields a key (a printer's constant name) is,
+// remembered by the key's address: the names are compared once per key.
+constexpr uint32_t kFilterKeyMemoSlots = 2048;  // a power of two
+struct FilterKeyMemo {
+  const char* key;
+  uint32_t fields;  // bit i: the key is field i (or under protocol i)
+};
+
 struct FilterProgram {
   FilterOp op[kFilterOpsMax];
   uint32_t ops = 0;
@@ -65,4 +73,6 @@ struct FilterProgram {
   uint32_t constants = 0;
   char room[kFilterRoom];
   uint32_t used = 0;
+  mutable FilterKeyMemo memo[kFilterKeyMemoSlots];
+  mutable uint32_t memoUsed = 0;
 };

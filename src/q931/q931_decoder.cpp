@@ -70,7 +70,8 @@ void HeaderFields(TextOut& out, ByteView message, const MessageHeader& header, c
   fields.text = &out;
   fields.indent = kHeaderFieldIndent;
   // The discriminator's name without the blanks that fill it to seven characters.
-  const char* padded = NameOf(kDiscriminatorNames, header.discriminator, nullptr);
+  // (Gathered fields have no texts.)
+  const char* padded = FieldsAsLines(fields.mode) ? NameOf(kDiscriminatorNames, header.discriminator, nullptr) : nullptr;
   TextLine name;
   if (padded) {
     uint32_t n = static_cast<uint32_t>(__builtin_strlen(padded));
@@ -151,7 +152,7 @@ void GatherQ931Fields(ByteView message) {
   ReadMessageHeader(message, &header);
   if (!header.complete) return;
   if (FieldScopeOn(traceSettings.fieldDecode, kScopeHeader))
-    HeaderFields(scratch, message, header, Q931MessageTypeName(header.messageType));
-  if (FieldScopeOn(traceSettings.fieldDecode, kScopeElements))
+    HeaderFields(scratch, message, header, nullptr);  // gathered fields have no texts
+  if (FieldScopeOn(traceSettings.fieldDecode, kScopeElements) || FieldScopeOn(traceSettings.fieldDecode, kScopeFacility))
     GatherElementFields(scratch, message, header.elementsStart, header.discriminator);
 }

@@ -40,6 +40,12 @@ FieldOut ElementFieldOut(TextOut& out) {
   return fields;
 }
 
+// The Facility element's fields (q932.*, isdn-sup.*, qsig.*) are a scope of
+// their own: decoding its components is the dearest of all.
+FieldScope ScopeOf(const ElementStep& e) {
+  return ElementKey(e.codeset, e.identifier) == kElementFacility ? kScopeFacility : kScopeElements;
+}
+
 }  // namespace
 
 void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uint8_t discriminator) {
@@ -65,7 +71,7 @@ void WalkInformationElements(TextOut& out, ByteView message, uint32_t start, uin
     contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
     contents.octet = e.octet;
     if (e.element.size) (row ? row->print : PrintElementHex)(out, contents);
-    if (FieldScopeOn(traceSettings.fieldDecode, kScopeElements))
+    if (FieldScopeOn(traceSettings.fieldDecode, ScopeOf(e)))
       if (ElementFieldPrinter fields = row ? row->fields : FindElementFields(ElementKey(e.codeset, e.identifier)))
         fields(ElementFieldOut(out), contents);
   }
@@ -86,6 +92,7 @@ void GatherElementFields(TextOut& scratch, ByteView message, uint32_t start, uin
     contents.element = e.element;
     contents.contents = SubView(e.element, 1, U8Or(e.element, 0));
     contents.octet = e.octet;
+    if (!FieldScopeOn(traceSettings.fieldDecode, ScopeOf(e))) continue;
     if (ElementFieldPrinter fields = FindElementFields(ElementKey(e.codeset, e.identifier)))
       fields(ElementFieldOut(scratch), contents);
   }

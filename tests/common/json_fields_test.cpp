@@ -34,9 +34,10 @@ std::string Expected(const std::string& text) {
   return out;
 }
 
-std::string Escaped(const std::string& text) {
+// Escaped into a builder with `room` bytes left (the longest result always fits).
+std::string Escaped(const std::string& text, uint32_t room = 4096) {
   char storage[4096];
-  TextBuilder out(storage, sizeof storage);
+  TextBuilder out(storage, room);
   JsonEscaped(out, text.data(), static_cast<uint32_t>(text.size()));
   return std::string(out.buffer, out.length);
 }
@@ -55,12 +56,15 @@ TEST(JsonFields, EscapingAtEveryPlace) {
         text[at] = static_cast<char>(c);
         if (at + 9 < length) text[at + 9] = '"';  // a second one in the next eight
         EXPECT_EQ(Escaped(text), Expected(text)) << "byte " << int(c) << " at " << at << " of " << length;
+        // Little room: piece by piece.
+        EXPECT_EQ(Escaped(text, static_cast<uint32_t>(6 * length)), Expected(text)) << "byte " << int(c) << " at " << at;
       }
     }
   }
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(Escaped(all + all.substr(3)), Expected(all + all.substr(3)));
+  EXPECT_EQ(Escaped(all, 6 * 256), Expected(all));
 }
 
 // Fields whose keys have the same text at different places are one key

@@ -47,8 +47,11 @@ uint8_t ScopesOf(std::string_view name) {
     if (name == h) return kScopeHeader;
   if (name == "lapd" || name.substr(0, 5) == "lapd.") return kScopeFrame;
   if (name.substr(0, 10) == "vorn.capi.") return kScopeRecords;
-  if (name == "q931" || name == "q932" || name == "isdn-sup" || name == "isdn_sup" || name == "qsig")
-    return kScopeHeader | kScopeElements;
+  if (name == "q931") return kScopeHeader | kScopeElements | kScopeFacility;
+  // The Facility element alone gives q932.*, isdn-sup.*, isdn_sup.* and qsig.*.
+  for (std::string_view p : {"q932", "isdn-sup", "isdn_sup", "qsig", "vorn.isdn-sup"})
+    if (name == p || (name.substr(0, p.size()) == p && name.size() > p.size() && name[p.size()] == '.'))
+      return kScopeFacility;
   if (name == "frame" || name == "vorn" || name.substr(0, 5) == "vorn.") return kScopeAll;
   return kScopeElements;
 }

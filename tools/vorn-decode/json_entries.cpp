@@ -23,26 +23,43 @@ void CivilDate(int64_t days, int64_t* year, uint32_t* month, uint32_t* day) {
   *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
 }
 
+// The capture time's date and time of day as last composed: entries come
+// many to a second.
+uint64_t composedSecond = ~0ull;
+TextLine composedDay;
+
+// Three digits of a value below 1000.
+void PutTriple(TextBuilder& out, uint32_t value) { TextPut(out, kDigitTriples.text[value], 3); }
+
 // "2026-12-22T10:08:56.123456789Z", as tshark -T ek writes frame.time.
 void PutCaptureTime(TextBuilder& out, uint64_t nanoseconds) {
   uint64_t seconds = nanoseconds / 1000000000u;
-  int64_t year;
-  uint32_t month, day;
-  CivilDate(static_cast<int64_t>(seconds / 86400u), &year, &month, &day);
-  uint32_t inDay = static_cast<uint32_t>(seconds % 86400u);
-  TextUnsigned(out, static_cast<uint32_t>(year), 4);
-  TextChar(out, '-');
-  TextUnsigned(out, month, 2);
-  TextChar(out, '-');
-  TextUnsigned(out, day, 2);
-  TextChar(out, 'T');
-  TextUnsigned(out, inDay / 3600, 2);
-  TextChar(out, ':');
-  TextUnsigned(out, inDay / 60 % 60, 2);
-  TextChar(out, ':');
-  TextUnsigned(out, inDay % 60, 2);
-  TextChar(out, '.');
-  TextUnsigned(out, static_cast<uint32_t>(nanoseconds % 1000000000u), 9);
+  if (seconds != composedSecond) {
+    int64_t year;
+    uint32_t month, day;
+    CivilDate(static_cast<int64_t>(seconds / 86400u), &year, &month, &day);
+    uint32_t inDay = static_cast<uint32_t>(seconds % 86400u);
+    TextLine& t = composedDay;
+    TextClear(t);
+    TextUnsigned(t, static_cast<uint32_t>(year), 4);
+    TextChar(t, '-');
+    TextUnsigned(t, month, 2);
+    TextChar(t, '-');
+    TextUnsigned(t, day, 2);
+    TextChar(t, 'T');
+    TextUnsigned(t, inDay / 3600, 2);
+    TextChar(t, ':');
+    TextUnsigned(t, inDay / 60 % 60, 2);
+    TextChar(t, ':');
+    TextUnsigned(t, inDay % 60, 2);
+    TextChar(t, '.');
+    composedSecond = seconds;
+  }
+  TextAppend(out, composedDay);
+  uint32_t fraction = static_cast<uint32_t>(nanoseconds % 1000000000u);
+  PutTriple(out, fraction / 1000000u);
+  PutTriple(out, fraction / 1000u % 1000u);
+  PutTriple(out, fraction % 1000u);
   TextChar(out, 'Z');
 }
 
@@ -50,14 +67,17 @@ void PutCaptureTime(TextBuilder& out, uint64_t nanoseconds) {
 void PutAdapterTime(TextBuilder& out, uint32_t t) {
   TextUnsigned(out, t / 3600000u);
   TextChar(out, ':');
-  TextUnsigned(out, t / 1000u % 3600u, 4);
+  uint32_t inHour = t / 1000u % 3600u;
+  TextChar(out, static_cast<char>('0' + inHour / 1000u));
+  PutTriple(out, inHour % 1000u);
   TextChar(out, ':');
-  TextUnsigned(out, t % 1000u, 3);
+  PutTriple(out, t % 1000u);
 }
 
-void PutKey(TextBuilder& out, const char* key) {
+template <size_t N>
+void PutKey(TextBuilder& out, const char (&key)[N]) {
   TextPut(out, ",\"", 2);
-  TextPuts(out, key);
+  TextPut(out, key, N - 1);
   TextPut(out, "\":", 2);
 }
 

@@ -1,6 +1,7 @@
 #include "trace_output.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/field_out.h"
@@ -29,7 +30,20 @@ bool selecting = false;  // -Y, -c, -w or --number-lines: each entry is composed
 uint64_t frameNumber = 0;
 uint64_t printed = 0;
 TextOut entryText;  // an entry of -V composed before its frame number goes in
-uint32_t chosenStart = 0;  // where the entry (a LAPD frame with its message) begins in the trace's text
+// The entries of a selecting run are composed here, in one large piece: an
+// entry stays until the filter decides (taken back when it is not chosen),
+// and the piece goes out when the room left could run short of an entry's.
+constexpr uint32_t kChosenRoom = 1u << 20;
+constexpr uint32_t kChosenEntryMax = 128u << 10;  // more than any entry's text
+struct ChosenText : TextOut {
+  char room[kChosenRoom];
+  ChosenText() {
+    buffer = room;
+    capacity = kChosenRoom;
+  }
+};
+ChosenText chosen;
+uint32_t chosenStart = 0;  // where the entry (a LAPD frame with its message) begins
 bool holding = false;
 
 // The frame's entry held for -w until its message is decoded.
@@ -123,17 +137,12 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
     Flush();
     return true;
   }
-  // The entry is composed where the trace's text is, held there (no write
-  // while it is composed) until the filter decides: taken back if it is not
-  // chosen. The text before it goes out first when the room left could run
-  // short of an entry's.
-  TextOut& out = TraceText();
+  TextOut& out = chosen;
   if (!holding) {
-    if (out.length > kTextOutCapacity / 4) TraceTextFlush();
+    if (out.length > kChosenRoom - kChosenEntryMax) TraceOutputFlush();
     chosenStart = out.length;
   }
   uint32_t start = out.length;
-  out.file = nullptr;
   ClearJsonFields(entryFields);
   FieldMode mode = traceSettings.fieldDecode;
   // The output needs the fields only with --json (which gathers them all) or -V.
@@ -144,7 +153,6 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
   uint32_t skip = FrameNumberWidth(out.buffer + start, out.length - start);
   EntryFilterAddOwnFields(EntryOwnFields{frameNumber, record.controller, record.entry, out.buffer + start + skip,
                                          out.length - start - skip});
-  TraceText();  // writes again
   if (messageFollows) {
     EntryFilterHold();
     holding = true;
@@ -165,18 +173,31 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
     if (held) SubsetCaptureWrite(heldController, heldNanoseconds, heldView);
     SubsetCaptureWrite(record.controller, record.nanoseconds, record.entry);
   }
-  Flush();
   printed += 1;
   return !decodeSettings.countLimit || printed < decodeSettings.countLimit;
 }
 
-void TraceOutputWaiting() {
+void TraceOutputFlush() {
   TraceTextFlush();
+  if (!chosen.length || holding) return;
+  chosen.file = traceStream;
+  int error = traceStream ? TextFlush(chosen) : 0;
+  chosen.file = nullptr;
+  TextClear(chosen);
+  if (error) {
+    fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(error));
+    exit(1);
+  }
+}
+
+void TraceOutputWaiting() {
+  TraceOutputFlush();
   if (decodeSettings.writeOut) SubsetCaptureFlush();
 }
 
 int TraceOutputEnd(bool failed) {
-  TraceTextFlush();
+  holding = false;
+  TraceOutputFlush();
   if (!decodeSettings.writeOut) return 0;
   return SubsetCaptureClose(failed);
 }

@@ -19,6 +19,9 @@ int TraceOutputBegin(bool follow);
 // frame next. False once -c has printed its count (the rest is not read).
 bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows);
 
+// Writes out what was composed and chosen.
+void TraceOutputFlush();
+
 // No record for now (a file followed as it grows): what is composed goes out.
 void TraceOutputWaiting();
 

@@ -110,7 +110,7 @@ void WriteFailed(int errorNumber) {
 
 // While standard input has nothing more for now (a live capture through a
 // pipe), what was decoded is written out.
-void WriteWhileWaiting() { TraceTextFlush(); }
+void WriteWhileWaiting() { TraceOutputWaiting(); }
 
 // Prints every entry of one file. Returns 0, or 1 after reporting a fault;
 // *more turns false once -c has its count.
@@ -127,7 +127,7 @@ int DecodeFile(const char* path, bool* more) {
     }
     *more = TraceOutputRecord(record, reader.partPending);
   }
-  TraceTextFlush();
+  TraceOutputFlush();
   CaptureReaderClose(reader);
   if (status) {
     fflush(stdout);
