@@ -13,7 +13,7 @@ void FollowerClockEntry(FollowerClock& clock, uint32_t controller, uint64_t capt
   for (uint32_t i = 0; i < clock.count && !row; ++i)
     if (clock.row[i].controller == controller) row = &clock.row[i];
   if (!row) {
-    if (clock.count >= kLinksFollowed) return;
+    if (clock.count >= kClockedControllers) return;
     row = &clock.row[clock.count++];
     row->controller = controller;
   }

@@ -8,6 +8,9 @@
 
 #include "calls/expert_follower.h"
 
+// Controllers with a clock of their own: every interface of a pcapng section.
+constexpr uint32_t kClockedControllers = 256;
+
 struct ClockedController {
   uint32_t controller = 0;
   uint32_t stamp = 0;     // the last entry's time stamp (adapter milliseconds)
@@ -17,13 +20,13 @@ struct ClockedController {
 
 struct FollowerClock {
   uint32_t count = 0;
-  ClockedController row[kLinksFollowed];
+  ClockedController row[kClockedControllers];
 };
 
 void ResetFollowerClock(FollowerClock& clock);
 
 // An entry of the controller came at `now` (the caller's steady clock).
-// Beyond kLinksFollowed controllers the rest keep the entries' time only.
+// Beyond kClockedControllers controllers the rest keep the entries' time only.
 void FollowerClockEntry(FollowerClock& clock, uint32_t controller, uint64_t captured, uint32_t stamp, uint64_t now);
 
 // Every controller's time moved on to `now`: the timers due by then run out

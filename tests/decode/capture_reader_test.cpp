@@ -442,3 +442,56 @@ TEST(CaptureReaderRules, ReadErrorIsReported) {
   EXPECT_EQ(std::string(fault.text), "read error (Is a directory)");
   CaptureReaderClose(*reader);
 }
+
+// A file read while it is written, one byte more at each look: every record
+// comes out once, whole and in order, as a reading of the whole file gives
+// them; a cut header, block or record is never a fault. A fault of the bytes
+// written stays one.
+TEST(CaptureReaderRules, GrowingFileGivesEachRecordOnceWhole) {
+  static std::unique_ptr<CaptureReader> reader(new CaptureReader);
+  Pcapng p(false);
+  Bytes lapdFrame = Hex("00 81 00 00 08 01 02 05 04 03 80 90 a3");  // an I frame with a SETUP
+  Bytes pcapng = p.Section() + p.Interface(147) + p.Enhanced(0, 1000, EntryRecord(1)) +
+                 p.W32(0x0BADu) + p.W32(16) + Bytes(4, '\0') + p.W32(16) + p.Interface(203) +
+                 p.Enhanced(1, 2000, lapdFrame) + p.Simple(EntryRecord(2));
+  Bytes pcap = PcapHeader(0xA1B2C3D4u, false) + PcapRecord(false, 1, 0, EntryRecord(1)) +
+               PcapRecord(false, 2, 0, EntryRecord(3));
+  std::string dir = MakeTempDirectory();
+  std::string path = dir + "/growing.pcap";
+  for (bool classic : {false, true}) {
+    const Bytes& file = classic ? pcap : pcapng;
+    ReadResult whole = ReadAll(file);
+    ASSERT_EQ(whole.status, 0) << whole.fault;
+    ASSERT_GE(whole.records.size(), 2u);
+    WriteFileText(path, "");
+    CaptureFault fault;
+    ASSERT_EQ(CaptureReaderOpenGrowing(*reader, path.c_str(), &fault), 0);
+    std::vector<std::string> entries;
+    FILE* writer = std::fopen(path.c_str(), "ab");
+    ASSERT_TRUE(writer);
+    for (size_t written = 0; written <= file.size(); ++written) {
+      if (written) {
+        std::fputc(static_cast<unsigned char>(file[written - 1]), writer);
+        std::fflush(writer);
+      }
+      ::CaptureRecord record;
+      int got;
+      while ((got = CaptureReadRecord(*reader, &record, &fault)) == 1)
+        entries.emplace_back(reinterpret_cast<const char*>(record.entry.data), record.entry.size);
+      ASSERT_EQ(got, 0) << written << ": offset " << fault.offset << ": " << fault.text;
+    }
+    EXPECT_EQ(entries, whole.entries);
+    EXPECT_EQ(reader->offset, file.size());
+    // Bytes that no block can be: a fault as in any file (in the classic
+    // file they are half a record header, which waits).
+    std::fwrite(p.W32(0x0BADu).data(), 1, 4, writer);
+    std::fwrite(p.W32(13).data(), 1, 4, writer);
+    std::fflush(writer);
+    ::CaptureRecord record;
+    EXPECT_EQ(CaptureReadRecord(*reader, &record, &fault), classic ? 0 : -1);
+    std::fclose(writer);
+    CaptureReaderClose(*reader);
+  }
+  std::remove(path.c_str());
+  std::remove(dir.c_str());
+}

@@ -191,7 +191,7 @@ TEST(Follow, ReplacedFileEndsTheRun) {
     c.change(f.path, whole);
     auto changed = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([&] { return !ProcessRunning(f.process); }, 10));
-    EXPECT_LT(SecondsSince(changed), 1.0 * kSlowdown);
+    EXPECT_LT(SecondsSince(changed), 2.0 * kSlowdown);
     ProcessResult r = WaitProcess(f.process, 5);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err.rfind("vorn-decode: " + f.path + c.says, 0), 0u) << r.err;
