@@ -76,15 +76,16 @@ struct Cell {
   uint32_t length = 0;
 };
 
-void CellPut(Cell& cell, const char* text) {
-  for (; *text && cell.length < kCellMax - 1; ++text) cell.text[cell.length++] = *text;
+// The text as far as the cell has room (one byte stays for the zero).
+void CellPutN(Cell& cell, const char* text, uint32_t n) {
+  uint32_t room = kCellMax - 1 - cell.length;
+  if (n > room) n = room;
+  if (n) std::memcpy(cell.text + cell.length, text, n);
+  cell.length += n;
   cell.text[cell.length] = 0;
 }
 
-void CellPutN(Cell& cell, const char* text, uint32_t n) {
-  for (uint32_t i = 0; i < n && cell.length < kCellMax - 1; ++i) cell.text[cell.length++] = text[i];
-  cell.text[cell.length] = 0;
-}
+void CellPut(Cell& cell, const char* text) { CellPutN(cell, text, static_cast<uint32_t>(std::strlen(text))); }
 
 void CellUnsigned(Cell& cell, uint32_t value, uint32_t minDigits = 1) {
   char digits[kUnsignedDigitsMax];
@@ -300,10 +301,19 @@ void PutTableTotals() {
              static_cast<unsigned long long>(rows.counted.open));
 }
 
+// The characters that make a field quoted.
+struct CsvSpecial {
+  bool quoted[256];
+  constexpr CsvSpecial() : quoted() {
+    quoted[static_cast<unsigned char>(',')] = quoted[static_cast<unsigned char>('"')] = true;
+    quoted[static_cast<unsigned char>('\n')] = quoted[static_cast<unsigned char>('\r')] = true;
+  }
+};
+constexpr CsvSpecial kCsvSpecial;
+
 void PutCsvField(const Cell& cell) {
   bool quote = false;
-  for (uint32_t i = 0; i < cell.length; ++i)
-    if (cell.text[i] == ',' || cell.text[i] == '"' || cell.text[i] == '\n' || cell.text[i] == '\r') quote = true;
+  for (uint32_t i = 0; i < cell.length && !quote; ++i) quote = kCsvSpecial.quoted[static_cast<unsigned char>(cell.text[i])];
   if (!quote) {
     TextPut(out, cell.text, cell.length);
     return;

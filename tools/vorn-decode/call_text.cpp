@@ -1,5 +1,7 @@
 #include "call_text.h"
 
+#include <cstring>
+
 #include "decode_options.h"
 #include "entry_time.h"
 
@@ -42,10 +44,13 @@ const char* CallResultText(CallResult result) {
 
 void PutAdapterTime(TextBuilder& out, uint32_t t) {
   TextUnsigned(out, t / 3600000u);
-  TextChar(out, ':');
-  TextUnsigned(out, (t / 1000u) % 3600u, 4);
-  TextChar(out, ':');
-  TextUnsigned(out, t % 1000u, 3);
+  // The fixed-width parts from the table of three digits.
+  uint32_t inHour = t / 1000u % 3600u;
+  char rest[9] = {':', static_cast<char>('0' + inHour / 1000u)};
+  std::memcpy(rest + 2, kDigitTriples.text[inHour % 1000u], 3);
+  rest[5] = ':';
+  std::memcpy(rest + 6, kDigitTriples.text[t % 1000u], 3);
+  TextPut(out, rest, sizeof rest);
 }
 
 void PutCallTime(TextBuilder& out, uint32_t timeStamp, uint64_t captured, uint64_t zero) {

@@ -1,5 +1,6 @@
 #include "json_entries.h"
 
+#include "call_text.h"
 #include "common/field_out.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
@@ -61,17 +62,6 @@ void PutCaptureTime(TextBuilder& out, uint64_t nanoseconds) {
   PutTriple(out, fraction / 1000u % 1000u);
   PutTriple(out, fraction % 1000u);
   TextChar(out, 'Z');
-}
-
-// The adapter's time stamp as the trace line's prefix shows it.
-void PutAdapterTime(TextBuilder& out, uint32_t t) {
-  TextUnsigned(out, t / 3600000u);
-  TextChar(out, ':');
-  uint32_t inHour = t / 1000u % 3600u;
-  TextChar(out, static_cast<char>('0' + inHour / 1000u));
-  PutTriple(out, inHour % 1000u);
-  TextChar(out, ':');
-  PutTriple(out, t % 1000u);
 }
 
 template <size_t N>
