@@ -83,7 +83,8 @@ bool ZeroPairAt(ByteView data, uint32_t pos) { return U8Or(data, pos, 1) == 0 &&
 }  // namespace
 
 int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, uint32_t maxDepth) {
-  ClearFrom(table, 0);
+  // The entries of the parse before are overwritten one by one; those past
+  // the new ones are cleared where the parse ends (table.used counts them).
   table.data = data;
   if (capacity > kBerTableCapacity) capacity = kBerTableCapacity;
   const uint64_t end = data.size;
@@ -95,11 +96,15 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
 
   for (;;) {
     if (pos == end) {
+      ClearFrom(table, used);
       Finish(table, maxDepth, deepest);
       return kBerParseComplete;
     }
     if (used >= capacity) {
-      if (parent == kBerNoParent) return kBerParseSyntaxError;
+      if (parent == kBerNoParent) {
+        ClearFrom(table, used);
+        return kBerParseSyntaxError;
+      }
       for (uint32_t i = capacity - 1; i >= 1; --i) {
         if (table.entry[i].parent == kBerNoParent) {
           ClearFrom(table, i);
@@ -119,7 +124,16 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
     if (depth > deepest) deepest = depth;
     fresh.present = true;
     fresh.start = static_cast<uint32_t>(pos);
-    int form = ReadBerLength(data, fresh.start, &fresh.contentLength, &fresh.headerLength);
+    // The short definite form, nearly every length here, read in place.
+    uint8_t first;
+    int form;
+    if (ReadU8(data, fresh.start + 1, &first) && first < 0x80) {
+      fresh.contentLength = first;
+      fresh.headerLength = 2;
+      form = kBerLengthDefinite;
+    } else {
+      form = ReadBerLength(data, fresh.start, &fresh.contentLength, &fresh.headerLength);
+    }
     if (form == kBerLengthUndecodable) return BackOff(table, e);
     fresh.open = form == kBerLengthIndefinite;
 
@@ -149,6 +163,7 @@ int ParseBerElements(ByteView data, BerElementTable& table, uint32_t capacity, u
         justClosed = false;
       }
       if (pos == end) {
+        ClearFrom(table, used);
         Finish(table, maxDepth, deepest);
         return kBerParseComplete;
       }
