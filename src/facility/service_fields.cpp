@@ -45,7 +45,7 @@ constexpr FieldName kFieldBer = {"BER", "vorn.ber", kFormBytes};
 const ServiceType& BaseType(uint16_t type) {
   for (uint32_t hop = 0; hop < kTypeHops && type < kTypeCount && kServiceTypes[type].kind == kAsnAlias; ++hop)
     type = static_cast<uint16_t>(kServiceTypes[type].first);
-  static constexpr ServiceType kUnknown = {kAsnAny, 0, 0, 0, 0};
+  static constexpr ServiceType kUnknown = {kAsnAny, 0, 0, 0, 0, 0};
   return type < kTypeCount && kServiceTypes[type].kind != kAsnAlias ? kServiceTypes[type] : kUnknown;
 }
 
@@ -147,7 +147,9 @@ void GeneralizedTime(const FieldOut& out, const BerCursor& v, const ServiceCompo
 void Walk(const FieldOut& out, const BerCursor& element, const ServiceComponent& c, uint32_t hops);
 
 // The children of a SEQUENCE or SET, each by the component it matches
-// (a SEQUENCE's in their order, a SET's in any order).
+// (a SEQUENCE's in their order, a SET's in any order). A child no row
+// matches is a fault, unless the type is extensible: then it is an addition
+// of a later edition, shown as its BER, and the walk goes on.
 void Members(const FieldOut& out, const BerCursor& v, const ServiceType& t, bool ordered, uint32_t hops) {
   BerCursor child = v;
   if (FirstChild(child) != 0) {
@@ -159,6 +161,10 @@ void Members(const FieldOut& out, const BerCursor& v, const ServiceType& t, bool
     uint8_t tag = CursorTag(child);
     uint32_t i = ordered ? next : 0;
     while (i < t.count && !Matches(kServiceComponents[t.first + i], tag)) ++i;
+    if (i >= t.count && (t.flags & kTypeExtensible)) {
+      FieldBytes(out, kFieldBer, ElementOctets(*child.table, CursorElement(child)));
+      continue;
+    }
     if (i >= t.count) {
       Malformed(out, child);
       return;

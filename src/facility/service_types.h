@@ -30,8 +30,13 @@ enum AsnKind : uint8_t {
   kAsnGeneralizedTime,  // shown as tshark shows an absolute time: 1997-06-21T19:45:30.000000000Z
 };
 
+// A SEQUENCE or SET whose ASN.1 has an extension marker: components beyond
+// its rows are additions of a later edition, not a fault.
+constexpr uint8_t kTypeExtensible = 1;
+
 struct ServiceType {
   AsnKind kind;
+  uint8_t flags;
   int16_t first;        // the first component row (the alias's type)
   uint16_t count;       // component rows
   uint16_t namesFirst;  // INTEGER and ENUMERATED: their value names

@@ -114,6 +114,13 @@ class Encoder:
         return tlv(c.tag | (0x20 if constructed else 0), self.contents(c.type, depth))
 
 
+def inputs_digest():
+    """The digest of what the messages are built from: the rows, their
+    reader and this script."""
+    return mst.inputs_digest((os.path.join(HERE, "..", "..", "src", "facility", "service_types.txt"),
+                              mst.__file__, os.path.abspath(__file__)))
+
+
 def message(profile, components):
     facility = bytes([profile]) + b"".join(components)
     if len(facility) > MAX_FACILITY:
@@ -143,7 +150,8 @@ def main():
                 values[b] = tshark_values[key]
 
     lines = ["# Q.931 FACILITY messages encoded from the rows of src/facility/service_types.txt by",
-             "# make_supp_messages.py (do not edit): <name> <hex>, checked by supp_check.py."]
+             "# make_supp_messages.py (do not edit): <name> <hex>, checked by supp_check.py.",
+             f"# {mst.DIGEST_MARK}{inputs_digest()}"]
     invoke_id = 1
     for (module, dialect, value, arg, res, (service, tag), where) in ops:
         if dialect not in PROFILES:
@@ -194,7 +202,7 @@ def main():
     lines.append(f"qsig-q932-nfe {message(0x9F, [nfe, npp, interpretation, name]).hex()}")
     with open(os.path.join(HERE, "supp_messages.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
-    print(f"{len(lines) - 2} messages")
+    print(f"{len(lines) - 3} messages")
 
 
 if __name__ == "__main__":

@@ -88,6 +88,36 @@ const Case kCases[] = {
      "30 1c 84 02 31 32 0a 01 01 18 13 31 39 39 37 30 36 32 31 31 39 34 35 33 30 2b 30 31 30 30",
      "MCMNewMsgArg|servedUserNr: telexPartyNumber (4)|telexPartyNumber: 12|specificMessageType: speech (1)"
      "|timestamp: 19970621194530+0100|"},
+    // Manufacturer-specific extensions (an object identifier and its argument),
+    // one or several, in each module's own CHOICE.
+    {"QSIG name sequence with one extension", kDialectQsig, 0,
+     "30 0e 80 03 41 6c 69 a5 07 06 02 2a 03 02 01 07",
+     "NameArg: nameSequence (1)|nameSequence|name: namePresentationAllowed (0)"
+     "|namePresentationAllowed: namePresentationAllowedSimple (0)|namePresentationAllowedSimple: Ali"
+     "|extension: single (5)|single|extensionId: 1.2.3|extensionArgument: 02 01 07|"},
+    {"QSIG AOC dummy argument with two extensions", kDialectQsig, 60,
+     "a2 12 30 07 06 02 2a 03 02 01 07 30 07 06 02 2a 03 02 01 08",
+     "DummyArg: multipleExtension (2)|multipleExtension: 2|Extension|extensionId: 1.2.3|extensionArgument: 02 01 07"
+     "|Extension|extensionId: 1.2.3|extensionArgument: 02 01 08|"},
+    {"QSIG transfer complete with its extension after the name", kDialectQsig, 12,
+     "30 17 0a 01 00 a0 06 80 01 31 0a 01 00 80 01 42 a9 07 06 02 2a 03 02 01 07",
+     "CTCompleteArg|endDesignation: primaryEnd (0)|redirectionNumber: presentationAllowedAddressNS (0)"
+     "|presentationAllowedAddressNS|partyNumber: unknownPartyNumber (0)|unknownPartyNumber: 1"
+     "|screeningIndicator: userProvidedNotScreened (0)|redirectionName: namePresentationAllowed (0)"
+     "|namePresentationAllowed: namePresentationAllowedSimple (0)|namePresentationAllowedSimple: B"
+     "|argumentExtension: single (9)|single|extensionId: 1.2.3|extensionArgument: 02 01 07|"},
+    // An extensible SEQUENCE: a component of a later edition is shown as BER
+    // and the walk goes on; the same in a SEQUENCE without the marker is a fault.
+    {"QSIG mailbox full with a component of a later edition", kDialectQsig, 118,
+     "30 1f 30 07 80 02 31 32 80 01 05 30 08 30 06 0a 01 01 02 01 5a a1 07 06 02 2a 03 02 01 07 89 01 01",
+     "MCMailboxFullArg|partyInfo|servedUserNr: unknownPartyNumber (0)|unknownPartyNumber: 12"
+     "|messageCentreID: integer (0)|integer: 5|mailboxFullFor: 1|MailboxFullPar|messageType: speech (1)"
+     "|capacityReached: 90|extensions: extension (1)|extension|extensionId: 1.2.3|extensionArgument: 02 01 07"
+     "|BER: 89 01 01|"},
+    {"the same component in a SEQUENCE without the marker", kDialectQsig, 81,
+     "30 0a 80 02 31 32 0a 01 01 89 01 01",
+     "MCMNoNewMsgArg|servedUserNr: unknownPartyNumber (0)|unknownPartyNumber: 12|specificMessageType: speech (1)"
+     "|[malformed]|BER: 89 01 01|"},
     // ETSI operations given by object identifiers, under VORN's own names.
     {"ETSI transfer information, restricted number", kDialectEtsiEct, 5, "30 0b 0a 01 00 a3 06 88 04 36 32 32 39",
      "EctInformArg|callStatus: alerting (0)|redirectionNumber: presentationRestrictedNumber (3)"
