@@ -8,6 +8,7 @@
 #include "calls/call_tracking.h"
 #include "calls/expert_follower.h"
 #include "calls/finding_text.h"
+#include "calls/follower_clock.h"
 #include "capture/capture_file.h"
 #include "capture/trace_items.h"
 #include "common/console_line.h"
@@ -54,13 +55,11 @@ uint64_t ClockNow() {
 
 constexpr uint64_t kNanosecondsPerMillisecond = 1000000;
 
-// Each row's feed: the reassembly of its parts and its clock (the last
-// entry's time stamp and when it arrived).
+// Each row's feed: the reassembly of its parts and the last entry's time
+// stamp (a gap's).
 struct RowFeed {
   TraceItemState items;
-  bool seen = false;
   uint32_t stamp = 0;
-  uint64_t arrived = 0;
 };
 
 constexpr uint32_t kFailedCallsShown = 10;
@@ -74,6 +73,7 @@ struct FailedCall {
 
 struct LiveFollower {
   RowFeed row[kMaxAdapters];
+  FollowerClock clock;  // each controller's: the wall clock from its last entry on
   WalkCounts counts;
   uint64_t perSeverity[3] = {};
   uint32_t printed[2] = {};  // findings of the messages' and the frames' stream printed (and let go)
@@ -197,9 +197,8 @@ void FollowEntry(uint32_t row, ByteView entry) {
   item.captureNanoseconds = ClockNow();
   item.entryNumber = live.counts.entries + 1;
   TraceItemOfEntry(r.items, entry, item, live.counts);
-  r.seen = true;
   r.stamp = item.timeStamp;
-  r.arrived = item.captureNanoseconds;
+  FollowerClockEntry(live.clock, item.controller, item.captureNanoseconds, item.timeStamp, item.captureNanoseconds);
   FollowWalkedItem(expertFollower, item);
   PrintNewFindings();
   FollowerLockRelease();
@@ -281,6 +280,7 @@ void LiveExpertStart() {
   ResetCallTracking(firstPassCalls, false);
   ResetExpertFollower(expertFollower, firstPassCalls, settings);
   for (RowFeed& r : live.row) ResetTraceItems(r.items);
+  ResetFollowerClock(live.clock);
   TraceFollower follower;
   follower.entry = FollowEntry;
   follower.gap = FollowGap;
@@ -290,15 +290,8 @@ void LiveExpertStart() {
 
 void LiveExpertTick() {
   FollowerLockTake();
-  uint64_t now = ClockNow();
-  const uint32_t rows = selectedAdapters.count < kMaxAdapters ? selectedAdapters.count : kMaxAdapters;
-  for (uint32_t row = 0; row < rows; ++row) {
-    const RowFeed& r = live.row[row];
-    if (!r.seen || now <= r.arrived) continue;
-    // The adapter's clock has gone on as long as the wall clock.
-    uint64_t ms = (now - r.arrived) / kNanosecondsPerMillisecond;
-    FollowClock(expertFollower, ControllerOfRow(row), now, r.stamp + static_cast<uint32_t>(ms));
-  }
+  // The adapter's clock has gone on as long as the wall clock.
+  FollowerClockRun(live.clock, expertFollower, ClockNow());
   PrintNewFindings();
   FollowerLockRelease();
 }
