@@ -33,13 +33,7 @@ enum FindingCode : uint8_t {
 
 enum FindingSeverity : uint8_t { kSeverityError, kSeverityWarn, kSeverityNote };
 
-struct FindingCodeRow {
-  const char* name;
-  FindingSeverity severity;
-};
-
-const FindingCodeRow& FindingCodeOf(uint8_t code);
-const char* SeverityName(FindingSeverity severity);
+// The row of each code (its name, severity and text) is in finding_text.h.
 
 // Why a message was unexpected.
 enum UnexpectedReason : uint8_t { kUnexpectedInState, kUnexpectedCallInUse, kUnexpectedAfterEnd };
