@@ -81,7 +81,7 @@ void Malformed(const FieldOut& out, BerCursor c) {
 }
 
 // A component a later edition of an extensible type adds: its BER as it stands.
-// Kept out of line: the walk of known components stays as compact as without it.
+// Kept out of line, off the path of the known components.
 [[gnu::noinline]] void Addition(const FieldOut& out, const BerCursor& c) {
   FieldBytes(out, kFieldBer, ElementOctets(*c.table, CursorElement(c)));
 }
