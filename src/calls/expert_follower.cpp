@@ -1,5 +1,7 @@
 #include "calls/expert_follower.h"
 
+#include "calls/finding_text.h"
+
 #include "common/record_types.h"
 #include "decode/interface_names.h"
 #include "decode/lapd_frame.h"
@@ -9,19 +11,6 @@
 constinit ExpertFollower expertFollower;  // zero-filled at start, no constructor run
 
 namespace {
-
-constexpr FindingCodeRow kFindingCodeRows[kFindingCodes] = {
-    {"no-answer", kSeverityError},        {"overlap-stalled", kSeverityWarn},
-    {"proceeding-stalled", kSeverityWarn}, {"no-connect-ack", kSeverityWarn},
-    {"disconnect-stalled", kSeverityWarn}, {"release-stalled", kSeverityWarn},
-    {"missing-ie", kSeverityError},       {"ie-order", kSeverityWarn},
-    {"unexpected-message", kSeverityError}, {"peer-protocol-error", kSeverityError},
-    {"state-mismatch", kSeverityWarn},    {"restart", kSeverityWarn},
-    {"link-down", kSeverityError},        {"link-reset", kSeverityWarn},
-    {"call-failed", kSeverityNote},       {"link-setup-failed", kSeverityError},
-};
-
-constexpr FindingCodeRow kFindingCodeFallback = {"?", kSeverityNote};
 
 // LAPD U-frame commands and responses, P/F bit cleared.
 constexpr uint8_t kLapdSabme = 0x6F;
@@ -827,14 +816,6 @@ void FollowClock(ExpertFollower& f, uint32_t controller, uint64_t captureNanosec
 }
 
 bool FollowedCallInProgress(const FollowedCall& c) { return ActiveCall(c); }
-
-const FindingCodeRow& FindingCodeOf(uint8_t code) {
-  return code < kFindingCodes ? kFindingCodeRows[code] : kFindingCodeFallback;
-}
-
-const char* SeverityName(FindingSeverity severity) {
-  return severity == kSeverityError ? "error" : severity == kSeverityWarn ? "warn" : "note";
-}
 
 uint32_t TimerMilliseconds(const ExpertSettings& settings, CallTimer timer, CallRole runner) {
   const TimerRule& rule = TimerRuleOf(timer);

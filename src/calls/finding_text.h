@@ -9,6 +9,19 @@
 #include "common/text_out.h"
 #include "calls/expert_follower.h"
 
+// One row per finding code: its name (--expert's lists and JSON), its
+// severity (a finding may be raised lower where it tells of less), and the
+// composer of its text (which PutFindingText calls).
+struct FindingCodeRow {
+  const char* name;
+  FindingSeverity severity;
+  void (*compose)(const Finding& g);
+};
+
+// The code's row; a row named "?" with no text for a code without one.
+const FindingCodeRow& FindingCodeOf(uint8_t code);
+const char* SeverityName(FindingSeverity severity);
+
 struct FindingTextContext {
   const CallTable* calls = nullptr;          // the table the findings' calls are in
   const ExpertSettings* settings = nullptr;  // the timers' values

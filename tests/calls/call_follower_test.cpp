@@ -3,11 +3,13 @@
 // read from its tables. No program runs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "calls/call_tracking.h"
 #include "calls/expert_follower.h"
+#include "calls/finding_text.h"
 #include "capture/capture_file.h"
 #include "support/hex_bytes.h"
 
@@ -165,13 +167,26 @@ TEST(CallFollower, AGapInTheTraceLeavesOpenCallsSeenInPart) {
   EXPECT_TRUE(expertFollower.messages.call[0].partial);
 }
 
-TEST(CallFollower, EveryFindingCodeHasARow) {
+// One row per code: a name of its own and a composer that writes its text.
+TEST(CallFollower, EveryFindingCodeHasARowWithItsText) {
+  std::set<std::string> names;
+  ExpertSettings settings;
+  FindingTextContext context;
+  context.calls = &firstPassCalls.messages;
+  context.settings = &settings;
   for (uint8_t code = 0; code < kFindingCodes; ++code) {
     const FindingCodeRow& row = FindingCodeOf(code);
     ASSERT_NE(row.name, nullptr) << int(code);
-    EXPECT_NE(std::string(row.name), "") << int(code);
-    EXPECT_NE(std::string(SeverityName(row.severity)), "") << int(code);
+    EXPECT_TRUE(names.insert(row.name).second) << row.name;
+    EXPECT_NE(std::string(SeverityName(row.severity)), "") << row.name;
+    Finding g;
+    g.code = code;
+    TextLine text;
+    TextClear(text);
+    PutFindingText(text, context, g);
+    EXPECT_GT(text.length, 0u) << row.name;
   }
+  EXPECT_STREQ(FindingCodeOf(kFindingCodes).name, "?");
 }
 
 }  // namespace

@@ -200,6 +200,14 @@ def main():
     interpretation = tlv(0x8B, integer(2))
     name = tlv(0xA1, tlv(0x02, integer(9)) + tlv(0x02, integer(0)) + tlv(0x80, b"Bob"))
     lines.append(f"qsig-q932-nfe {message(0x9F, [nfe, npp, interpretation, name]).hex()}")
+    # An extensible argument (mCMailboxFull) with a component a later edition adds
+    # after its own: the rest reads as before.
+    party = tlv(0x30, tlv(0x80, b"12") + tlv(0x80, integer(5)))
+    full = tlv(0x30, tlv(0x30, tlv(0x0A, integer(1)) + tlv(0x02, integer(90))))
+    extension = tlv(0xA1, tlv(0x06, bytes([0x2A, 0x03])) + tlv(0x02, integer(7)))
+    arg = tlv(0x30, party + full + extension + tlv(0x89, integer(1)))
+    comp = tlv(0xA1, tlv(0x02, integer(invoke_id)) + tlv(0x02, integer(118)) + arg)
+    lines.append(f"qsig-mcm-118-addition {message(0x9F, [comp]).hex()}")
     with open(os.path.join(HERE, "supp_messages.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
     print(f"{len(lines) - 3} messages")

@@ -9,6 +9,7 @@
 #include "common/trace_settings.h"
 #include "decode/sig_assembly.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_filter.h"
 #include "expert_report.h"
@@ -16,7 +17,7 @@
 #include "message_parts.h"
 #include "subset_capture.h"
 #include "timed_entry.h"
-#include "calls/trace_call_state.h"
+#include "calls/message_call_state.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ void TraceOutputFlush() {
   chosen.file = nullptr;
   TextClear(chosen);
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(error));
+    StandardOutputFault(error);
     exit(1);
   }
 }
