@@ -1,8 +1,10 @@
-// vorn-decode --expert: follows every call of a walked trace through the
-// Q.931 call states, runs the protocol timers on the trace's own clock and
-// checks each message against the rules of q931/call_rules.h, keeping what
-// it finds. One follower per table of calls (signalling messages, D-channel
-// frames), in fixed tables: nothing is allocated per entry.
+// The call follower (vorn-decode --expert, --ladder, --report, the call
+// state of -V; vorn --expert live): follows every call of a walked trace
+// through the Q.931 call states, runs the protocol timers on the trace's own
+// clock and checks each message against the rules of q931/call_rules.h,
+// keeping what it finds. One follower per table of calls (signalling
+// messages, D-channel frames), in fixed tables: nothing is allocated per
+// entry.
 #pragma once
 
 #include <cstdint>

@@ -80,6 +80,12 @@ void Malformed(const FieldOut& out, BerCursor c) {
   } while (NextSibling(c) == 0);
 }
 
+// A component a later edition of an extensible type adds: its BER as it stands.
+// Kept out of line, off the path of the known components.
+[[gnu::noinline]] void Addition(const FieldOut& out, const BerCursor& c) {
+  FieldBytes(out, kFieldBer, ElementOctets(*c.table, CursorElement(c)));
+}
+
 void Integer(const FieldOut& out, const BerCursor& v, const ServiceComponent& c, const ServiceType& t) {
   ByteView content = CursorContent(v);
   if (content.size < 1 || content.size > 4) {
@@ -161,13 +167,13 @@ void Members(const FieldOut& out, const BerCursor& v, const ServiceType& t, bool
     uint8_t tag = CursorTag(child);
     uint32_t i = ordered ? next : 0;
     while (i < t.count && !Matches(kServiceComponents[t.first + i], tag)) ++i;
-    if (i >= t.count && (t.flags & kTypeExtensible)) {
-      FieldBytes(out, kFieldBer, ElementOctets(*child.table, CursorElement(child)));
-      continue;
-    }
     if (i >= t.count) {
-      Malformed(out, child);
-      return;
+      if (!(t.flags & kTypeExtensible)) {
+        Malformed(out, child);
+        return;
+      }
+      Addition(out, child);
+      continue;
     }
     Walk(out, child, kServiceComponents[t.first + i], hops + 1);
     next = i + 1;

@@ -9,7 +9,7 @@
 #include "common/text_out.h"
 #include "decode_errors.h"
 #include "decode_options.h"
-#include "entry_time.h"
+#include "time_modes.h"
 #include "expert_report.h"
 #include "message_facts_text.h"
 #include "q931/cause_texts.h"

@@ -14,7 +14,7 @@
 #include "decode/trace_entry.h"
 #include "decode_errors.h"
 #include "decode_options.h"
-#include "entry_time.h"
+#include "time_modes.h"
 #include "expert_report.h"
 #include "message_facts_text.h"
 #include "platform/output_file.h"

@@ -14,7 +14,7 @@
 #include "decode/signalling_facts.h"
 #include "decode_errors.h"
 #include "decode_options.h"
-#include "entry_time.h"
+#include "time_modes.h"
 #include "expert_report.h"
 
 namespace {

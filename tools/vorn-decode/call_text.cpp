@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "decode_options.h"
-#include "entry_time.h"
+#include "time_modes.h"
 
 void PutCallNumber(TextBuilder& out, const NumberFact& number) {
   if (!number.present) return;

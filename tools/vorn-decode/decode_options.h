@@ -10,7 +10,7 @@
 
 #include "call_filter.h"
 #include "call_summary.h"
-#include "entry_time.h"
+#include "time_modes.h"
 #include "calls/expert_follower.h"
 #include "pcapng_export.h"
 

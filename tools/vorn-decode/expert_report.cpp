@@ -8,7 +8,7 @@
 #include "decode/trace_entry.h"
 #include "decode_errors.h"
 #include "decode_options.h"
-#include "entry_time.h"
+#include "time_modes.h"
 #include "calls/finding_text.h"
 #include "q931/cause_reader.h"
 #include "q931/cause_texts.h"

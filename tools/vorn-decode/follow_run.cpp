@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "calls/follower_clock.h"
-#include "calls/trace_call_state.h"
+#include "calls/message_call_state.h"
 #include "capture/growing_capture.h"
 #include "capture/link_types.h"
 #include "capture_walk.h"

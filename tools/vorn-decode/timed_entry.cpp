@@ -2,7 +2,7 @@
 
 #include "decode/trace_entry.h"
 #include "decode_options.h"
-#include "entry_time.h"
+#include "time_modes.h"
 
 namespace {
 

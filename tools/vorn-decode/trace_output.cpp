@@ -14,7 +14,7 @@
 #include "json_entries.h"
 #include "subset_capture.h"
 #include "timed_entry.h"
-#include "calls/trace_call_state.h"
+#include "calls/message_call_state.h"
 
 namespace {
 

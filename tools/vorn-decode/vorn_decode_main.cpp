@@ -8,7 +8,7 @@
 #include "call_ladder.h"
 #include "call_report.h"
 #include "call_summary.h"
-#include "call_trace.h"
+#include "chosen_calls_trace.h"
 #include "decode_errors.h"
 #include "expert_report.h"
 #include "capture_inputs.h"
@@ -22,7 +22,7 @@
 #include "pcapng_export.h"
 #include "entry_filter.h"
 #include "follow_run.h"
-#include "calls/trace_call_state.h"
+#include "calls/message_call_state.h"
 #include "trace_output.h"
 #include "platform/platform.h"
 

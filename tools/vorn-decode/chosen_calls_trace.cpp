@@ -1,4 +1,4 @@
-#include "call_trace.h"
+#include "chosen_calls_trace.h"
 
 #include <cstdio>
 #include <cstring>

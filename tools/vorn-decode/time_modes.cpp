@@ -1,4 +1,4 @@
-#include "entry_time.h"
+#include "time_modes.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "calls/trace_call_state.h"
+#include "calls/message_call_state.h"
 
 #include "calls/call_tracking.h"
 #include "calls/expert_follower.h"
