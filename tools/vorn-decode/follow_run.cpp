@@ -10,6 +10,7 @@
 #include "capture_walk.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "expert_report.h"
 #include "platform/platform.h"
@@ -58,14 +59,14 @@ void RunClock(const Follow& f, uint64_t now) {
 void SayEnd(const char* path, GrowingChange change) {
   switch (change) {
     case kGrowingReplaced:
-      fprintf(stderr, "vorn-decode: %s: another file has its name now (rotated): following ends\n", path);
+      DecodeNote("%s: another file has its name now (rotated): following ends\n", path);
       break;
-    case kGrowingRemoved: fprintf(stderr, "vorn-decode: %s: the file was removed: following ends\n", path); break;
+    case kGrowingRemoved: DecodeNote("%s: the file was removed: following ends\n", path); break;
     case kGrowingShrank:
-      fprintf(stderr, "vorn-decode: %s: the file shrank below the %llu bytes read (written anew): following ends\n",
+      DecodeNote("%s: the file shrank below the %llu bytes read (written anew): following ends\n",
               path, static_cast<unsigned long long>(GrowingCaptureOffset(growing)));
       break;
-    case kGrowingSame: fprintf(stderr, "vorn-decode: %s: following ends at a quit signal\n", path); break;
+    case kGrowingSame: DecodeNote("%s: following ends at a quit signal\n", path); break;
   }
 }
 
@@ -74,9 +75,7 @@ void SayEnd(const char* path, GrowingChange change) {
 int RunFollow(const char* path, bool expertList, bool expertTrace) {
   CaptureFault fault;
   if (GrowingCaptureOpen(growing, path, &fault)) {
-    fprintf(stderr, "vorn-decode: %s: offset %llu: %s\n", path, static_cast<unsigned long long>(fault.offset),
-            fault.text);
-    return 1;
+    return CaptureFileFault(path, fault);
   }
   // A quit signal ends the loop below, which ends the output in order.
   ConsoleInstallQuitHandlers(nullptr);
@@ -142,8 +141,7 @@ int RunFollow(const char* path, bool expertList, bool expertTrace) {
     TraceTextFlush();
     if (f.list) ExpertListNew();
     fflush(stdout);
-    fprintf(stderr, "vorn-decode: %s: offset %llu: %s\n", path, static_cast<unsigned long long>(fault.offset),
-            fault.text);
+    CaptureFileFault(path, fault);
     if (!f.list) TraceOutputEnd(true);
     GrowingCaptureClose(growing);
     return 1;
@@ -153,10 +151,10 @@ int RunFollow(const char* path, bool expertList, bool expertTrace) {
   } else {
     exitCode = TraceOutputEnd(false);
     if (f.states && TraceFindingsDropped())
-      fprintf(stderr, "vorn-decode: more than %u findings at one entry: %llu not shown\n", kFindingsMax,
+      DecodeNote("more than %u findings at one entry: %llu not shown\n", kFindingsMax,
               static_cast<unsigned long long>(TraceFindingsDropped()));
     if (fflush(stdout) != 0 || ferror(stdout)) {
-      fprintf(stderr, "vorn-decode: cannot write the standard output\n");
+      StandardOutputFault();
       exitCode = 1;
     }
   }

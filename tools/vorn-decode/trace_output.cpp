@@ -8,6 +8,7 @@
 #include "common/record_types.h"
 #include "common/trace_settings.h"
 #include "decode/trace_entry.h"
+#include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_filter.h"
 #include "expert_report.h"
@@ -185,7 +186,7 @@ void TraceOutputFlush() {
   chosen.file = nullptr;
   TextClear(chosen);
   if (error) {
-    fprintf(stderr, "vorn-decode: cannot write the standard output (%s)\n", strerror(error));
+    StandardOutputFault(error);
     exit(1);
   }
 }
