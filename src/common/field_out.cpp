@@ -259,7 +259,12 @@ inline __attribute__((always_inline)) void PutLine(const FieldOut& out, std::str
       p[n++] = '(';
     }
     uint32_t digits = form == kFormHex8 ? 2 : form == kFormHex16 ? 4 : form == kFormHex32 ? 8 : 0;
-    if (digits) {
+    if (digits && digits < 8 && value >> (4 * digits)) {
+      // Wider than its form: every digit, as the JSON side writes it.
+      p[n++] = '0';
+      p[n++] = 'x';
+      n += FormatHex(p + n, value, digits, HexCase::kLower);
+    } else if (digits) {
       p[n++] = '0';
       p[n++] = 'x';
       for (uint32_t shift = 4 * digits; shift;) {  // two digits at a time

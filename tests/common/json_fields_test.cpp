@@ -90,3 +90,35 @@ TEST(JsonFields, KeysGroupedByTheirText) {
             ",\"q931.ie.len\":[\"3\",\"12\",\"4294967295\"],\"q931.message_type\":\"0x05\"");
   ClearJsonFields(entryFields);
 }
+
+// A value wider than its hex form keeps every digit, in the line as in the
+// JSON field; one that fits keeps the form's width.
+TEST(JsonFields, HexValueWiderThanItsFormKeepsItsDigits) {
+  static const char key[] = "q931.message_type";
+  const FieldName name = {"Message type", key, kFormHex8};
+  struct Case {
+    uint32_t value;
+    const char* line;
+    const char* json;
+  } cases[] = {
+      {0x05, "\nMessage type: SETUP (0x05)", ",\"q931.message_type\":\"0x05\""},
+      {0xFF, "\nMessage type: SETUP (0xff)", ",\"q931.message_type\":\"0xff\""},
+      {0x100, "\nMessage type: SETUP (0x100)", ",\"q931.message_type\":\"0x100\""},
+      {0x1234, "\nMessage type: SETUP (0x1234)", ",\"q931.message_type\":\"0x1234\""},
+  };
+  for (const Case& c : cases) {
+    char lineStorage[256];
+    TextBuilder line(lineStorage, sizeof lineStorage);
+    FieldOut out;
+    out.mode = kFieldsBoth;
+    out.text = &line;
+    ClearJsonFields(entryFields);
+    FieldCode(out, name, c.value, "SETUP");
+    char jsonStorage[256];
+    TextBuilder json(jsonStorage, sizeof jsonStorage);
+    WriteJsonFields(json, entryFields);
+    EXPECT_EQ(std::string(line.buffer, line.length), c.line) << c.value;
+    EXPECT_EQ(std::string(json.buffer, json.length), c.json) << c.value;
+  }
+  ClearJsonFields(entryFields);
+}

@@ -45,7 +45,9 @@ TEST(LapdFrame, MessageAtTheBoundaries) {
     ASSERT_EQ(LapdFrameMessage(View(frame), &message), c.carries);
     if (!c.carries) continue;
     EXPECT_EQ(message.size, c.messageSize);
-    if (message.size) EXPECT_EQ(message.data - frame.data(), c.messageAt);
+    if (message.size) {
+      EXPECT_EQ(message.data - frame.data(), c.messageAt);
+    }
   }
 }
 

@@ -31,7 +31,9 @@ TEST(RecordRows, OneRowPerTypeInTheOrderOfTheNumbers) {
   ASSERT_GT(count, 30u);
   std::set<std::string> names;
   for (uint32_t i = 0; i < count; ++i) {
-    if (i) EXPECT_LT(rows[i - 1].type, rows[i].type) << rows[i].name;
+    if (i) {
+      EXPECT_LT(rows[i - 1].type, rows[i].type) << rows[i].name;
+    }
     EXPECT_EQ(RecordTypeRowOf(rows[i].type), &rows[i]) << rows[i].name;
     EXPECT_NE(rows[i].printer, nullptr) << rows[i].name;
     EXPECT_TRUE(names.insert(rows[i].name).second) << rows[i].name;

@@ -223,7 +223,9 @@ TEST(CommandLine, ExpertOptions) {
     EXPECT_EQ(e.adapterRole, c.side) << shown;
     EXPECT_EQ(e.timerMilliseconds[kTimerT303], c.t303) << shown;
     EXPECT_EQ(e.timerMilliseconds[kTimerT310], c.t310) << shown;
-    if (c.outcome == kCommandLineRun) EXPECT_EQ(std::string(traceSettings.traceFileName), c.traceFileName) << shown;
+    if (c.outcome == kCommandLineRun) {
+      EXPECT_EQ(std::string(traceSettings.traceFileName), c.traceFileName) << shown;
+    }
   }
   // Without them nothing of it is set.
   ASSERT_EQ(Parse({"-b"}), kCommandLineRun);
