@@ -28,6 +28,29 @@ std::vector<std::string> EntryLines(const std::string& text) {
   return out;
 }
 
+// A SETUP and a DISC (cause 17) in three parts each, after a continuation
+// that follows no first part (the assembly drops it), then a message in one.
+Bytes MessagesInParts() {
+  auto parts = [](const std::string& hex, bool sent, uint32_t time, size_t size) {
+    Bytes assembled = U16(sent ? 32 : 16) + U16(0) + Hex(hex);
+    std::vector<Bytes> out;
+    for (size_t at = 0; at < assembled.size(); at += size) {
+      Bytes piece = assembled.substr(at, size);
+      bool last = at + size >= assembled.size();
+      out.push_back(Entry(kRecordSignallingPart, at ? 1 : 0, U16(last ? 1 : 0) + U16(static_cast<uint32_t>(piece.size())) + piece, time));
+    }
+    return out;
+  };
+  std::vector<Bytes> entries = {Entry(kRecordText, 0, "before"),
+                                // a continuation that follows no first part: the assembly drops it
+                                Entry(kRecordSignallingPart, 1, U16(0) + U16(2) + Hex("08 01"), 5)};
+  for (const Bytes& e : parts("08 01 02 05 04 02 88 90 18 01 89 70 06 80 31 32 33 34 35", true, 20, 8)) entries.push_back(e);
+  entries.push_back(Entry(kRecordText, 0, "between"));
+  for (const Bytes& e : parts("08 01 82 45 08 02 80 91", false, 40, 5)) entries.push_back(e);
+  for (const Bytes& e : parts("08 01 02 4d", true, 50, 64)) entries.push_back(e);
+  return Capture(OnController(1, entries));
+}
+
 }  // namespace
 
 TEST(TsharkOptions, ReadFilesWithDashRBesidePlainFiles) {
@@ -102,38 +125,24 @@ TEST(TsharkOptions, WrittenSelectionReadsBackAsTheLinesItPrinted) {
 // message, after the "MORE" lines of its earlier parts. The call filters
 // print those parts with their message, and read back the lines are the same.
 TEST(TsharkOptions, WrittenMessageInPartsReadsBackWhole) {
-  auto parts = [](const std::string& hex, bool sent, uint32_t time, size_t size) {
-    Bytes assembled = U16(sent ? 32 : 16) + U16(0) + Hex(hex);
-    std::vector<Bytes> out;
-    for (size_t at = 0; at < assembled.size(); at += size) {
-      Bytes piece = assembled.substr(at, size);
-      bool last = at + size >= assembled.size();
-      out.push_back(Entry(kRecordSignallingPart, at ? 1 : 0, U16(last ? 1 : 0) + U16(static_cast<uint32_t>(piece.size())) + piece, time));
-    }
-    return out;
-  };
-  std::vector<Bytes> entries = {Entry(kRecordText, 0, "before"),
-                                // a continuation that follows no first part: the assembly drops it
-                                Entry(kRecordSignallingPart, 1, U16(0) + U16(2) + Hex("08 01"), 5)};
-  for (const Bytes& e : parts("08 01 02 05 04 02 88 90 18 01 89 70 06 80 31 32 33 34 35", true, 20, 8)) entries.push_back(e);
-  entries.push_back(Entry(kRecordText, 0, "between"));
-  for (const Bytes& e : parts("08 01 82 45 08 02 80 91", false, 40, 5)) entries.push_back(e);
-  for (const Bytes& e : parts("08 01 02 4d", true, 50, 64)) entries.push_back(e);
-  Bytes capture = Capture(OnController(1, entries));
+  Bytes capture = MessagesInParts();
   struct {
     std::vector<std::string> filters;
-    size_t partLines;  // of the chosen messages, read back
+    size_t partLines;  // of the chosen messages, read back beyond the lines printed
   } cases[] = {
       {{"-Y", "q931.message_type == 0x05"}, 2},
       {{"-Y", "q931.cause_value == 17 or vorn.line contains \"between\""}, 2},
       {{"-Y", "q931.message_type == 0x4d"}, 0},
       {{"-Y", "q931", "-c", "2"}, 4},
-      {{"--cause", "17"}, 0},  // printed with their message by the call filters
+      // printed with their message by the call filters, or chosen themselves
+      // (and then written once): read back exactly as printed
+      {{"--cause", "17"}, 0},
+      {{"-Y", "q931.message_type == 5 or vorn.line contains \"MORE\""}, 0},
   };
   for (const auto& c : cases) {
     ProcessResult printed = RunDecode({capture}, c.filters);
     ASSERT_EQ(printed.exitCode, 0) << printed.err;
-    EXPECT_EQ(printed.out.find(" - MORE\n") == std::string::npos, c.filters[0] == "-Y") << printed.out;
+    if (c.partLines) EXPECT_EQ(printed.out.find(" - MORE\n"), std::string::npos) << printed.out;
     std::vector<std::string> write = c.filters;
     write.insert(write.end(), {"-w", "-"});
     ProcessResult written = RunDecode({capture}, write);
@@ -142,7 +151,7 @@ TEST(TsharkOptions, WrittenMessageInPartsReadsBackWhole) {
     std::string message;
     size_t partLines = 0;
     for (const std::string& line : Lines(back.out)) {
-      if (c.filters[0] == "-Y" && line.size() > 7 && line.compare(line.size() - 7, 7, " - MORE") == 0) {
+      if (c.partLines && line.size() > 7 && line.compare(line.size() - 7, 7, " - MORE") == 0) {
         partLines += 1;
         continue;
       }
@@ -187,5 +196,30 @@ TEST(TsharkOptions, PcapngExportOfTheChosenEntries) {
     ASSERT_EQ(back.exitCode, 0) << back.err;
     EXPECT_EQ(EntryLines(back.out).size(), printed) << filters[0] << back.out;
     EXPECT_GT(printed, 0u);
+  }
+}
+
+// --pcapng --all with the filters: a chosen message in parts goes out after
+// its earlier parts (as text packets), so the export holds what the call
+// filters print; -Y adds the parts of the messages it chose.
+TEST(TsharkOptions, PcapngExportOfAChosenMessageInParts) {
+  Bytes capture = MessagesInParts();
+  struct {
+    std::vector<std::string> filters;
+    const char* packets;
+  } cases[] = {
+      {{"--cause", "17"}, "7 packets"},                                  // the 7 entries printed
+      {{"-Y", "q931.cause_value == 17"}, "3 packets"},                   // DISC and its 2 parts
+      {{"--cause", "17", "-Y", "q931.message_type == 5"}, "3 packets"},  // SETUP and its 2 parts
+      // the parts chosen themselves (and the stray one) go out once
+      {{"-Y", "q931.message_type == 5 or vorn.line contains \"MORE\""}, "6 packets"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.filters;
+    args.insert(args.end(), {"--all", "--pcapng", "-"});
+    ProcessResult exported = RunDecode({capture}, args);
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_NE(exported.err.find(std::string("-: ") + c.packets + " of the chosen entries"), std::string::npos)
+        << c.filters.back() << exported.err;
   }
 }

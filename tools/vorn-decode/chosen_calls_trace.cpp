@@ -9,10 +9,12 @@
 #include "common/record_types.h"
 #include "common/trace_settings.h"
 #include "decode/channel_number.h"
+#include "decode/sig_assembly.h"
 #include "decode/trace_entry.h"
 #include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_filter.h"
+#include "message_parts.h"
 #include "capture/capture_file.h"
 #include "pcapng_export.h"
 #include "subset_capture.h"
@@ -389,6 +391,10 @@ int PrintChosenItem(const WalkedItem& item) {
                 pendingFrame.valid;
   if (!wanted && !CarriesDecoderState(type)) return 0;
   bool held = item.kind == kWalkedEntry && type == kRecordSignallingPart && U16LEOr(item.entry, kEntryWord1) == kPartKindMore;
+  // --pcapng --all: the parts before a message's last wait with it.
+  MessagePartNote partNote = decodeSettings.pcapngOut && decodeSettings.exportOptions.otherEntries
+                                 ? NoteMessagePart(sigAssembly, item.controller, item.captureNanoseconds, item.entry)
+                                 : kPartNotKept;
   TextClear(entryText);
   ClearJsonFields(entryFields);
   FieldMode mode = traceSettings.fieldDecode;
@@ -406,9 +412,10 @@ int PrintChosenItem(const WalkedItem& item) {
   uint32_t skip = FrameNumberWidth(entryText.buffer, entryText.length);
   EntryFilterAddOwnFields(EntryOwnFields{item.frameNumber, item.controller, item.entry, entryText.buffer + skip,
                                          entryText.length - skip});
+  if (partNote == kPartKept) KeepMessagePartText(entryText.buffer, entryText.length);
   if (decodeSettings.pcapngOut) {
     // --pcapng: the chosen frames and messages (and with --all the other
-    // entries but the parts before a message's last) are exported.
+    // entries, the parts before a message's last with the message) are exported.
     if (item.messageFollows) {
       EntryFilterHold();
       PcapngExportHoldFrame(item, entryText);
@@ -418,7 +425,12 @@ int PrintChosenItem(const WalkedItem& item) {
     bool pass = EntryFilterMatches();
     if (PcapngExportHeldFrame(pendingExportMatch && pass)) return 1;
     pendingExportMatch = false;
-    if (held || !(match && pass)) return 0;
+    if (held || !(match && pass)) {
+      if (partNote == kPartCompleting) DropMessageParts();
+      return 0;
+    }
+    if (partNote == kPartCompleting && PcapngExportKeptParts(&entriesPrinted)) return 1;
+    if (partNote == kPartKept) MessagePartWritten();
     entriesPrinted += 1;
     if (PcapngExportItem(item, MakeByteView(reinterpret_cast<const uint8_t*>(entryText.buffer), entryText.length)))
       return 1;

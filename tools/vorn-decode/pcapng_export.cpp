@@ -7,10 +7,13 @@
 #include "common/field_out.h"
 #include "common/text_out.h"
 #include "common/trace_settings.h"
+#include "decode/sig_assembly.h"
+#include "common/record_types.h"
 #include "decode/trace_entry.h"
 #include "decode_errors.h"
 #include "decode_options.h"
 #include "entry_filter.h"
+#include "message_parts.h"
 #include "capture/capture_file.h"
 #include "capture/capture_reader.h"
 #include "capture/pcapng_packets.h"
@@ -63,6 +66,24 @@ int PcapngExportHeldFrame(bool chosen) {
                                                        heldFrame.textLength));
 }
 
+int PcapngExportKeptParts(uint64_t* count) {
+  int status = 0;
+  for (uint32_t i = 0; !status && i < MessagePartsKept(); ++i) {
+    KeptPart part = MessagePartAt(i);
+    if (part.written) continue;
+    WalkedItem item;
+    item.kind = kWalkedEntry;
+    item.controller = part.controller;
+    item.captureNanoseconds = part.nanoseconds;
+    item.timeStamp = U32LEOr(part.entry, kEntryTimeStamp);
+    item.entry = part.entry;
+    status = PcapngExportItem(item, part.text);
+    if (count) *count += 1;
+  }
+  DropMessageParts();
+  return status;
+}
+
 namespace {
 
 int ExportItem(const WalkedItem& item, void* context) {
@@ -72,11 +93,15 @@ int ExportItem(const WalkedItem& item, void* context) {
   TextClear(entryText);
   bool filtering = EntryFilterActive();
   if (filtering) {
+    MessagePartNote partNote = e.options.otherEntries ? NoteMessagePart(sigAssembly, item.controller,
+                                                                        item.captureNanoseconds, item.entry)
+                                                      : kPartNotKept;
     ClearJsonFields(entryFields);
     FieldMode mode = traceSettings.fieldDecode;
     traceSettings.fieldDecode = EntryFilterDecodeMode(mode, true);
     PrintTraceEntryAs(entryText, item.controller, item.entry);
     traceSettings.fieldDecode = mode;
+    if (partNote == kPartKept) KeepMessagePartText(entryText.buffer, entryText.length);
     EntryFilterDecodeEnd();
     EntryFilterAddOwnFields(EntryOwnFields{item.frameNumber, item.controller, item.entry, entryText.buffer,
                                            entryText.length});
@@ -87,6 +112,11 @@ int ExportItem(const WalkedItem& item, void* context) {
     }
     bool chosen = EntryFilterMatches();
     if (PcapngExportHeldFrame(chosen)) return 1;
+    if (partNote == kPartCompleting) {
+      if (!chosen) DropMessageParts();
+      else if (PcapngExportKeptParts(nullptr)) return 1;
+    }
+    if (partNote == kPartKept && chosen) MessagePartWritten();
     // A gap in the trace is written whatever the filter says.
     if (!chosen && !CaptureNoteIsGap(item.captureNote)) return 0;
   } else if (e.options.comments || e.options.otherEntries || CaptureNoteIsGap(item.captureNote)) {
@@ -105,6 +135,7 @@ int PcapngExportOpen(const char* outPath, PcapngExportOptions options) {
   e.packets.otherEntries = options.otherEntries;
   e.path = outPath;
   heldFrame.valid = false;
+  ResetMessageParts();
   e.toStdout = std::strcmp(outPath, "-") == 0;
   int error = e.toStdout ? 0 : ReplacingOutputOpen(output, outPath, "wb");
   if (!error) error = PcapngBegin(e.toStdout ? stdout : output.file);

@@ -31,3 +31,7 @@ int PcapngExportClose(int status, const WalkCounts& counts);
 // written when chosen (returns as PcapngExportItem).
 void PcapngExportHoldFrame(const WalkedItem& item, const TextOut& text);
 int PcapngExportHeldFrame(bool chosen);
+// --all with a filter: a chosen part completing a message goes out after the
+// parts it was assembled from (message_parts.h), as entries with their text.
+// Returns as PcapngExportItem; count: the parts written are added.
+int PcapngExportKeptParts(uint64_t* count);

@@ -148,8 +148,10 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
   }
   uint32_t start = out.length;
   // -w: a completing part chosen goes out with the parts before it.
-  bool completes = decodeSettings.writeOut &&
-                   NoteMessagePart(sigAssembly, record.controller, record.nanoseconds, record.entry);
+  MessagePartNote partNote = decodeSettings.writeOut
+                                ? NoteMessagePart(sigAssembly, record.controller, record.nanoseconds, record.entry)
+                                : kPartNotKept;
+  bool completes = partNote == kPartCompleting;
   ClearJsonFields(entryFields);
   FieldMode mode = traceSettings.fieldDecode;
   // The output needs the fields only with --json (which gathers them all) or -V.
@@ -183,9 +185,10 @@ bool TraceOutputRecord(const CaptureRecord& record, bool messageFollows) {
     if (held) SubsetCaptureWrite(heldController, heldNanoseconds, heldView);
     for (uint32_t i = 0; completes && i < MessagePartsKept(); ++i) {
       KeptPart part = MessagePartAt(i);
-      SubsetCaptureWrite(part.controller, part.nanoseconds, part.entry);
+      if (!part.written) SubsetCaptureWrite(part.controller, part.nanoseconds, part.entry);
     }
     if (completes) DropMessageParts();
+    if (partNote == kPartKept) MessagePartWritten();
     SubsetCaptureWrite(record.controller, record.nanoseconds, record.entry);
   }
   printed += 1;
