@@ -9,7 +9,8 @@ same frame numbers. The plugin cannot tell Wireshark's LAPD dissector a
 frame's direction, so on the capture of vorn -p the filters on the fields
 that depend on it (poll or final bit, command or response modifier,
 lapd.direction) are left out. Then -w: the entries a filter selects, written and read back,
-print as the lines the filter printed.
+print as the lines the filter printed (on a LAPD capture, an exported-PDU one and one of vorn -p
+whose messages came in parts).
   filter_check.py VORN_DECODE [REFERENCE_DIR]
 Exit code 1 on a difference, 77 when tshark is not installed."""
 import concurrent.futures
@@ -101,16 +102,16 @@ def write_exported(path, ms):
             f.write(struct.pack("<IIII", 1, i, len(packet), len(packet)) + packet)
 
 
-def write_vorn(path, frames):
+def write_vorn(path, frames, part_size=None):
     """Each frame as a D-X or D-R entry, each message it carries as a SIG
-    entry after it, as vorn -p records them."""
+    entry after it (or in parts of part_size bytes), as vorn -p records them."""
     entries = []
     for i, (sent, frame) in enumerate(frames):
         entries.append(te.d_frame(not sent, frame, 1000 + i))
         control = frame[2]
         message = frame[4:] if control & 1 == 0 else frame[3:] if control & 0xEF == 0x03 else b""
         if frame[0] >> 2 == 0 and message:
-            entries.append(te.sig_parts(message, not sent, 1000 + i)[0])
+            entries.extend(te.sig_parts(message, not sent, 1000 + i, part_size))
     te.write_capture(path, entries)
 
 
@@ -167,14 +168,20 @@ def main():
                 only_shark = sorted(set(theirs) - set(mine))[:8]
                 faults.append(f"{os.path.basename(capture)} -Y '{flt}': {len(mine)} frames, tshark {len(theirs)}"
                               f" (vorn-decode only {only_vorn}, tshark only {only_shark})")
-        # -w: what a filter printed, written and read back, prints the same.
+        # -w: what a filter printed, written and read back, prints the same;
+        # a message in several parts is written with the parts before its
+        # last, which read back show as their MORE lines before it.
+        in_parts = os.path.join(work, "vorn-parts.pcap")
+        write_vorn(in_parts, lapd_frames(ms), part_size=16)
         round_trips = 0
-        for capture in (lapd, exported):
+        for capture in (lapd, exported, in_parts):
             for flt in ("q931.cause_value == 17", "lapd.control.p or q931.message_type == 0x05", "q931"):
                 printed = run([vorn_decode, "-Y", flt, capture]).stdout
                 written = os.path.join(work, "subset.pcap")
                 w = run([vorn_decode, "-Y", flt, "-w", written, capture])
                 back = run([vorn_decode, written]).stdout
+                if capture == in_parts:
+                    back = b"".join(line for line in back.splitlines(keepends=True) if not line.endswith(b" - MORE\n"))
                 round_trips += 1
                 if w.returncode != 0 or back != printed or not printed:
                     faults.append(f"-w {os.path.basename(capture)} -Y '{flt}': {len(printed)} bytes printed, "
