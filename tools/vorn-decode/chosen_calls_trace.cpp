@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "calls/call_tracking.h"
+#include "calls/chosen_calls.h"
 #include "capture_walk.h"
 #include "common/field_out.h"
 #include "common/record_types.h"
@@ -23,94 +24,11 @@
 
 namespace {
 
-constexpr uint32_t kControllerSlots = 65536;  // controllers are 16-bit in trace entries
-constexpr uint32_t kActiveChannelsMax = 1024;
-constexpr uint32_t kMatchSetSlots = 4 * kCallsMax;  // a power of two: 3 * kCallsMax matching calls have frames followed
 constexpr uint32_t kHeldMax = 256;                  // parts of one message held back
 constexpr uint32_t kRingEntries = 8192;             // entries kept for --context
 constexpr uint32_t kRingBytes = 8u << 20;
 constexpr uint32_t kWriteThreshold = kTextOutCapacity - 8192;
 
-// The calls of the first pass that match, by their ordinal (CallRecord::
-// ordinal, the same in both passes), one set for each table: one bit per
-// call of the capture, so kChosenCallsMax calls take 32 MiB, of which a
-// capture touches only what its calls need (a day of a million calls:
-// 128 KiB). Calls past that many are not followed, and a note says so.
-constexpr uint64_t kChosenCallsMax = 1ull << 28;
-struct ChosenCalls {
-  uint64_t bit[kChosenCallsMax / 64];
-  uint64_t words;  // words that may be set
-  uint64_t past;   // matching calls past kChosenCallsMax
-};
-ChosenCalls chosenCalls;  // of the signalling messages
-ChosenCalls chosenFrameCalls;
-
-void ChooseCall(ChosenCalls& set, uint64_t ordinal) {
-  if (ordinal >= kChosenCallsMax) {
-    set.past += 1;
-    return;
-  }
-  set.bit[ordinal / 64] |= 1ull << (ordinal % 64);
-  if (ordinal / 64 + 1 > set.words) set.words = ordinal / 64 + 1;
-}
-
-bool Chosen(const ChosenCalls& set, uint64_t ordinal) {
-  return ordinal < kChosenCallsMax && (set.bit[ordinal / 64] >> (ordinal % 64) & 1);
-}
-
-void ClearChosen(ChosenCalls& set) {
-  if (set.words) std::memset(set.bit, 0, set.words * sizeof set.bit[0]);
-  set.words = 0;
-  set.past = 0;
-}
-
-// The frames' calls that stand for the same calls as matching calls of the
-// signalling messages: the same key and the same occurrence.
-struct MatchSlot {
-  uint64_t key = 0;
-  uint32_t occurrence = 0;
-  bool used = false;
-};
-MatchSlot matchSet[kMatchSetSlots];
-uint32_t matchSetUsed = 0;
-uint64_t matchesNotKept = 0;  // matching calls past the set: their frames are not printed
-
-uint32_t MatchSlotOf(uint64_t key, uint32_t occurrence) {
-  uint64_t h = (key ^ (static_cast<uint64_t>(occurrence) << 40)) * 0x9E3779B97F4A7C15ull;
-  uint32_t at = static_cast<uint32_t>(h >> 40) & (kMatchSetSlots - 1);
-  while (matchSet[at].used && (matchSet[at].key != key || matchSet[at].occurrence != occurrence))
-    at = (at + 1) & (kMatchSetSlots - 1);
-  return at;
-}
-
-void KeepMatch(const CallRecord& call) {
-  uint32_t at = MatchSlotOf(CallKey(call), call.occurrence);
-  if (matchSet[at].used) return;
-  if (matchSetUsed >= kMatchSetSlots / 4 * 3) {
-    matchesNotKept += 1;
-    return;
-  }
-  matchSet[at] = MatchSlot{CallKey(call), call.occurrence, true};
-  matchSetUsed += 1;
-}
-
-// Second pass: what the matching calls hold at this point of the trace.
-bool callOpen[kCallsMax];       // set up and not yet ended
-bool callOnChannel[kCallsMax];  // connected on a B-channel and not released
-uint32_t callChannel[kCallsMax];
-uint32_t openMatching[kControllerSlots];  // matching calls set up, per controller
-
-// The B-channels of matching calls on them, by controller and channel: a
-// count per key, so that two calls on one channel (a trace that lost a
-// release) keep it until both have left.
-constexpr uint32_t kChannelSlots = 4096;  // a power of two, more than kActiveChannelsMax
-struct ChannelSlot {
-  uint64_t key = 0;
-  uint32_t users = 0;
-  bool used = false;
-};
-ChannelSlot channelSet[kChannelSlots];
-uint32_t channelKeys = 0;
 
 // --context: the entries not printed, newest last, their text in a ring of bytes.
 struct RingEntry {
@@ -141,7 +59,6 @@ uint64_t entriesPrinted = 0;
 bool chooseEntries = false;  // -Y, -c, -w or --number-lines (PrintChosenItem)
 constexpr int kWalkStopped = 2;  // -c has its count
 
-uint32_t ControllerSlot(uint32_t controller) { return controller & (kControllerSlots - 1); }
 
 // With -w the entries themselves stand where the text would (no --context):
 // each goes into the written capture at the time of the item that decides it.
@@ -246,85 +163,6 @@ void ReleaseHeld(bool match) {
   heldLength = 0;
 }
 
-ChannelSlot& ChannelSlotOf(uint32_t controller, uint32_t channel) {
-  uint64_t key = static_cast<uint64_t>(controller) << 32 | channel;
-  uint32_t at = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & (kChannelSlots - 1);
-  while (channelSet[at].used && channelSet[at].key != key) at = (at + 1) & (kChannelSlots - 1);
-  channelSet[at].key = key;
-  return channelSet[at];
-}
-
-void AddActiveChannel(uint32_t controller, uint32_t channel) {
-  ChannelSlot& slot = ChannelSlotOf(controller, channel);
-  if (!slot.used) {
-    if (channelKeys >= kActiveChannelsMax) return;  // no room: the channel's data is not followed
-    slot.used = true;
-    channelKeys += 1;
-  }
-  slot.users += 1;
-}
-
-void RemoveActiveChannel(uint32_t controller, uint32_t channel) {
-  ChannelSlot& slot = ChannelSlotOf(controller, channel);
-  if (slot.used && slot.users) slot.users -= 1;
-}
-
-bool ChannelActive(uint32_t controller, uint32_t channel) {
-  if (channelKeys == 0) return false;
-  ChannelSlot& slot = ChannelSlotOf(controller, channel);
-  return slot.used && slot.users != 0;
-}
-
-// After a message of matching call i: follows its set-up and channel state.
-void FollowCall(const CallRecord& call, uint32_t i) {
-  bool open = !call.ended;
-  if (open != callOpen[i]) {
-    callOpen[i] = open;
-    uint32_t& count = openMatching[ControllerSlot(call.controller)];
-    count = open ? count + 1 : count - 1;
-  }
-  bool onChannel = call.hasConnect && !call.hasRelease && call.channel.kind == kChannelB;
-  if (onChannel != callOnChannel[i]) {
-    callOnChannel[i] = onChannel;
-    if (onChannel) {
-      callChannel[i] = call.channel.number;
-      AddActiveChannel(call.controller, callChannel[i]);
-    } else {
-      RemoveActiveChannel(call.controller, callChannel[i]);
-    }
-  }
-}
-
-// Whether the walked item belongs to a matching call.
-bool ItemMatches(const WalkedItem& item) {
-  if (item.kind == kWalkedEntry) {
-    uint8_t type = U8Or(item.entry, kEntryRecordType);
-    if (type == kRecordBChannelSent || type == kRecordBChannelReceived) {
-      ChannelNumber channel = ChannelFromQualifier(U8Or(item.entry, kEntryQualifier));
-      return !channel.minus && ChannelActive(item.controller, channel.number);
-    }
-    // A gap in the trace goes with the calls open across it.
-    if (type == kRecordEventPart || CaptureNoteIsGap(item.captureNote))
-      return openMatching[ControllerSlot(item.controller)] != 0;
-    return false;
-  }
-  bool fromFrame;
-  uint32_t number = TrackWalkedItem(secondPassCalls, item, &fromFrame);
-  if (number == 0) return false;
-  uint32_t i = number - 1;
-  bool primary = fromFrame == CallsFromFrames(firstPassCalls);
-  CallTable& table = fromFrame ? secondPassCalls.frames : secondPassCalls.messages;
-  const CallRecord& call = table.call[i];
-  bool match;
-  if (primary) {
-    match = Chosen(fromFrame ? chosenFrameCalls : chosenCalls, call.ordinal);
-  } else {
-    const MatchSlot& slot = matchSet[MatchSlotOf(CallKey(call), call.occurrence)];
-    match = slot.used;
-  }
-  if (match && primary) FollowCall(call, i);
-  return match;
-}
 
 // Entries whose decoding carries state to later entries: they are decoded
 // whether printed or not.
@@ -337,7 +175,7 @@ int PrintChosenItem(const WalkedItem& item);
 int PrintItem(const WalkedItem& item, void*) {
   if (chooseEntries) return PrintChosenItem(item);
   NoteRecordTime(item.captureNanoseconds);
-  bool match = ItemMatches(item);
+  bool match = ChosenCallItem(item);
   uint8_t type = U8Or(item.entry, kEntryRecordType);
   bool wanted = match || decodeSettings.filter.context || contextAfter[ControllerSlot(item.controller)];
   if (!wanted && !CarriesDecoderState(type)) return 0;
@@ -385,7 +223,7 @@ void DeliverPending(bool pass) {
 int PrintChosenItem(const WalkedItem& item) {
   NoteRecordTime(item.captureNanoseconds);
   deciderNanoseconds = item.captureNanoseconds;
-  bool match = ItemMatches(item);
+  bool match = ChosenCallItem(item);
   uint8_t type = U8Or(item.entry, kEntryRecordType);
   bool wanted = match || decodeSettings.filter.context || contextAfter[ControllerSlot(item.controller)] ||
                 pendingFrame.valid;
@@ -463,62 +301,11 @@ int PrintChosenItem(const WalkedItem& item) {
   return LimitReached() ? kWalkStopped : 0;
 }
 
-int TrackFirstPass(const WalkedItem& item, void*) {
-  bool fromFrame;
-  TrackWalkedItem(firstPassCalls, item, &fromFrame);
-  return 0;
-}
-
-// The first pass judges each call as it ends: as it leaves the table for a
-// newer one, or held at the end. Both tables are judged, since which of
-// them stands for the calls is known only at the end.
-uint64_t matching = 0;
-uint64_t frameMatching = 0;
-
-void JudgeCall(const CallRecord& call, bool frames) {
-  if (!CallMatches(decodeSettings.filter, call)) return;
-  if (frames) {
-    ChooseCall(chosenFrameCalls, call.ordinal);
-    frameMatching += 1;
-    return;
-  }
-  ChooseCall(chosenCalls, call.ordinal);
-  KeepMatch(call);
-  matching += 1;
-}
-
-void JudgeLeaving(const CallRecord& call, uint32_t, void* context) {
-  JudgeCall(call, context == &firstPassCalls.frames);
-}
-
-void ResetFirstPass() {
-  ResetCallTracking(firstPassCalls, false);  // no filter asks for the operations
-  firstPassCalls.messages.leaving = firstPassCalls.frames.leaving = JudgeLeaving;
-  firstPassCalls.messages.leavingContext = &firstPassCalls.messages;
-  firstPassCalls.frames.leavingContext = &firstPassCalls.frames;
-  ClearChosen(chosenCalls);
-  ClearChosen(chosenFrameCalls);
-  if (matchSetUsed)
-    for (MatchSlot& slot : matchSet) slot = MatchSlot{};
-  matchSetUsed = 0;
-  matchesNotKept = 0;
-  matching = frameMatching = 0;
-}
-
-// The calls held at the end judged too.
-void MarkMatches() {
-  for (CallTable* table : {&firstPassCalls.messages, &firstPassCalls.frames})
-    for (uint32_t i = 0; i < table->count; ++i) JudgeCall(table->call[i], table == &firstPassCalls.frames);
-}
+bool FilterChooses(const CallRecord& call, const void*) { return CallMatches(decodeSettings.filter, call); }
 
 void ResetSecondPass() {
-  ResetCallTracking(secondPassCalls, false);
-  std::memset(callOpen, 0, sizeof callOpen);
-  std::memset(callOnChannel, 0, sizeof callOnChannel);
-  std::memset(openMatching, 0, sizeof openMatching);
+  StartChosenReplay();
   std::memset(contextAfter, 0, sizeof contextAfter);
-  for (ChannelSlot& slot : channelSet) slot = ChannelSlot{};
-  channelKeys = 0;
   ringCount = 0;
   ringWritten = 0;
   heldCount = 0;
@@ -530,15 +317,17 @@ void ResetSecondPass() {
 }  // namespace
 
 int RunCallTrace(int argc, char** argv) {
-  ResetFirstPass();
+  ChosenCallSettings chosen;
+  chosen.chosen = FilterChooses;
+  StartChoosing(chosen);
   WalkCounts counts;
-  if (WalkCaptureFiles(argc, argv, TrackFirstPass, nullptr, &counts)) return 1;
-  MarkMatches();
-  bool fromFrames = CallsFromFrames(firstPassCalls);
-  const CallTable& calls = CallsOf(firstPassCalls);
-  uint64_t dropped = calls.dropped;
-  uint64_t matched = fromFrames ? frameMatching : matching;
-  uint64_t past = (fromFrames ? chosenFrameCalls : chosenCalls).past;
+  if (WalkCaptureFiles(argc, argv, TrackFirstPassItem, nullptr, &counts)) return 1;
+  EndChoosing();
+  uint64_t dropped = ChosenCallsDropped();
+  uint64_t matched = ChosenCallsMatching();
+  uint64_t past = ChosenCallsPast();
+  uint64_t opened = ChosenCallsOpened();
+  uint64_t framesNotKept = ChosenFramesNotKept();
 
   ResetSecondPass();
   ResetDecoderState();
@@ -566,12 +355,12 @@ int RunCallTrace(int argc, char** argv) {
   if (past)
     DecodeNote("more than %llu calls: %llu matching calls past them not printed\n",
             static_cast<unsigned long long>(kChosenCallsMax), static_cast<unsigned long long>(past));
-  if (!fromFrames && matchesNotKept && firstPassCalls.frames.opened)
-    DecodeNote("more than %u matching calls: the D-channel frames of %llu not printed\n",
-            kMatchSetSlots / 4 * 3, static_cast<unsigned long long>(matchesNotKept));
+  if (framesNotKept)
+    DecodeNote("more than %u matching calls: the D-channel frames of %llu not printed\n", kChosenFramesMax,
+            static_cast<unsigned long long>(framesNotKept));
   DecodeNote(decodeSettings.writeOut || decodeSettings.pcapngOut ? "%llu matching call%s of %llu, %llu entries written\n" : "%llu matching call%s of %llu, %llu entries printed\n",
           static_cast<unsigned long long>(matched), matched == 1 ? "" : "s",
-          static_cast<unsigned long long>(calls.opened), static_cast<unsigned long long>(entriesPrinted));
+          static_cast<unsigned long long>(opened), static_cast<unsigned long long>(entriesPrinted));
   if (fflush(stdout) != 0 || ferror(stdout)) {
     return StandardOutputFault();
   }
