@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "calls/call_tracking.h"
 #include "calls/chosen_calls.h"
 #include "capture_walk.h"
 #include "common/field_out.h"
 #include "common/record_types.h"
 #include "common/trace_settings.h"
-#include "decode/channel_number.h"
 #include "decode/sig_assembly.h"
 #include "decode/trace_entry.h"
 #include "decode_errors.h"
@@ -28,7 +26,6 @@ constexpr uint32_t kHeldMax = 256;                  // parts of one message held
 constexpr uint32_t kRingEntries = 8192;             // entries kept for --context
 constexpr uint32_t kRingBytes = 8u << 20;
 constexpr uint32_t kWriteThreshold = kTextOutCapacity - 8192;
-
 
 // --context: the entries not printed, newest last, their text in a ring of bytes.
 struct RingEntry {

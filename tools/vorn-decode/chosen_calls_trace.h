@@ -1,8 +1,7 @@
 // vorn-decode with call filters (--call, --failed, --number, --cause,
 // --ctrl): the whole trace of the calls that match, in two passes over the
-// files. The first finds the calls and which of them match; the second
-// replays the same tracking, so every entry meets the same call again, and
-// prints the entries that belong to a matching call:
+// files (calls/chosen_calls.h tells which entries belong to a matching
+// call); it prints the entries that belong to a matching call:
 //  - its signalling messages (and the parts before the last of each);
 //  - the D-channel frames that carried its messages;
 //  - the B-channel entries on its channel between CONNECT and release;
