@@ -55,7 +55,7 @@ inputs)
   cp "$build/demo/demo.pcap" "$dir/demo.pcap"
   cat >"$dir/six_calls.cpp" <<'EOF'
 #include <cstdio>
-#include "six_calls_capture.h"
+#include "support/six_calls_capture.h"
 int main(int, char** argv) {
   decodetest::Bytes b = decodetest::SixCallsCapture();
   FILE* f = fopen(argv[1], "wb");
@@ -63,7 +63,7 @@ int main(int, char** argv) {
   return fclose(f) != 0;
 }
 EOF
-  c++ -std=c++20 -I"$root/tests/decode" -I"$root/tests" -I"$root/src" "$dir/six_calls.cpp" -o "$dir/six_calls"
+  c++ -std=c++20 -I"$root/tests" -I"$root/src" "$dir/six_calls.cpp" -o "$dir/six_calls"
   "$dir/six_calls" "$dir/six_calls.pcap"
   rm -f "$dir/six_calls" "$dir/six_calls.cpp"
   python3 "$root/bench/make_calls_capture.py" "$dir/calls20000.pcap" 20000 4 >/dev/null

@@ -3,7 +3,7 @@
 // decoded by vorn-decode, whose decoder state runs on from entry to entry.
 #include <gtest/gtest.h>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -10,7 +10,7 @@
 #include "adapter/selected_adapters.h"
 #include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 #include "output/print_trace_entry.h"
 
 using namespace decodetest;

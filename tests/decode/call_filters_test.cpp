@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "six_calls_capture.h"
+#include "support/six_calls_capture.h"
 #include "support/text_lines.h"
 #include "support/report_records.h"
 

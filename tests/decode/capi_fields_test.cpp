@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

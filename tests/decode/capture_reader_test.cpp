@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture/capture_reader.h"
-#include "pcapng_bytes.h"
+#include "support/pcapng_bytes.h"
 
 using namespace decodetest;
 

@@ -9,7 +9,7 @@
 
 #include "common/trace_settings.h"
 #include "decode/trace_entry.h"
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 #include "capture/capture_file.h"
 #include "capture/capture_reader.h"
 

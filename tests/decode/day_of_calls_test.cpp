@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -2,7 +2,7 @@
 // and entries whose bytes end before their fields or counts do.
 #include <gtest/gtest.h>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -11,7 +11,7 @@
 
 #include "common/field_out.h"
 #include "common/trace_settings.h"
-#include "decode/decode_test_support.h"
+#include "support/decode_test_support.h"
 #include "decode/field_catalogue.h"
 #include "decode/trace_entry.h"
 #include "q931/element_table.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

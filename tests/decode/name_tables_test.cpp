@@ -25,7 +25,7 @@
 #include "q931/element_fields.h"
 #include "q931/field_texts.h"
 #include "q931/q931_decoder.h"
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 #include "support/run_process.h"
 
 namespace {

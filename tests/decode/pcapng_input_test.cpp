@@ -10,8 +10,8 @@
 
 #include <cstdlib>
 
-#include "decode_test_support.h"
-#include "pcapng_bytes.h"
+#include "support/decode_test_support.h"
+#include "support/pcapng_bytes.h"
 #include "support/tshark.h"
 
 using namespace decodetest;

@@ -2,7 +2,7 @@
 // capture file, against the text each record must give.
 #include <gtest/gtest.h>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -3,7 +3,7 @@
 // rules.
 #include <gtest/gtest.h>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "decode_test_support.h"
-#include "six_calls_capture.h"
+#include "support/decode_test_support.h"
+#include "support/six_calls_capture.h"
 
 using namespace decodetest;
 

@@ -2,7 +2,7 @@
 // capture file, decoded by the real vorn-decode with and without -q.
 #include <gtest/gtest.h>
 
-#include "decode/decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "decode/six_calls_capture.h"
+#include "support/six_calls_capture.h"
 #include "support/idisim_run.h"
 #include "support/text_lines.h"
 

@@ -6,7 +6,7 @@
 // with the console text of the same entries (round_trip_check.py).
 #include <gtest/gtest.h>
 
-#include "decode/decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

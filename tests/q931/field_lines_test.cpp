@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "decode/decode_test_support.h"
+#include "support/decode_test_support.h"
 
 using namespace decodetest;
 

@@ -2,7 +2,7 @@
 // into a capture file and decoded by the real vorn-decode.
 #include <gtest/gtest.h>
 
-#include "decode/decode_test_support.h"
+#include "support/decode_test_support.h"
 #include "q931_test_support.h"
 
 using namespace decodetest;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 namespace decodetest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decode_test_support.h"
+#include "support/decode_test_support.h"
 
 namespace decodetest {
 
