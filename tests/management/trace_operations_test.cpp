@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted_management_driver.h"
-#include "output/child_run.h"
+#include "support/child_run.h"
 #include "support/run_process.h"
 
 namespace {

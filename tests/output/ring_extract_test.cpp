@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "output/child_run.h"
+#include "support/child_run.h"
 #include "support/run_process.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "common/trace_settings.h"
 #include "management/segment_turn.h"
 #include "management/adapter_session.h"
-#include "output/child_run.h"
+#include "support/child_run.h"
 #include "support/run_process.h"
 
 namespace {
