@@ -21,20 +21,7 @@ python3 bench/make_q931_pair.py "$WORK/vorn-small.pcap" "$WORK/raw-small.pcap" $
 DLT='uat:user_dlts:"User 0 (DLT=147)","q931","0","","0",""'
 ETSI='q932.facility_encoding:Facility as ETSI'
 
-# best COMMAND...: the shortest wall time of RUNS runs, in seconds.
-best() {
-  b=
-  i=0
-  while [ $i -lt "$RUNS" ]; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
+. bench/best_time.sh
 
 # allocations FILE OPTION: heap allocations of one vorn-decode run.
 allocations() {

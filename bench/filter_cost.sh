@@ -23,20 +23,7 @@ python3 bench/make_calls_capture.py "$WORK/calls.pcap" "$CALLS" 2 >/dev/null
 python3 bench/make_q931_pair.py "$WORK/messages.pcap" "$WORK/raw.pcap" "$N" >/dev/null
 python3 bench/make_q931_pair.py "$WORK/small.pcap" "$WORK/raw-small.pcap" $((N / 10)) >/dev/null
 
-# best COMMAND...: the shortest wall time of RUNS runs, in seconds.
-best() {
-  b=
-  i=0
-  while [ $i -lt "$RUNS" ]; do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc)
-    if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-    i=$((i + 1))
-  done
-  echo "$b"
-}
+. bench/best_time.sh
 
 # allocations FILE: heap allocations of one filtered vorn-decode run.
 allocations() {
